@@ -1,0 +1,264 @@
+#include "Quillmark_Main.hpp"
+
+#include "API/Notifications.hpp"
+#include "API/Resources.hpp"
+#include "DimRound.hpp"
+#include "LinkedElements.hpp"
+#include "Monitoring.hpp"
+#include "Notifications.hpp"
+#include "PropertyCache.hpp"
+#include "ReNum.hpp"
+#include "Reporter.hpp"
+#include "Summ.hpp"
+#include "Sync.hpp"
+#include "SyncSettings.hpp"
+#include "dialogs/BrowserPalette.hpp"
+#include "dialogs/RoomBookDG.hpp"
+#include "json_commands/AddOnCommands.hpp"
+#include "roombook/RoomBook.hpp"
+#include "spec/Spec.hpp"
+#include "tq/AlignDrawings.hpp"
+#include "tq/ProfileByLine.hpp"
+#include "tq/Revision.hpp"
+
+namespace {
+
+constexpr GSFlags ProjectEventMask = 0x5D0067;
+constexpr Int32 MenuItemCount = 18;
+
+enum MenuItem : Int32 {
+    Item_Track = 1,
+    Item_SyncAll = 2,
+    Item_SyncSelected = 3,
+    Item_Walls = 4,
+    Item_WindowsDoors = 5,
+    Item_ObjectsZones = 6,
+    Item_CurtainWalls = 7,
+    Item_ReNum = 8,
+    Item_Sum = 9,
+    Item_RunParams = 10,
+    Item_Spec = 11,
+    Item_ShowLinked = 12,
+    Item_Revision = 13,
+    Item_SetLink = 14,
+    Item_RoomBook = 15,
+    Item_ProfileByLine = 16,
+    Item_AlignDrawings = 17,
+    Item_Palette = 18,
+};
+
+void ReportStart(const char* command)
+{
+    report_error(command, "============== START ==============", NoError, APINULLGuid);
+}
+
+void ReportEnd(const char* command)
+{
+    report_error(command, "=============== END ===============", NoError, APINULLGuid);
+}
+
+bool IsToggleItem(Int32 item)
+{
+    return item == Item_Walls || item == Item_WindowsDoors || item == Item_ObjectsZones || item == Item_CurtainWalls;
+}
+
+// Runs the command of one item; true when dimension texts are to be rounded afterwards.
+bool RunMenuItem(Int32 item, SyncSettings& syncSettings)
+{
+    switch (item) {
+        case Item_Track:
+            syncSettings.SetSyncAll(false);
+            syncSettings.SetSyncMon(!syncSettings.GetSyncMon());
+            SetElementMonitoring(syncSettings.GetSyncMon());
+            MonAll(syncSettings);
+            return false;
+        case Item_SyncAll:
+            ReportStart("SyncAll");
+            syncSettings.SetSyncAll(true);
+            SyncAll(syncSettings);
+            syncSettings.SetSyncAll(false);
+            ReportEnd("SyncAll");
+            return true;
+        case Item_SyncSelected:
+            SyncCurrentSelection(syncSettings);
+            return true;
+        case Item_Walls:
+            syncSettings.SetWallS(!syncSettings.GetWallS());
+            return false;
+        case Item_WindowsDoors:
+            syncSettings.SetWidoS(!syncSettings.GetWidoS());
+            return false;
+        case Item_ObjectsZones:
+            syncSettings.SetObjS(!syncSettings.GetObjS());
+            return false;
+        case Item_CurtainWalls:
+            syncSettings.SetCwallS(!syncSettings.GetCwallS());
+            return false;
+        case Item_ReNum:
+            ReportStart("ReNumSelected");
+            ReNumSelected(syncSettings);
+            ReportEnd("ReNumSelected");
+            return true;
+        case Item_Sum:
+            ReportStart("SumSelected");
+            SumSelected(syncSettings);
+            ReportEnd("SumSelected");
+            return true;
+        case Item_RunParams:
+            RunParamSelected(syncSettings);
+            return true;
+        case Item_Spec:
+            ReportStart("Spec");
+            Spec_Run(syncSettings);
+            ReportEnd("Spec");
+            return true;
+        case Item_ShowLinked:
+            ShowSubelement(syncSettings, true);
+            return true;
+        case Item_Revision:
+            ReportStart("Revision");
+            SetRevision();
+            ReportEnd("Revision");
+            return true;
+        case Item_SetLink:
+            SetSubelement(syncSettings);
+            return true;
+        case Item_RoomBook: {
+            const int answer = RunRoomBookStartDialog();
+            if (answer == 1) ShowRoomBookPalette();
+            if (answer != 2) return false;
+            ReportStart("RoomBook");
+            RoomBook_FromMenu();
+            ReportEnd("RoomBook");
+            return true;
+        }
+        case Item_ProfileByLine:
+            ProfileByLine();
+            return false;
+        case Item_AlignDrawings:
+            AlignDrawingsByPoints();
+            return false;
+        case Item_Palette:
+            // The toggle stores the new visibility in the settings file itself; re-reading
+            // carries it into this command's settings, which are saved below.
+            BrowserPalette::TogglePalette();
+            syncSettings.Load(true);
+            return false;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+extern "C" API_AddonType CheckEnvironment(API_EnvirParams* envir)
+{
+    const GSResID infoResId = static_cast<GSResID>(AddOnInfoResId + GetLanguageResourceOffset());
+    RSGetIndString(&envir->addOnInfo.name, infoResId, 1, ACAPI_GetOwnResModule());
+    RSGetIndString(&envir->addOnInfo.description, infoResId, 2, ACAPI_GetOwnResModule());
+    ACAPI_KeepInMemory(true);
+    return APIAddon_Normal;
+}
+
+extern "C" GSErrCode RegisterInterface()
+{
+    const GSResID promptResId = static_cast<GSResID>(AddOnPromptResId + GetLanguageResourceOffset());
+    const GSErrCode err = ACAPI_MenuItem_RegisterMenu(AddOnMenuResId, promptResId, MenuCode_UserDef, 0);
+    ACAPI_KeepInMemory(true);
+    return err;
+}
+
+extern "C" GSErrCode Initialize()
+{
+    SyncSettings syncSettings;
+    syncSettings.Load(true);
+    UpdateMenuChecks(syncSettings);
+    SetElementMonitoring(syncSettings.GetSyncMon());
+    MonAll(syncSettings);
+    ACAPI_ProjectOperation_CatchProjectEvent(ProjectEventMask, ProjectEventHandlerProc);
+    RegisterAddOnCommands();
+    BrowserPalette::RegisterPaletteControlCallBack();
+    GSErrCode err = RoomBookDG::RegisterPaletteControlCallBack();
+    if (err != NoError) return err;
+    ACAPI_Notification_CatchSelectionChange(SelectionChangeHandler);
+    ACAPI_KeepInMemory(true);
+    err = ACAPI_MenuItem_InstallMenuHandler(AddOnMenuResId, MenuCommandHandler);
+    return err;
+}
+
+extern "C" GSErrCode FreeData()
+{
+    RoomBookDG::DestroyInstance();
+    RoomBookDG::UnregisterPaletteControlCallBack();
+    // A palette left registered after the module is gone would let the host call into
+    // unloaded code.
+    BrowserPalette::DestroyInstance();
+    BrowserPalette::UnregisterPaletteControlCallBack();
+    return NoError;
+}
+
+GSErrCode MenuCommandHandler(const API_MenuParams* menuParams)
+{
+    SyncSettings syncSettings;
+    syncSettings.Load(true);
+    ACAPI_UserInput_ClearElementHighlight();
+    const GSResID menuResId = menuParams->menuItemRef.menuResID;
+    const Int32 item = menuParams->menuItemRef.itemIndex;
+    if (!(menuResId == AddOnMenuResId && IsToggleItem(item))) UpdatePropertyCache();
+    bool roundDimensions = false;
+    if (menuResId == AddOnMenuResId) roundDimensions = RunMenuItem(item, syncSettings);
+    if (roundDimensions) DimRoundAll(syncSettings, false);
+    syncSettings.Save();
+    UpdateMenuChecks(syncSettings);
+    ACAPI_KeepInMemory(true);
+    return NoError;
+}
+
+void UpdateMenuChecks(const SyncSettings& syncSettings)
+{
+    SetMenuItemCheck(Item_Track, syncSettings.GetSyncMon());
+    SetMenuItemCheck(Item_Walls, syncSettings.GetWallS());
+    SetMenuItemCheck(Item_WindowsDoors, syncSettings.GetWidoS());
+    SetMenuItemCheck(Item_ObjectsZones, syncSettings.GetObjS());
+    SetMenuItemCheck(Item_CurtainWalls, syncSettings.GetCwallS());
+    SetMenuItemCheck(Item_Palette, syncSettings.GetShowpalette());
+    if (GetLanguageResourceOffset() == 0) return;
+    for (Int32 item = 1; item <= MenuItemCount; ++item) UpdateMenuItemText(item);
+}
+
+void UpdateMenuItemText(Int32 item)
+{
+    const GSResID promptResId = static_cast<GSResID>(AddOnPromptResId + GetLanguageResourceOffset());
+    GS::UniString text;
+    RSGetIndString(&text, promptResId, item + 1, ACAPI_GetOwnResModule());
+    API_MenuItemRef itemRef;
+    itemRef.menuResID = AddOnMenuResId;
+    itemRef.itemIndex = item;
+    ACAPI_MenuItem_SetMenuItemText(&itemRef, text);
+}
+
+void SetMenuItemCheck(Int32 item, bool checked)
+{
+    API_MenuItemRef itemRef;
+    itemRef.menuResID = AddOnMenuResId;
+    itemRef.itemIndex = item;
+    GSFlags flags = 0;
+    ACAPI_MenuItem_GetMenuItemFlags(&itemRef, &flags);
+    if (checked)
+        flags |= API_MenuItemChecked;
+    else
+        flags &= ~API_MenuItemChecked;
+    ACAPI_MenuItem_SetMenuItemFlags(&itemRef, &flags);
+}
+
+bool ToggleMenuItemCheck(GSResID menuResId, Int32 item)
+{
+    API_MenuItemRef itemRef;
+    itemRef.menuResID = menuResId;
+    itemRef.itemIndex = item;
+    GSFlags flags = 0;
+    ACAPI_MenuItem_GetMenuItemFlags(&itemRef, &flags);
+    flags ^= API_MenuItemChecked;
+    ACAPI_MenuItem_SetMenuItemFlags(&itemRef, &flags);
+    return (flags & API_MenuItemChecked) != 0;
+}

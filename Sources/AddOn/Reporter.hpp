@@ -1,0 +1,18 @@
+#pragma once
+// The add-on's one way to the host's report window.
+#include "API/APIGuid.hpp"
+#include "GS/Types.hpp"
+#include "GS/UniString.hpp"
+
+// Writes one report line: prefix, "!! ERROR !!" for a non-zero code, the function text, ": "
+// and the message, then (without alert) the code's text and a description of the element.
+// With showAlert the line, without details, is written twice, the second time in an alert.
+// Pass the null GUID when no element is concerned.
+void report_error(const GS::UniString& function, const GS::UniString& message, const GSErrCode& err,
+                  const API_Guid& elemGuid, bool showAlert = false);
+
+// Passes text to the host's report call with every "%" removed.
+void WriteReportText(GS::UniString text, bool withDial);
+
+// The fixed English text of a host error code; empty for 0 and unknown codes.
+GS::UniString GetErrorText(GSErrCode code);

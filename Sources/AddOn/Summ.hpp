@@ -1,0 +1,5 @@
+#pragma once
+#include "GS/Types.hpp"
+class SyncSettings;
+
+GSErrCode SumSelected(SyncSettings& syncSettings);

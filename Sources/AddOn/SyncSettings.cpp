@@ -1,0 +1,281 @@
+#include "SyncSettings.hpp"
+
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include "API/Environment.hpp"
+#include "API/SpecFolders.hpp"
+#include "Definitions.hpp"
+#include "IO/File.hpp"
+#include "Reporter.hpp"
+
+namespace {
+
+struct SettingsState {
+    bool fileRead = false;
+    std::string lastWrittenText;
+    bool pathReported = false;
+};
+
+SettingsState& State()
+{
+    static SettingsState state;
+    return state;
+}
+
+SyncSettings& Instance()
+{
+    static SyncSettings instance;
+    return instance;
+}
+
+GS::Array<FilterPreset> DefaultFilterPresets()
+{
+    return {
+        {"Все свойства", ""},
+        {"Только IFC", "/^IFC:/"},
+        {"Только геометрия", "/^(Coord|Geo):/"},
+        {"Незаполненные", "/пусто|empty/"},
+    };
+}
+
+bool SettingsFileLocation(IO::Location& location)
+{
+    if (!GetSyncSettingsFolderLocation(location)) return false;
+    location.AppendToLocal(IO::Name(SettingsFileName));
+    return true;
+}
+
+bool IsSavedTestProject()
+{
+    API_ProjectInfo info;
+    if (ACAPI_ProjectOperation_Project(&info) != NoError || info.untitled) return false;
+    return info.projectName.ToLowerCase().Contains("test");
+}
+
+// A member of another type counts as missing.
+bool FlagOr(const rapidjson::Value& root, const char* key, bool fallback)
+{
+    const auto member = root.FindMember(key);
+    if (member == root.MemberEnd() || !member->value.IsBool()) return fallback;
+    return member->value.GetBool();
+}
+
+GS::UniString ReadText(const rapidjson::Value& object, const char* key)
+{
+    const auto member = object.FindMember(key);
+    if (member == object.MemberEnd() || !member->value.IsString()) return GS::UniString();
+    return GS::UniString(std::string(member->value.GetString(), member->value.GetStringLength()));
+}
+
+void WriteText(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer, const GS::UniString& text)
+{
+    const std::string utf8 = text.ToUtf8();
+    writer.String(utf8.data(), static_cast<rapidjson::SizeType>(utf8.size()));
+}
+
+}  // namespace
+
+SyncSettings::SyncSettings() : filterPresets(DefaultFilterPresets()) {}
+
+SyncSettings* SyncSettings::Clone() const { return new SyncSettings(*this); }
+
+const GS::ClassInfo* SyncSettings::GetClassInfo() const { return &SyncSettingsClassInfo(); }
+
+bool SyncSettings::Load(bool reread)
+{
+    *this = GetSyncSettingsInstance(reread);
+    return true;
+}
+
+bool SyncSettings::Save()
+{
+    if (!WriteSyncSettingsIfChanged(*this, true)) return false;
+    Instance() = *this;
+    return true;
+}
+
+void SyncSettings::SetFilterPresets(const GS::Array<FilterPreset>& presets)
+{
+    filterPresets = presets;
+    EnsureFilterPresets();
+}
+
+void SyncSettings::EnsureFilterPresets()
+{
+    if (filterPresets.IsEmpty()) filterPresets = DefaultFilterPresets();
+}
+
+SyncSettings& GetSyncSettingsInstance(bool reread)
+{
+    SyncSettings& instance = Instance();
+    SettingsState& state = State();
+    if (reread || !state.fileRead) {
+        ReadSyncSettingsFromFile(instance);
+        state.fileRead = true;
+    }
+    return instance;
+}
+
+bool GetSyncSettingsFolderLocation(IO::Location& location)
+{
+    for (const API_SpecFolderID id : {API_UserDocumentsFolderID, API_ApplicationFolderID, API_UserPreferencesFolderID}) {
+        IO::Location folder;
+        if (ACAPI_ProjectSettings_GetSpecFolder(&id, &folder) == NoError && !folder.IsEmpty()) {
+            location = folder;
+            return true;
+        }
+    }
+    report_error("GetSyncSettingsFolderLocation", "Cant resolve sync settings folder", NoError, APINULLGuid);
+    return false;
+}
+
+bool ReadSyncSettingsFromFile(SyncSettings& settings)
+{
+    IO::Location location;
+    if (!SettingsFileLocation(location)) return false;
+
+    IO::File file(location);
+    if (file.GetStatus() != NoError || file.Open(IO::File::ReadMode) != NoError) return false;
+    UInt64 length = 0;
+    if (file.GetDataLength(&length) != NoError || length == 0) {
+        file.Close();
+        return false;
+    }
+    std::string text(static_cast<size_t>(length), '\0');
+    const GSErrCode readErr = file.ReadBin(text.data(), text.size());
+    file.Close();
+    if (readErr != NoError) return false;
+
+    const bool parsed = ParseSyncSettingsJson(settings, text);
+    SettingsState& state = State();
+    if (parsed && !state.pathReported && IsSavedTestProject()) {
+        report_error("ReadSyncSettingsFromFile", "Settings file: " + location.ToDisplayText(), NoError, APINULLGuid);
+        state.pathReported = true;
+    }
+    return parsed;
+}
+
+bool ParseSyncSettingsJson(SyncSettings& settings, const std::string& text)
+{
+    rapidjson::Document document;
+    document.Parse(text.data(), text.size());
+    if (document.HasParseError() || !document.IsObject()) return false;
+
+    SyncSettings parsed;
+    parsed.SetSyncAll(FlagOr(document, "syncAll", parsed.GetSyncAll()));
+    parsed.SetSyncMon(FlagOr(document, "syncMon", parsed.GetSyncMon()));
+    parsed.SetWallS(FlagOr(document, "wallS", parsed.GetWallS()));
+    parsed.SetWidoS(FlagOr(document, "widoS", parsed.GetWidoS()));
+    parsed.SetObjS(FlagOr(document, "objS", parsed.GetObjS()));
+    parsed.SetCwallS(FlagOr(document, "cwallS", parsed.GetCwallS()));
+    parsed.SetLogMon(FlagOr(document, "logMon", parsed.GetLogMon()));
+    parsed.SetShowpalette(FlagOr(document, "showpalette", parsed.GetShowpalette()));
+    parsed.SetCatchSelectionChanges(FlagOr(document, "catchSelectionChanges", parsed.GetCatchSelectionChanges()));
+
+    // Only a non-negative integer counts; it keeps its low 32 bits.
+    const auto count = document.FindMember("maxSelectionCount");
+    if (count != document.MemberEnd() && count->value.IsUint64())
+        parsed.SetMaxSelectionCount(static_cast<UInt32>(count->value.GetUint64()));
+
+    const auto presets = document.FindMember("filterPresets");
+    if (presets != document.MemberEnd() && presets->value.IsArray()) {
+        GS::Array<FilterPreset> read;
+        for (const rapidjson::Value& item : presets->value.GetArray()) {
+            if (!item.IsObject()) continue;
+            read.Push({ReadText(item, "label"), ReadText(item, "query")});
+        }
+        parsed.SetFilterPresets(read);
+    }
+
+    settings = parsed;
+    return true;
+}
+
+std::string SerializeSyncSettingsJson(const SyncSettings& settings)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    writer.SetIndent(' ', 4);
+    writer.StartObject();
+    writer.Key("version");
+    writer.Int(7);
+    writer.Key("syncAll");
+    writer.Bool(settings.GetSyncAll());
+    writer.Key("syncMon");
+    writer.Bool(settings.GetSyncMon());
+    writer.Key("wallS");
+    writer.Bool(settings.GetWallS());
+    writer.Key("widoS");
+    writer.Bool(settings.GetWidoS());
+    writer.Key("objS");
+    writer.Bool(settings.GetObjS());
+    writer.Key("cwallS");
+    writer.Bool(settings.GetCwallS());
+    writer.Key("logMon");
+    writer.Bool(settings.GetLogMon());
+    writer.Key("showpalette");
+    writer.Bool(settings.GetShowpalette());
+    writer.Key("catchSelectionChanges");
+    writer.Bool(settings.GetCatchSelectionChanges());
+    writer.Key("maxSelectionCount");
+    writer.Uint(settings.GetMaxSelectionCount());
+    writer.Key("filterPresets");
+    writer.StartArray();
+    for (const FilterPreset& preset : settings.GetFilterPresets()) {
+        writer.StartObject();
+        writer.Key("label");
+        WriteText(writer, preset.label);
+        writer.Key("query");
+        WriteText(writer, preset.query);
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+bool WriteSyncSettingsIfChanged(const SyncSettings& settings, bool skipUnchanged)
+{
+    const std::string text = SerializeSyncSettingsJson(settings);
+    SettingsState& state = State();
+    if (skipUnchanged && text == state.lastWrittenText) return true;
+    if (!WriteSyncSettingsFile(text)) return false;
+    state.lastWrittenText = text;
+    return true;
+}
+
+bool WriteSyncSettingsFile(const std::string& text)
+{
+    if (text.empty()) return false;
+    IO::Location location;
+    if (!SettingsFileLocation(location)) {
+        report_error("WriteSyncSettingsFile", "Cant resolve sync settings folder", NoError, APINULLGuid);
+        return false;
+    }
+    const GS::UniString path = location.ToDisplayText();
+
+    IO::File file(location, IO::File::Create);
+    if (file.GetStatus() != NoError || file.Open(IO::File::WriteEmptyMode) != NoError) {
+        report_error("WriteSyncSettingsFile", "Cant open " + path, NoError, APINULLGuid);
+        return false;
+    }
+    const GSErrCode writeErr = file.WriteBin(text.data(), text.size());
+    const GSErrCode closeErr = file.Close();
+    if (writeErr != NoError) {
+        report_error("WriteSyncSettingsFile", "Cant write " + path, writeErr, APINULLGuid);
+        return false;
+    }
+    if (closeErr != NoError) {
+        report_error("WriteSyncSettingsFile", "Cant write " + path, NoError, APINULLGuid);
+        return false;
+    }
+    return true;
+}
+
+void ResetSyncSettingsState()
+{
+    Instance() = SyncSettings();
+    State() = SettingsState();
+}

@@ -1,0 +1,53 @@
+#include "dialogs/RoomBookDG.hpp"
+
+#include "API/Resources.hpp"
+#include "DG/Dialogs.hpp"
+#include "Definitions.hpp"
+#include "PendingServices.hpp"
+#include "dialogs/PaletteRegistration.hpp"
+
+namespace {
+
+constexpr short RoomBookStartDialogResId = 32582;
+
+class RoomBookStartDialog : public DG::ModalDialog {
+public:
+    RoomBookStartDialog() : DG::ModalDialog(ACAPI_GetOwnResModule(), RoomBookStartDialogResId, ACAPI_GetOwnResModule()) {}
+    int result = 0;
+
+protected:
+    // Button 1 configures, button 2 creates; the dialog closes with accept after either.
+    void Answered(Int32 button) override
+    {
+        if (button == 1 || button == 2) result = button;
+    }
+};
+
+}  // namespace
+
+namespace RoomBookDG {
+
+Int32 GetPaletteRefId() { return PaletteReferenceId(FinishPaletteGuid()); }
+
+GSErrCode RegisterPaletteControlCallBack()
+{
+    return ACAPI_RegisterModelessWindow(GetPaletteRefId(), PaletteControlCallBack, PaletteControlFlags,
+                                        FinishPaletteGuid());
+}
+
+GSErrCode UnregisterPaletteControlCallBack() { return ACAPI_UnregisterModelessWindow(GetPaletteRefId()); }
+
+GSErrCode PaletteControlCallBack(Int32, API_PaletteMessageID, Int64) { return NoError; }
+
+void DestroyInstance() { PendingService_Called("RoomBookDG::DestroyInstance"); }
+
+}  // namespace RoomBookDG
+
+void ShowRoomBookPalette() { PendingService_Called("ShowRoomBookPalette"); }
+
+int RunRoomBookStartDialog()
+{
+    RoomBookStartDialog dialog;
+    if (!dialog.Invoke()) return 0;
+    return dialog.result;
+}

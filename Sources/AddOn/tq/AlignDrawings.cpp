@@ -1,0 +1,6 @@
+#include "tq/AlignDrawings.hpp"
+
+#include "PendingServices.hpp"
+
+
+void AlignDrawingsByPoints() { PendingService_Called("AlignDrawingsByPoints"); }

@@ -1,0 +1,6 @@
+#include "tq/Revision.hpp"
+
+#include "PendingServices.hpp"
+
+
+void SetRevision() { PendingService_Called("SetRevision"); }

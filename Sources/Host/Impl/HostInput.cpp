@@ -1,0 +1,30 @@
+#include "HostInput.hpp"
+
+#include <deque>
+
+namespace Host {
+
+namespace {
+std::deque<PointInput>& Points()
+{
+    static std::deque<PointInput> points;
+    return points;
+}
+}  // namespace
+
+void QueuePointInput(const PointInput& point) { Points().push_back(point); }
+
+bool PopPointInput(PointInput* point)
+{
+    if (Points().empty()) return false;
+    *point = Points().front();
+    Points().pop_front();
+    return true;
+}
+
+void ClearPointInputs() { Points().clear(); }
+
+// Element observers arrive with monitoring; until then a change reaches nobody.
+GSErrCode SendElementChange(const API_Guid&) { return NoError; }
+
+}  // namespace Host

@@ -1,0 +1,93 @@
+#pragma once
+// The host's machinery state behind the platform calls and the Host control functions.
+// One instance for the process; Host::Reset returns it to its start.
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "API/AddOnCommands.hpp"
+#include "API/APIGuid.hpp"
+#include "API/Environment.hpp"
+#include "API/Menus.hpp"
+#include "API/Notifications.hpp"
+#include "API/Palettes.hpp"
+#include "API/Resources.hpp"
+#include "API/SpecFolders.hpp"
+#include "Host.hpp"
+
+namespace HostImpl {
+
+constexpr GSResModule OwnResModule = 1;
+
+struct MenuState {
+    GSResID menuResID = 0;
+    GSResID promptResID = 0;
+    GS::UniString title;
+    std::vector<Host::MenuItem> items;  // items[0] is item 1
+    std::vector<GS::UniString> prompts;
+    APIMenuCommandProc* handler = nullptr;
+};
+
+struct PaletteState {
+    Int32 referenceID = 0;
+    API_Guid guid;
+    GSFlags flags = 0;
+    APIPaletteControlCallBackProc* callBack = nullptr;
+};
+
+// A string list: item number → text.
+using StringList = std::map<Int32, GS::UniString>;
+
+struct ModuleState {
+    bool loaded = false;
+    void* handle = nullptr;  // dlopen handle; null for entry points already in the process
+    Host::ModuleEntryPoints entryPoints;
+    std::map<GSResID, StringList> stringLists;
+    std::map<std::string, std::string> files;  // resource file name → bytes, copied out of the module
+};
+
+struct HostState {
+    // application
+    bool keptInMemory = false;
+    GS::UniString language = "INT";
+    Int64 clock = 0;
+    Int32 highlightClearCount = 0;
+    std::map<API_SpecFolderID, std::string> specialFolders;
+
+    // report window, alerts and modal dialogs
+    std::string report;
+    std::function<void(const std::string&)> reportSink;
+    std::vector<Host::Alert> alerts;
+    std::function<void(const Host::Alert&)> alertSink;
+    std::deque<Int32> dialogAnswers;
+    std::vector<short> invokedDialogs;
+
+    // what the module installed
+    ModuleState module;
+    std::vector<MenuState> menus;
+    GSFlags projectEventMask = 0;
+    APIProjectEventHandlerProc* projectEventHandler = nullptr;
+    APISelectionChangeHandlerProc* selectionHandler = nullptr;
+    std::vector<std::unique_ptr<API_AddOnCommand>> commands;
+    std::vector<PaletteState> palettes;
+    std::vector<std::pair<API_Guid, GSErrCode>> paletteFailures;
+};
+
+HostState& State();
+
+MenuState* FindMenu(GSResID menuResID);
+
+// Reads the string lists of the module's resource files (the *.json files at the root).
+// False with a message naming the file and the place when one is malformed.
+bool ParseStringLists(const std::map<std::string, std::string>& files, std::map<GSResID, StringList>* lists,
+                      std::string* error);
+
+// Adds text to the report window and hands it to the sink.
+void AppendReport(const std::string& text);
+// Records an alert and hands it to the sink.
+void RecordAlert(const Host::Alert& alert);
+
+}  // namespace HostImpl

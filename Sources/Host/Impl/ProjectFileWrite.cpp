@@ -1,0 +1,441 @@
+// Writing the project file: every GUID written out, references by their readable form where
+// that form names exactly one thing, defaults left out.
+#include <fstream>
+#include <string>
+#include <unordered_map>
+
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include "Project.hpp"
+#include "ProjectModel.hpp"
+
+namespace Host {
+
+namespace {
+
+using namespace Model;
+using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+
+void Key(Writer& w, const char* key) { w.Key(key); }
+
+void String(Writer& w, const std::string& text)
+{
+    w.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+}
+void String(Writer& w, const GS::UniString& text) { String(w, text.ToUtf8()); }
+void String(Writer& w, const char* text) { w.String(text); }
+void Guid(Writer& w, const API_Guid& guid) { String(w, APIGuidToString(guid)); }
+
+void TextMember(Writer& w, const char* key, const GS::UniString& text)
+{
+    if (text.IsEmpty()) return;
+    Key(w, key);
+    String(w, text);
+}
+
+bool LooksLikeGuid(const GS::UniString& text) { return APIGuidFromString(text) != APINULLGuid; }
+
+// ---- readable references ----
+
+// How often each readable name occurs, so a reference can tell whether its name is unique.
+struct NameCounts {
+    std::unordered_map<GS::UniString, int> elementIds;
+    std::unordered_map<GS::UniString, int> definitionNames;
+    std::unordered_map<GS::UniString, int> systemNames;
+    std::unordered_map<GS::UniString, int> itemIds;
+    std::unordered_map<API_Guid, std::unordered_map<GS::UniString, int>> itemIdsBySystem;
+};
+
+NameCounts CountNames(const Project& project)
+{
+    NameCounts counts;
+    for (const auto& entry : project.elements) ++counts.elementIds[entry.value.id];
+    for (const auto& entry : project.propertyDefinitions)
+        ++counts.definitionNames[PropertyFullName(project, entry.value)];
+    for (const auto& entry : project.classificationSystems) ++counts.systemNames[entry.value.name];
+    for (const auto& entry : project.classificationItems) {
+        ++counts.itemIds[entry.value.id];
+        ++counts.itemIdsBySystem[entry.value.system][entry.value.id];
+    }
+    return counts;
+}
+
+bool IsUniqueName(const std::unordered_map<GS::UniString, int>& counts, const GS::UniString& name)
+{
+    if (name.IsEmpty() || LooksLikeGuid(name)) return false;
+    auto found = counts.find(name);
+    return found != counts.end() && found->second == 1;
+}
+
+GS::UniString ElementRef(const Project& project, const NameCounts& counts, const API_Guid& guid)
+{
+    const Element* element = FindElement(project, guid);
+    if (element != nullptr && IsUniqueName(counts.elementIds, element->id)) return element->id;
+    return APIGuidToString(guid);
+}
+
+GS::UniString DefinitionRef(const Project& project, const NameCounts& counts, const PropertyDefinition& definition)
+{
+    const GS::UniString name = PropertyFullName(project, definition);
+    if (project.propertyGroups.ContainsKey(definition.group) && IsUniqueName(counts.definitionNames, name))
+        return name;
+    return APIGuidToString(definition.guid);
+}
+
+GS::UniString SystemRef(const Project& project, const NameCounts& counts, const API_Guid& guid)
+{
+    const ClassificationSystem* system = project.classificationSystems.GetPtr(guid);
+    if (system != nullptr && IsUniqueName(counts.systemNames, system->name)) return system->name;
+    return APIGuidToString(guid);
+}
+
+// By item ID when that ID is unique among the items considered (one system, or all).
+GS::UniString ItemRef(const Project& project, const NameCounts& counts, const API_Guid& guid, bool withinSystem)
+{
+    const ClassificationItem* item = FindClassificationItem(project, guid);
+    if (item == nullptr) return APIGuidToString(guid);
+    if (!withinSystem && IsUniqueName(counts.itemIds, item->id)) return item->id;
+    if (withinSystem) {
+        auto system = counts.itemIdsBySystem.find(item->system);
+        if (system != counts.itemIdsBySystem.end() && IsUniqueName(system->second, item->id)) return item->id;
+    }
+    return APIGuidToString(guid);
+}
+
+// ---- values ----
+
+void WriteVariant(Writer& w, const Variant& v)
+{
+    switch (v.type) {
+        case ValueType::Integer: w.Int(v.intValue); break;
+        case ValueType::Real: w.Double(v.realValue); break;
+        case ValueType::Text: String(w, v.textValue); break;
+        case ValueType::Boolean: w.Bool(v.boolValue); break;
+    }
+}
+
+void WriteEnumKey(Writer& w, const PropertyDefinition& definition, const API_Guid& key)
+{
+    const EnumValue* value = FindEnumValue(definition, key);
+    bool unique = value != nullptr;
+    if (unique && value->displayValue.type == ValueType::Text && LooksLikeGuid(value->displayValue.textValue))
+        unique = false;
+    for (const EnumValue& other : definition.enumValues)
+        if (unique && other.key != key && other.displayValue == value->displayValue) unique = false;
+    if (unique)
+        WriteVariant(w, value->displayValue);
+    else
+        Guid(w, key);
+}
+
+void WritePropertyValue(Writer& w, const PropertyDefinition& definition, const PropertyValue& value)
+{
+    switch (definition.collectionType) {
+        case CollectionType::Single:
+            WriteVariant(w, value.variants.IsEmpty() ? MakeVariant(definition.valueType) : value.variants[0]);
+            break;
+        case CollectionType::List:
+            w.StartArray();
+            for (const Variant& v : value.variants) WriteVariant(w, v);
+            w.EndArray();
+            break;
+        case CollectionType::SingleEnum:
+            if (value.keys.IsEmpty())
+                w.Null();
+            else
+                WriteEnumKey(w, definition, value.keys[0]);
+            break;
+        case CollectionType::MultiEnum:
+            w.StartArray();
+            for (const API_Guid& key : value.keys) WriteEnumKey(w, definition, key);
+            w.EndArray();
+            break;
+    }
+}
+
+bool IsEmptyValue(const PropertyDefinition& definition, const PropertyValue& value)
+{
+    PropertyValue empty;
+    if (definition.collectionType == CollectionType::Single) empty.variants.Push(MakeVariant(definition.valueType));
+    return value == empty;
+}
+
+// ---- sections ----
+
+void WriteProjectInfo(Writer& w, const ProjectInfo& info)
+{
+    Key(w, "project");
+    w.StartObject();
+    Key(w, "name");
+    String(w, info.name);
+    Key(w, "path");
+    String(w, info.path);
+    Key(w, "untitled");
+    w.Bool(info.untitled);
+    Key(w, "teamwork");
+    w.Bool(info.teamwork);
+    w.EndObject();
+}
+
+void WriteStories(Writer& w, const Project& project)
+{
+    GS::Array<Story> stories = project.stories;
+    stories.Sort([](const Story& a, const Story& b) { return a.index < b.index; });
+    Key(w, "stories");
+    w.StartArray();
+    for (const Story& story : stories) {
+        w.StartObject();
+        Key(w, "index");
+        w.Int(story.index);
+        TextMember(w, "name", story.name);
+        Key(w, "level");
+        w.Double(story.level);
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
+void WriteLayers(Writer& w, const Project& project)
+{
+    GS::Array<Layer> layers = project.layers;
+    layers.Sort([](const Layer& a, const Layer& b) { return a.index < b.index; });
+    Key(w, "layers");
+    w.StartArray();
+    for (const Layer& layer : layers) {
+        w.StartObject();
+        Key(w, "guid");
+        Guid(w, layer.guid);
+        Key(w, "index");
+        w.Int(layer.index);
+        Key(w, "name");
+        String(w, layer.name);
+        if (layer.hidden) {
+            Key(w, "hidden");
+            w.Bool(true);
+        }
+        if (layer.locked) {
+            Key(w, "locked");
+            w.Bool(true);
+        }
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
+void WriteDefinition(Writer& w, const Project& project, const NameCounts& counts, const PropertyDefinition& d)
+{
+    w.StartObject();
+    Key(w, "guid");
+    Guid(w, d.guid);
+    Key(w, "name");
+    String(w, d.name);
+    TextMember(w, "description", d.description);
+    Key(w, "type");
+    String(w, ValueTypeKey(d.valueType));
+    if (d.collectionType != CollectionType::Single) {
+        Key(w, "collection");
+        String(w, CollectionTypeKey(d.collectionType));
+    }
+    if (d.measureType != MeasureType::Default) {
+        Key(w, "measure");
+        String(w, MeasureTypeKey(d.measureType));
+    }
+    if (!d.editable) {
+        Key(w, "editable");
+        w.Bool(false);
+    }
+    if (d.collectionType == CollectionType::SingleEnum || d.collectionType == CollectionType::MultiEnum) {
+        Key(w, "values");
+        w.StartArray();
+        for (const EnumValue& value : d.enumValues) {
+            w.StartObject();
+            Key(w, "guid");
+            Guid(w, value.key);
+            Key(w, "value");
+            WriteVariant(w, value.displayValue);
+            if (value.nonDisplayValue) {
+                Key(w, "key");
+                WriteVariant(w, *value.nonDisplayValue);
+            }
+            w.EndObject();
+        }
+        w.EndArray();
+    }
+    if (!IsEmptyValue(d, d.defaultValue)) {
+        Key(w, "default");
+        WritePropertyValue(w, d, d.defaultValue);
+    }
+    if (!d.availableForAll) {
+        Key(w, "availableFor");
+        w.StartArray();
+        for (const API_Guid& item : d.availability) String(w, ItemRef(project, counts, item, false));
+        w.EndArray();
+    }
+    w.EndObject();
+}
+
+void WritePropertyGroups(Writer& w, const Project& project, const NameCounts& counts)
+{
+    Key(w, "propertyGroups");
+    w.StartArray();
+    for (const auto& group : project.propertyGroups) {
+        w.StartObject();
+        Key(w, "guid");
+        Guid(w, group.key);
+        Key(w, "name");
+        String(w, group.value.name);
+        TextMember(w, "description", group.value.description);
+        Key(w, "properties");
+        w.StartArray();
+        for (const auto& definition : project.propertyDefinitions)
+            if (definition.value.group == group.key) WriteDefinition(w, project, counts, definition.value);
+        w.EndArray();
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
+void WriteItems(Writer& w, const Project& project, const API_Guid& system, const API_Guid& parent)
+{
+    w.StartArray();
+    for (const API_Guid& guid : GetClassificationChildren(project, system, parent)) {
+        const ClassificationItem& item = project.classificationItems.Get(guid);
+        w.StartObject();
+        Key(w, "guid");
+        Guid(w, guid);
+        Key(w, "id");
+        String(w, item.id);
+        TextMember(w, "name", item.name);
+        TextMember(w, "description", item.description);
+        if (!GetClassificationChildren(project, system, guid).IsEmpty()) {
+            Key(w, "children");
+            WriteItems(w, project, system, guid);
+        }
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
+void WriteClassifications(Writer& w, const Project& project)
+{
+    Key(w, "classifications");
+    w.StartArray();
+    for (const auto& system : project.classificationSystems) {
+        w.StartObject();
+        Key(w, "guid");
+        Guid(w, system.key);
+        Key(w, "name");
+        String(w, system.value.name);
+        TextMember(w, "version", system.value.version);
+        Key(w, "items");
+        WriteItems(w, project, system.key, APINULLGuid);
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
+void WriteElement(Writer& w, const Project& project, const NameCounts& counts, const Element& e)
+{
+    w.StartObject();
+    Key(w, "guid");
+    Guid(w, e.guid);
+    Key(w, "type");
+    String(w, ElemTypeKey(e.type) != nullptr ? ElemTypeKey(e.type) : "");
+    if (e.variation != APIVarId_Generic) {
+        Key(w, "variation");
+        String(w, VariationToText(e.variation));
+    }
+    TextMember(w, "id", e.id);
+    Key(w, "layer");
+    if (const Layer* layer = FindLayer(project, e.layer))
+        String(w, layer->name);
+    else
+        w.Int(e.layer);
+    Key(w, "story");
+    w.Int(e.story);
+    if (e.hotlinkGuid != APINULLGuid) {
+        Key(w, "hotlink");
+        Guid(w, e.hotlinkGuid);
+    }
+    if (e.renovationStatus != API_ExistingStatus) {
+        Key(w, "renovation");
+        String(w, RenovationStatusKey(e.renovationStatus) != nullptr ? RenovationStatusKey(e.renovationStatus) : "");
+    }
+    if (e.renovationFilterGuid != APINULLGuid) {
+        Key(w, "renovationFilter");
+        Guid(w, e.renovationFilterGuid);
+    }
+    if (e.owner != APINULLGuid) {
+        Key(w, "owner");
+        String(w, ElementRef(project, counts, e.owner));
+    }
+    TextMember(w, "libraryPart", e.libraryPart);
+    if (!e.classification.IsEmpty()) {
+        Key(w, "classification");
+        w.StartObject();
+        for (const auto& entry : e.classification) {
+            String(w, SystemRef(project, counts, entry.key));
+            String(w, ItemRef(project, counts, entry.value, true));
+        }
+        w.EndObject();
+    }
+    if (!e.properties.IsEmpty()) {
+        Key(w, "properties");
+        w.StartObject();
+        for (const auto& entry : e.properties) {
+            const PropertyDefinition* d = FindPropertyDefinition(project, entry.key);
+            if (d == nullptr) continue;  // a value of a deleted definition is not part of the project
+            String(w, DefinitionRef(project, counts, *d));
+            WritePropertyValue(w, *d, entry.value);
+        }
+        w.EndObject();
+    }
+    w.EndObject();
+}
+
+}  // namespace
+
+std::string SaveProjectText()
+{
+    const Project& project = GetProject();
+    const NameCounts counts = CountNames(project);
+    rapidjson::StringBuffer buffer;
+    Writer w(buffer);
+    w.SetIndent(' ', 2);
+    w.StartObject();
+    Key(w, "format");
+    String(w, "quillmark-project");
+    Key(w, "version");
+    w.Int(1);
+    WriteProjectInfo(w, project.info);
+    WriteStories(w, project);
+    WriteLayers(w, project);
+    WritePropertyGroups(w, project, counts);
+    WriteClassifications(w, project);
+    Key(w, "elements");
+    w.StartArray();
+    for (const auto& entry : project.elements) WriteElement(w, project, counts, entry.value);
+    w.EndArray();
+    Key(w, "selection");
+    w.StartArray();
+    for (const API_Guid& guid : project.selection) String(w, ElementRef(project, counts, guid));
+    w.EndArray();
+    w.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+}
+
+bool SaveProjectFile(const std::string& path, std::string* error)
+{
+    const std::string text = SaveProjectText();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        if (error != nullptr) *error = path + ": cannot write the file";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Host

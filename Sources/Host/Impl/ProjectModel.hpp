@@ -1,0 +1,232 @@
+#pragma once
+// The host's in-memory project: plain records in tables keyed by GUID (tables keep insertion
+// order, so everything enumerated from them comes out the same on every run).
+#include <optional>
+#include <string>
+
+#include "API/APIGuid.hpp"
+#include "API/Attributes.hpp"
+#include "API/Elements.hpp"
+#include "GS/Array.hpp"
+#include "GS/HashTable.hpp"
+#include "GS/Types.hpp"
+#include "GS/UniString.hpp"
+
+namespace Host {
+namespace Model {
+
+struct ProjectInfo {
+    GS::UniString name;
+    GS::UniString path;
+    bool untitled = true;
+    bool teamwork = false;
+
+    bool operator==(const ProjectInfo& o) const;
+};
+
+struct Story {
+    short index = 0;
+    GS::UniString name;
+    double level = 0.0;  // metres
+
+    bool operator==(const Story& o) const;
+};
+
+struct Layer {
+    API_AttributeIndex index = 0;  // 1-based
+    GS::UniString name;
+    bool hidden = false;
+    bool locked = false;
+    API_Guid guid;
+
+    bool operator==(const Layer& o) const;
+};
+
+// ---- properties ----
+
+enum class ValueType { Integer, Real, Text, Boolean };
+enum class CollectionType { Single, List, SingleEnum, MultiEnum };
+enum class MeasureType { Default, Length, Area, Volume, Angle };
+
+// One primitive value; only the member of its type is meaningful.
+struct Variant {
+    ValueType type = ValueType::Text;
+    Int32 intValue = 0;
+    double realValue = 0.0;
+    bool boolValue = false;
+    GS::UniString textValue;
+
+    bool operator==(const Variant& o) const;
+    bool operator!=(const Variant& o) const { return !(*this == o); }
+};
+
+Variant MakeVariant(ValueType type);  // the zero value of the type
+Variant MakeInteger(Int32 value);
+Variant MakeReal(double value);
+Variant MakeText(const GS::UniString& value);
+Variant MakeBoolean(bool value);
+
+// A property value shaped by its definition's collection type: a single value holds one
+// variant, a list any number; enumerations hold the keys of the chosen values (a single
+// choice at most one).
+struct PropertyValue {
+    GS::Array<Variant> variants;
+    GS::Array<API_Guid> keys;
+
+    bool operator==(const PropertyValue& o) const;
+    bool operator!=(const PropertyValue& o) const { return !(*this == o); }
+};
+
+struct EnumValue {
+    API_Guid key;
+    Variant displayValue;
+    std::optional<Variant> nonDisplayValue;
+
+    bool operator==(const EnumValue& o) const;
+};
+
+struct PropertyGroup {
+    API_Guid guid;
+    GS::UniString name;
+    GS::UniString description;
+
+    bool operator==(const PropertyGroup& o) const;
+};
+
+struct PropertyDefinition {
+    API_Guid guid;
+    API_Guid group;
+    GS::UniString name;
+    GS::UniString description;  // where users write their rules
+    ValueType valueType = ValueType::Text;
+    CollectionType collectionType = CollectionType::Single;
+    MeasureType measureType = MeasureType::Default;
+    PropertyValue defaultValue;
+    GS::Array<EnumValue> enumValues;
+    bool editable = true;
+    // Classification items the definition applies to; every element when availableForAll.
+    bool availableForAll = true;
+    GS::Array<API_Guid> availability;
+
+    bool operator==(const PropertyDefinition& o) const;
+};
+
+// ---- classifications ----
+
+struct ClassificationSystem {
+    API_Guid guid;
+    GS::UniString name;
+    GS::UniString version;
+
+    bool operator==(const ClassificationSystem& o) const;
+};
+
+// Items are kept flat; an item's children are the items naming it as parent, in table order.
+struct ClassificationItem {
+    API_Guid guid;
+    API_Guid system;
+    API_Guid parent;  // null for a root item
+    GS::UniString id;
+    GS::UniString name;
+    GS::UniString description;
+
+    bool operator==(const ClassificationItem& o) const;
+};
+
+// ---- elements ----
+
+struct Element {
+    API_Guid guid;
+    API_ElemTypeID type = API_ZombieElemID;
+    API_ElemVariationID variation = APIVarId_Generic;
+    API_AttributeIndex layer = 0;
+    short story = 0;
+    API_Guid hotlinkGuid;
+    API_RenovationStatusType renovationStatus = API_ExistingStatus;
+    API_Guid renovationFilterGuid;
+    GS::UniString id;
+    API_Guid owner;  // the wall a door or window sits in
+    GS::UniString libraryPart;
+    // Definition GUID -> stored value; a definition not in here reads its default.
+    GS::HashTable<API_Guid, PropertyValue> properties;
+    // Classification system GUID -> item GUID.
+    GS::HashTable<API_Guid, API_Guid> classification;
+
+    bool operator==(const Element& o) const;
+};
+
+struct Project {
+    ProjectInfo info;
+    GS::Array<Story> stories;  // by index
+    GS::Array<Layer> layers;   // by index
+    GS::HashTable<API_Guid, PropertyGroup> propertyGroups;
+    GS::HashTable<API_Guid, PropertyDefinition> propertyDefinitions;
+    GS::HashTable<API_Guid, ClassificationSystem> classificationSystems;
+    GS::HashTable<API_Guid, ClassificationItem> classificationItems;
+    GS::HashTable<API_Guid, Element> elements;
+    GS::Array<API_Guid> selection;
+    // Source of the GUIDs of things made without one; not part of the project's content.
+    UInt64 guidCounter = 0;
+
+    // Content equality: the GUID counter is left out.
+    bool operator==(const Project& o) const;
+    bool operator!=(const Project& o) const { return !(*this == o); }
+};
+
+// ---- queries and helpers ----
+
+// The next deterministic GUID that nothing in the project uses yet.
+API_Guid NewGuid(Project& project);
+// The GUID the counter value stands for, whether used or not.
+API_Guid GuidFromCounter(UInt64 counter);
+bool IsGuidUsed(const Project& project, const API_Guid& guid);
+
+const Layer* FindLayer(const Project& project, API_AttributeIndex index);
+Layer* FindLayer(Project& project, API_AttributeIndex index);
+const Layer* FindLayerByName(const Project& project, const GS::UniString& name);
+const Story* FindStory(const Project& project, short index);
+const Element* FindElement(const Project& project, const API_Guid& guid);
+Element* FindElement(Project& project, const API_Guid& guid);
+const PropertyDefinition* FindPropertyDefinition(const Project& project, const API_Guid& guid);
+const ClassificationItem* FindClassificationItem(const Project& project, const API_Guid& guid);
+
+// "Group/Name"; just the name when the group is missing.
+GS::UniString PropertyFullName(const Project& project, const PropertyDefinition& definition);
+// The stored value, or the definition's default when the element has none.
+const PropertyValue& GetPropertyValue(const Element& element, const PropertyDefinition& definition);
+bool IsPropertyValueSet(const Element& element, const PropertyDefinition& definition);
+// True when the definition applies to every element or to one of the element's items.
+bool IsPropertyAvailable(const Element& element, const PropertyDefinition& definition);
+// The enumeration value with that key; nullptr when none.
+const EnumValue* FindEnumValue(const PropertyDefinition& definition, const API_Guid& key);
+// Children of an item (null parent: the system's root items), in table order.
+GS::Array<API_Guid> GetClassificationChildren(const Project& project, const API_Guid& system,
+                                              const API_Guid& parent);
+
+// ---- element types ----
+
+// The type's key in the project file ("Wall", "CurtainWallPanel" ...); nullptr for a type
+// without a name.
+const char* ElemTypeKey(API_ElemTypeID type);
+// The type's English display name ("Wall", "Curtain Wall Panel" ...); nullptr likewise.
+const char* ElemTypeDisplayName(API_ElemTypeID type);
+bool ElemTypeFromKey(const std::string& key, API_ElemTypeID* type);
+// Every named type, in numbering order.
+GS::Array<API_ElemTypeID> AllElemTypes();
+
+// Words the project file uses for the enumerations; From* give false for an unknown word.
+const char* ValueTypeKey(ValueType type);
+bool ValueTypeFromKey(const std::string& key, ValueType* type);
+const char* CollectionTypeKey(CollectionType type);
+bool CollectionTypeFromKey(const std::string& key, CollectionType* type);
+const char* MeasureTypeKey(MeasureType type);
+bool MeasureTypeFromKey(const std::string& key, MeasureType* type);
+const char* RenovationStatusKey(API_RenovationStatusType status);
+bool RenovationStatusFromKey(const std::string& key, API_RenovationStatusType* status);
+
+// Four-character codes: "ABCD" <-> 0x41424344.
+bool VariationFromText(const std::string& text, API_ElemVariationID* variation);
+std::string VariationToText(API_ElemVariationID variation);
+
+}  // namespace Model
+}  // namespace Host

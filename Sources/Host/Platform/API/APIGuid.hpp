@@ -1,0 +1,33 @@
+#pragma once
+#include <functional>
+
+#include "GS/Guid.hpp"
+
+// The host's element and definition identifier: the same 128 bits as GS::Guid, laid out
+// as the text form reads.
+struct API_Guid {
+    UInt32 time_low = 0;
+    UInt16 time_mid = 0;
+    UInt16 time_hi_and_version = 0;
+    UChar clock_seq_hi_and_reserved = 0;
+    UChar clock_seq_low = 0;
+    UChar node[6] = {0, 0, 0, 0, 0, 0};
+
+    bool operator==(const API_Guid& other) const;
+    bool operator!=(const API_Guid& other) const { return !(*this == other); }
+    bool operator<(const API_Guid& other) const;
+};
+
+extern const API_Guid APINULLGuid;
+
+API_Guid GSGuid2APIGuid(const GS::Guid& guid);
+GS::Guid APIGuid2GSGuid(const API_Guid& guid);
+GS::UniString APIGuidToString(const API_Guid& guid);
+// The null GUID when the text is not a GUID.
+API_Guid APIGuidFromString(const char* text);
+API_Guid APIGuidFromString(const GS::UniString& text);
+
+template <>
+struct std::hash<API_Guid> {
+    std::size_t operator()(const API_Guid& g) const { return APIGuid2GSGuid(g).Hash(); }
+};

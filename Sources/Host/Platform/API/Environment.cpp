@@ -1,0 +1,39 @@
+#include "API/Environment.hpp"
+
+#include "API/ErrorCodes.hpp"
+#include "HostState.hpp"
+
+GSErrCode ACAPI_KeepInMemory(bool keepIt)
+{
+    HostImpl::State().keptInMemory = keepIt;
+    return NoError;
+}
+
+GSErrCode ACAPI_AddOnIdentifier_Application(API_ServerApplicationInfo* info)
+{
+    if (info == nullptr) return APIERR_BADPARS;
+    info->language = HostImpl::State().language;
+    return NoError;
+}
+
+GSErrCode ACAPI_WriteReport(const GS::UniString& text, bool withDial)
+{
+    const std::string utf8 = text.ToUtf8();
+    HostImpl::AppendReport(utf8);
+    if (withDial) {
+        std::string shown = utf8;
+        if (!shown.empty() && shown.back() == '\n') shown.pop_back();
+        HostImpl::RecordAlert({"", shown});
+    }
+    return NoError;
+}
+
+GSErrCode ACAPI_UserInput_ClearElementHighlight()
+{
+    ++HostImpl::State().highlightClearCount;
+    return NoError;
+}
+
+Int64 ACAPI_GetClockMilliseconds() { return HostImpl::State().clock; }
+
+Int64 ACAPI_GetSteadyClockNanoseconds() { return HostImpl::State().clock * 1000000; }

@@ -1,0 +1,20 @@
+#pragma once
+#include "API/APIGuid.hpp"
+#include "GS/Types.hpp"
+
+enum API_PaletteMessageID {
+    APIPalMsg_ClosePalette = 0,
+    APIPalMsg_HidePalette_Begin,
+    APIPalMsg_HidePalette_End,
+    APIPalMsg_DisableItems_Begin,
+    APIPalMsg_DisableItems_End,
+    APIPalMsg_OpenPalette,
+    APIPalMsg_IsPaletteVisible,
+};
+
+using APIPaletteControlCallBackProc = GSErrCode(Int32 referenceID, API_PaletteMessageID messageID, Int64 param);
+
+// The reference id a palette registers under.
+GSErrCode ACAPI_RegisterModelessWindow(Int32 referenceID, APIPaletteControlCallBackProc* callBackProc,
+                                       GSFlags controlFlags, const API_Guid& paletteGuid);
+GSErrCode ACAPI_UnregisterModelessWindow(Int32 referenceID);

@@ -1,0 +1,140 @@
+#pragma once
+// UTF-16 text as the host keeps it; case mapping and code pages go through ICU.
+#include <functional>
+#include <string>
+
+#include "GS/Types.hpp"
+
+namespace GS {
+
+template <class T>
+class Array;
+
+enum CaseComparison { CaseSensitive, CaseInsensitive };
+
+// Code pages the host can convert between.
+enum GSCharCode {
+    CC_Default = 0,
+    CC_UTF8,
+    CC_UTF16,
+    CC_WestEuropean,  // windows-1252
+    CC_Cyrillic,      // windows-1251
+    CC_DOSCyrillic,   // cp866
+    CC_Legacy,        // the system's legacy code page; windows-1251 here
+};
+
+class UniString {
+public:
+    class CStr {
+    public:
+        explicit CStr(std::string bytes) : bytes_(std::move(bytes)) {}
+        const char* Get() const { return bytes_.c_str(); }
+        USize GetLength() const { return bytes_.size(); }
+    private:
+        std::string bytes_;
+    };
+
+    UniString() = default;
+    UniString(const char* utf8);  // NOLINT: texts are written as literals throughout
+    UniString(const char* text, GSCharCode charCode);
+    UniString(const std::string& utf8);  // NOLINT
+    UniString(const UniChar* text);       // NOLINT
+    UniString(const UniChar* text, USize length);
+    UniString(const std::u16string& text);  // NOLINT
+    UniString(USize count, UniChar c);
+
+    USize GetLength() const { return text_.size(); }
+    bool IsEmpty() const { return text_.empty(); }
+    void Clear() { text_.clear(); }
+
+    UniChar operator[](UIndex i) const { return text_[i]; }
+    UniChar& operator[](UIndex i) { return text_[i]; }
+    UniChar GetLast() const { return text_.empty() ? UniChar(0) : text_.back(); }
+
+    UniString& operator+=(const UniString& other) { text_ += other.text_; return *this; }
+    UniString& operator+=(UniChar c) { text_ += c; return *this; }
+    UniString& operator+=(const char* utf8) { return *this += UniString(utf8); }
+    UniString& Append(const UniString& other) { return *this += other; }
+
+    bool operator==(const UniString& other) const { return text_ == other.text_; }
+    bool operator!=(const UniString& other) const { return text_ != other.text_; }
+    bool operator<(const UniString& other) const { return text_ < other.text_; }
+    bool operator==(const char* utf8) const { return *this == UniString(utf8); }
+    bool operator!=(const char* utf8) const { return !(*this == utf8); }
+
+    bool IsEqual(const UniString& other, CaseComparison cs = CaseSensitive) const;
+    // <0, 0, >0 by code units, or by lower-case code units when case-insensitive.
+    int Compare(const UniString& other, CaseComparison cs = CaseSensitive) const;
+
+    bool Contains(const UniString& part, CaseComparison cs = CaseSensitive) const;
+    bool Contains(UniChar c) const { return text_.find(c) != std::u16string::npos; }
+    bool BeginsWith(const UniString& prefix) const;
+    bool EndsWith(const UniString& suffix) const;
+    // MaxUIndex when absent.
+    UIndex FindFirst(const UniString& part, UIndex from = 0) const;
+    UIndex FindFirst(UniChar c, UIndex from = 0) const;
+    UIndex FindLast(const UniString& part) const;
+    UIndex FindLast(UniChar c) const;
+    USize Count(const UniString& part) const;
+
+    // Clamped to the text; a start past the end gives an empty text.
+    UniString GetSubstring(UIndex from, USize length) const;
+    UniString GetPrefix(USize length) const { return GetSubstring(0, length); }
+    UniString GetSuffix(USize length) const;
+
+    USize ReplaceAll(const UniString& from, const UniString& to);
+    USize ReplaceFirst(const UniString& from, const UniString& to);
+    USize DeleteAll(UniChar c);
+    USize DeleteAll(const UniString& part) { return ReplaceAll(part, UniString()); }
+    void Delete(UIndex from, USize length = 1);
+    void Insert(UIndex at, const UniString& part);
+    void SetLength(USize length) { text_.resize(length); }
+
+    // Trimming removes blanks, tabs and line ends.
+    void Trim();
+    void TrimLeft();
+    void TrimRight();
+    void Trim(UniChar c);
+
+    void SetToLowerCase();
+    void SetToUpperCase();
+    UniString ToLowerCase() const;
+    UniString ToUpperCase() const;
+
+    // Splits at any of the delimiter characters; empty parts are kept.
+    USize Split(const UniString& delimiters, Array<UniString>* parts) const;
+
+    std::string ToUtf8() const;
+    CStr ToCStr() const { return CStr(ToUtf8()); }
+    CStr ToCStr(UIndex from, USize length, GSCharCode charCode) const;
+    const std::u16string& ToU16() const { return text_; }
+    const UniChar* ToUStr() const { return text_.c_str(); }
+
+    // printf formatting; "%s" takes a UTF-8 char*, "%T" is not supported: pass ToCStr().Get().
+    static UniString Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+    std::size_t Hash() const { return std::hash<std::u16string>()(text_); }
+
+    auto begin() const { return text_.begin(); }
+    auto end() const { return text_.end(); }
+
+private:
+    std::u16string text_;
+};
+
+inline UniString operator+(UniString a, const UniString& b) { return a += b; }
+inline UniString operator+(UniString a, const char* b) { return a += UniString(b); }
+inline UniString operator+(const char* a, const UniString& b) { return UniString(a) += b; }
+inline UniString operator+(UniString a, UniChar b) { return a += b; }
+
+// Converts bytes of a code page to text; false when the bytes are not valid in it.
+bool ConvertFromCodePage(const std::string& bytes, GSCharCode charCode, UniString* result);
+// Converts text to bytes of a code page; false when a character has no byte form there.
+bool ConvertToCodePage(const UniString& text, GSCharCode charCode, std::string* result);
+
+}  // namespace GS
+
+template <>
+struct std::hash<GS::UniString> {
+    std::size_t operator()(const GS::UniString& s) const { return s.Hash(); }
+};

@@ -1,0 +1,174 @@
+#include "RunnerArgs.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace Runner {
+
+namespace {
+
+bool ParseInteger(const std::string& text, long long* value)
+{
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(text.c_str(), &end, 0);
+    if (errno != 0 || end == text.c_str() || *end != '\0') return false;
+    *value = v;
+    return true;
+}
+
+bool ParsePoint(const std::string& text, double point[3])
+{
+    int n = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = text.find(',', start);
+        const std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (n == 3 || part.empty()) return false;
+        char* end = nullptr;
+        point[n++] = std::strtod(part.c_str(), &end);
+        if (*end != '\0') return false;
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return n >= 2;
+}
+
+bool LooksLikeJson(const std::string& text) { return !text.empty() && (text[0] == '{'); }
+
+}  // namespace
+
+bool ParseArguments(const std::vector<std::string>& args, Options* options, std::string* error)
+{
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const std::string place = "argument " + std::to_string(i + 1) + " (" + arg + ")";
+        auto value = [&](std::string* out) {
+            if (i + 1 >= args.size()) {
+                *error = place + ": a value is missing";
+                return false;
+            }
+            *out = args[++i];
+            return true;
+        };
+        auto number = [&](long long* out, const char* what) {
+            std::string text;
+            if (!value(&text)) return false;
+            if (!ParseInteger(text, out)) {
+                *error = place + ": " + what + " expected, got \"" + text + "\"";
+                return false;
+            }
+            return true;
+        };
+
+        Action action;
+        action.place = place;
+        if (arg == "--help" || arg == "-h") {
+            options->help = true;
+        } else if (arg == "--lang") {
+            if (!value(&options->language)) return false;
+            if (options->language != "RUS" && options->language != "ENG") {
+                *error = place + ": RUS or ENG expected, got \"" + options->language + "\"";
+                return false;
+            }
+        } else if (arg == "--user-folder") {
+            if (!value(&options->userFolder)) return false;
+            options->userFolderGiven = true;
+        } else if (arg == "--out") {
+            if (!value(&options->outPath)) return false;
+        } else if (arg == "--clock") {
+            if (!number(&options->clock, "milliseconds")) return false;
+        } else if (arg == "--menu") {
+            action.kind = Action::Menu;
+            if (!value(&action.text)) return false;
+            long long item = 0;
+            if (ParseInteger(action.text, &item)) {
+                if (item < 1 || item > 18) {
+                    *error = place + ": menu item 1 to 18 expected, got " + action.text;
+                    return false;
+                }
+                action.number = item;
+            }
+            options->actions.push_back(action);
+        } else if (arg == "--answer") {
+            action.kind = Action::Answer;
+            if (!number(&action.number, "a number")) return false;
+            options->actions.push_back(action);
+        } else if (arg == "--point") {
+            action.kind = Action::Point;
+            std::string text;
+            if (!value(&text)) return false;
+            if (!ParsePoint(text, action.point)) {
+                *error = place + ": X,Y or X,Y,Z expected, got \"" + text + "\"";
+                return false;
+            }
+            options->actions.push_back(action);
+        } else if (arg == "--select") {
+            action.kind = Action::Select;
+            if (!value(&action.text)) return false;
+            options->actions.push_back(action);
+        } else if (arg == "--command") {
+            action.kind = Action::Command;
+            if (!value(&action.text)) return false;
+            if (i + 1 < args.size() && LooksLikeJson(args[i + 1])) action.json = args[++i];
+            options->actions.push_back(action);
+        } else if (arg == "--event") {
+            action.kind = Action::Event;
+            if (!number(&action.number, "an event code")) return false;
+            options->actions.push_back(action);
+        } else if (arg == "--change") {
+            action.kind = Action::Change;
+            if (!value(&action.text)) return false;
+            options->actions.push_back(action);
+        } else if (arg == "--wait") {
+            action.kind = Action::Wait;
+            if (!number(&action.number, "milliseconds")) return false;
+            if (action.number < 0) {
+                *error = place + ": a non-negative number of milliseconds expected";
+                return false;
+            }
+            options->actions.push_back(action);
+        } else if (!arg.empty() && arg[0] == '-') {
+            *error = place + ": unknown option or action";
+            return false;
+        } else if (options->projectPath.empty() && options->actions.empty()) {
+            options->projectPath = arg;
+        } else {
+            *error = place + ": unexpected argument";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string UsageText()
+{
+    return "usage: quillmark [PROJECT.json] [options] [actions...]\n"
+           "\n"
+           "Loads the project (an empty one when none is given), starts the add-on as the host\n"
+           "would, runs the actions in order and exits. The report window goes to standard output,\n"
+           "alerts to standard error as \"alert: TITLE | TEXT\", add-on command replies as one line of JSON.\n"
+           "\n"
+           "options:\n"
+           "  --lang RUS|ENG        the host's application language (default ENG)\n"
+           "  --user-folder DIR     the host's special folders, where the settings file lives\n"
+           "                        (default $XDG_CONFIG_HOME/quillmark or ~/.config/quillmark)\n"
+           "  --out FILE            write the project after the last action\n"
+           "  --clock MS            start of the host clock\n"
+           "  --help                this text\n"
+           "\n"
+           "actions:\n"
+           "  --menu N|TEXT         run menu item N (1-18) or the item with that English text\n"
+           "  --answer N            the answer of the next modal dialog (queued; 0 cancels)\n"
+           "  --point X,Y[,Z]       the next point input (queued)\n"
+           "  --select ID,...       select elements by element ID or GUID\n"
+           "  --command NAME [JSON] run an add-on command of the add-on's namespace\n"
+           "  --event CODE          send a project event (0x40 or 64)\n"
+           "  --change ID           send an element-change notification\n"
+           "  --wait MS             advance the host clock\n"
+           "\n"
+           "Bad input gets one line on standard error and exit code 2.\n";
+}
+
+}  // namespace Runner

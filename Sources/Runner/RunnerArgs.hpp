@@ -1,0 +1,33 @@
+#pragma once
+// The runner's command line.
+#include <string>
+#include <vector>
+
+namespace Runner {
+
+struct Action {
+    enum Kind { Menu, Answer, Point, Select, Command, Event, Change, Wait };
+    Kind kind = Menu;
+    std::string text;      // menu text, command name, element references
+    std::string json;      // command parameters
+    long long number = 0;  // menu item, answer, event code, milliseconds
+    double point[3] = {0, 0, 0};
+    std::string place;     // where it stood on the command line, for messages
+};
+
+struct Options {
+    std::string projectPath;
+    std::string language = "ENG";
+    std::string userFolder;
+    bool userFolderGiven = false;
+    std::string outPath;
+    long long clock = 0;
+    bool help = false;
+    std::vector<Action> actions;
+};
+
+// False with a one-line message naming the argument when the command line is malformed.
+bool ParseArguments(const std::vector<std::string>& args, Options* options, std::string* error);
+std::string UsageText();
+
+}  // namespace Runner

@@ -1,0 +1,202 @@
+// quillmark: loads a project into the host layer, starts the add-on as the host would and
+// runs the actions of the command line.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "API/Resources.hpp"
+#include "Host.hpp"
+#include "HostInput.hpp"
+#include "Project.hpp"
+#include "RunnerArgs.hpp"
+
+namespace {
+
+constexpr int ExitBadInput = 2;
+constexpr int ExitFailed = 1;
+
+int BadInput(const std::string& message)
+{
+    std::cerr << "quillmark: " << message << std::endl;
+    return ExitBadInput;
+}
+
+std::string ExecutableFolder()
+{
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : exe.parent_path().string();
+}
+
+std::string DefaultUserFolder()
+{
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0')
+        return std::string(xdg) + "/quillmark";
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+        return std::string(home) + "/.config/quillmark";
+    return ".quillmark";
+}
+
+// Element references of --select and --change: element IDs or GUIDs, comma-separated.
+bool ResolveElements(const Runner::Action& action, std::vector<API_Guid>* guids, std::string* error)
+{
+    std::size_t start = 0;
+    while (start <= action.text.size()) {
+        const std::size_t comma = action.text.find(',', start);
+        const std::string ref = action.text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        API_Guid guid;
+        if (ref.empty() || !Host::FindElement(GS::UniString(ref), &guid)) {
+            *error = action.place + ": no element with ID or GUID \"" + ref + "\"";
+            return false;
+        }
+        guids->push_back(guid);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return true;
+}
+
+// A menu item by number or by English text; 0 when unknown.
+Int32 ResolveMenuItem(const Runner::Action& action)
+{
+    if (action.number != 0) return static_cast<Int32>(action.number);
+    const GS::UniString wanted(action.text);
+    constexpr GSResID EnglishPromptList = 33502;
+    for (Int32 item = 1; item <= 18; ++item) {
+        GS::UniString text;
+        if (RSGetIndString(&text, EnglishPromptList, item + 1, ACAPI_GetOwnResModule()) &&
+            text.IsEqual(wanted, GS::CaseInsensitive))
+            return item;
+    }
+    return Host::FindMenuItem(wanted);
+}
+
+int RunAction(const Runner::Action& action)
+{
+    switch (action.kind) {
+        case Runner::Action::Menu: {
+            GSErrCode result = NoError;
+            std::string error;
+            if (!Host::RunMenuItem(ResolveMenuItem(action), &result, &error))
+                std::cerr << "quillmark: " << action.place << ": " << error << std::endl;
+            return 0;
+        }
+        case Runner::Action::Answer:
+            Host::QueueDialogAnswer(static_cast<Int32>(action.number));
+            return 0;
+        case Runner::Action::Point:
+            Host::QueuePointInput({action.point[0], action.point[1], action.point[2]});
+            return 0;
+        case Runner::Action::Select: {
+            std::vector<API_Guid> guids;
+            std::string error;
+            ResolveElements(action, &guids, &error);
+            Host::SetSelection(guids);
+            return 0;
+        }
+        case Runner::Action::Command: {
+            GS::ObjectState parameters;
+            std::string error;
+            if (!action.json.empty()) Host::ObjectStateFromJson(action.json, &parameters, &error);
+            GS::ObjectState reply;
+            if (!Host::RunAddOnCommand(GS::UniString(action.text), parameters, &reply, &error)) {
+                std::cerr << "quillmark: " << action.place << ": " << error << std::endl;
+                return 0;
+            }
+            std::cout << Host::ObjectStateToJson(reply) << std::endl;
+            return 0;
+        }
+        case Runner::Action::Event:
+            Host::SendProjectEvent(static_cast<API_NotifyEventID>(action.number));
+            return 0;
+        case Runner::Action::Change: {
+            std::vector<API_Guid> guids;
+            std::string error;
+            ResolveElements(action, &guids, &error);
+            for (const API_Guid& guid : guids) Host::SendElementChange(guid);
+            return 0;
+        }
+        case Runner::Action::Wait:
+            Host::AdvanceClock(action.number);
+            return 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    Runner::Options options;
+    std::string error;
+    if (!Runner::ParseArguments(args, &options, &error)) return BadInput(error);
+    if (options.help) {
+        std::cout << Runner::UsageText();
+        return 0;
+    }
+
+    Host::Reset();
+    if (!options.projectPath.empty() && !Host::LoadProjectFile(options.projectPath, &error)) return BadInput(error);
+
+    // Every reference is checked before the add-on starts, so bad input changes nothing.
+    for (const Runner::Action& action : options.actions) {
+        if (action.kind == Runner::Action::Command && !action.json.empty()) {
+            GS::ObjectState parameters;
+            if (!Host::ObjectStateFromJson(action.json, &parameters, &error)) return BadInput(action.place + ": " + error);
+        }
+        if (action.kind != Runner::Action::Select && action.kind != Runner::Action::Change) continue;
+        std::vector<API_Guid> guids;
+        if (!ResolveElements(action, &guids, &error)) return BadInput(error);
+    }
+
+    std::string userFolder = options.userFolder;
+    if (!options.userFolderGiven) {
+        userFolder = DefaultUserFolder();
+        std::error_code ec;
+        std::filesystem::create_directories(userFolder, ec);
+    } else if (!std::filesystem::is_directory(userFolder)) {
+        return BadInput("--user-folder " + userFolder + ": not a folder");
+    }
+    for (API_SpecFolderID id : {API_UserDocumentsFolderID, API_ApplicationFolderID, API_UserPreferencesFolderID})
+        Host::SetSpecialFolder(id, userFolder);
+    Host::SetApplicationLanguage(GS::UniString(options.language));
+    Host::SetClock(options.clock);
+    Host::SetReportSink([](const std::string& text) { std::cout << text << std::flush; });
+    Host::SetAlertSink([](const Host::Alert& alert) {
+        std::cerr << "alert: " << alert.title << " | " << alert.text << std::endl;
+    });
+
+    const std::string modulePath = ExecutableFolder() + "/libquillmark_addon.so";
+    Host::StartupResult startup;
+    if (!Host::LoadModuleFile(modulePath, &startup, &error)) {
+        std::cerr << "quillmark: " << error << std::endl;
+        return ExitFailed;
+    }
+
+    for (const Runner::Action& action : options.actions) {
+        if (action.kind == Runner::Action::Menu && ResolveMenuItem(action) == 0) {
+            Host::UnloadModule();
+            return BadInput(action.place + ": no menu item with the text \"" + action.text + "\"");
+        }
+    }
+    for (const Runner::Action& action : options.actions) {
+        const int code = RunAction(action);
+        if (code != 0) {
+            Host::UnloadModule();
+            return code;
+        }
+    }
+
+    Host::UnloadModule();
+    if (!options.outPath.empty() && !Host::SaveProjectFile(options.outPath, &error)) {
+        std::cerr << "quillmark: " << error << std::endl;
+        return ExitFailed;
+    }
+    return 0;
+}

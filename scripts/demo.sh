@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs the add-on on the sample project: start-up, then the menu commands that apply,
+# printing the report window and what changed in the project.
+set -euo pipefail
+build="${1:-build}"
+here="$(cd "$(dirname "$0")/.." && pwd)"
+runner="$build/bin/quillmark"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+sample="$here/examples/sample.json"
+"$runner" "$sample" --user-folder "$work" --out "$work/before.json" >/dev/null
+
+echo "== quillmark on examples/sample.json =="
+"$runner" "$sample" --user-folder "$work" \
+    --menu "Sync all" \
+    --select W-1,W-2 --menu "Sync the selections" \
+    --out "$work/after.json"
+
+echo
+echo "== settings file ($work/QuillmarkAddonConfig.json) =="
+cat "$work/QuillmarkAddonConfig.json"
+echo
+echo
+echo "== what changed in the project =="
+if diff -u "$work/before.json" "$work/after.json" >"$work/changes.diff"; then
+    echo "(nothing)"
+else
+    tail -n +3 "$work/changes.diff"
+fi

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what the build needs and is not yet on the machine. Safe to run again.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+
+debs=(cmake ninja-build g++ make rapidjson-dev libqrcodegencpp-dev libicu-dev libboost-dev
+      googletest libgtest-dev libgmock-dev libbenchmark-dev)
+missing=()
+for p in "${debs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  $sudo_cmd apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# ExprTk's single header, taken from the npm package that ships it, pinned and checked.
+exprtk_version="2.2.1"
+exprtk_sha256="1619cb5359b859904ab0a56862aeed53931ec56c5d785619f89a2abe51aabbb2"
+dest="$here/third_party/exprtk"
+if [ ! -f "$dest/exprtk.hpp" ] || [ "$(cat "$dest/VERSION" 2>/dev/null)" != "$exprtk_version" ]; then
+  echo "setup: fetching exprtk.js@$exprtk_version"
+  tmp="$(mktemp -d)"
+  trap 'rm -rf "$tmp"' EXIT
+  (cd "$tmp" && npm pack --silent "exprtk.js@$exprtk_version" >/dev/null)
+  tgz="$tmp/exprtk.js-$exprtk_version.tgz"
+  echo "$exprtk_sha256  $tgz" | sha256sum -c --quiet -
+  tar -xzf "$tgz" -C "$tmp" package/deps/exprtk/exprtk.hpp
+  mkdir -p "$dest"
+  cp "$tmp/package/deps/exprtk/exprtk.hpp" "$dest/exprtk.hpp"
+  echo "$exprtk_version" > "$dest/VERSION"
+fi

@@ -1,0 +1,124 @@
+// The quillmark command as a user runs it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "TestHost.hpp"
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& arg)
+{
+    std::string q = "'";
+    for (char c : arg) q += (c == '\'') ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+RunResult RunQuillmark(const std::vector<std::string>& args)
+{
+    const std::string dir = TestHost::MakeTempDir();
+    std::string command = Quote(QUILLMARK_RUNNER_PATH);
+    for (const std::string& a : args) command += " " + Quote(a);
+    command += " >" + Quote(dir + "/out") + " 2>" + Quote(dir + "/err") + " </dev/null";
+    RunResult result;
+    const int status = std::system(command.c_str());
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = TestHost::ReadFile(dir + "/out");
+    result.err = TestHost::ReadFile(dir + "/err");
+    return result;
+}
+
+int LineCount(const std::string& text)
+{
+    int n = 0;
+    for (char c : text) n += (c == '\n');
+    return n;
+}
+
+TEST(Runner, RunsSyncAllOnAProjectAndPrintsTheReportWindow)
+{
+    const std::string folder = TestHost::MakeTempDir();
+    const RunResult r =
+        RunQuillmark({TestHost::FixturePath("minimal.json"), "--user-folder", folder, "--menu", "Sync all"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("Quillmark addon 2.01: SyncAll: ============== START ============== \n"
+                         "Quillmark addon 2.01: SyncAll: =============== END =============== \n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_TRUE(TestHost::FileExists(folder + "/QuillmarkAddonConfig.json"));
+}
+
+TEST(Runner, MenuItemsByNumberAndByEnglishTextAreTheSame)
+{
+    const std::string folder = TestHost::MakeTempDir();
+    const RunResult byNumber = RunQuillmark({"--user-folder", folder, "--lang", "RUS", "--menu", "8"});
+    const RunResult byText =
+        RunQuillmark({"--user-folder", folder, "--lang", "RUS", "--menu", "Renumber the selections"});
+    EXPECT_EQ(byNumber.exitCode, 0);
+    EXPECT_EQ(byText.exitCode, 0);
+    EXPECT_NE(byNumber.out.find("ReNumSelected: ============== START"), std::string::npos);
+    EXPECT_EQ(byNumber.out, byText.out);
+}
+
+TEST(Runner, WritesTheProjectWithOut)
+{
+    const std::string dir = TestHost::MakeTempDir();
+    const RunResult r = RunQuillmark({TestHost::FixturePath("minimal.json"), "--user-folder", dir, "--out",
+                                      dir + "/after.json"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(TestHost::ReadFile(dir + "/after.json").find("\"elements\""), std::string::npos);
+}
+
+TEST(Runner, BadInputGivesOneLineAndExitCodeTwo)
+{
+    const std::string dir = TestHost::MakeTempDir();
+    TestHost::WriteFile(dir + "/broken.json", "{\"elements\": [}");
+    TestHost::WriteFile(dir + "/typo.json", "{\"format\": \"quillmark-project\", \"version\": 1, \"elemnts\": []}");
+    struct Case {
+        std::vector<std::string> args;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {{dir + "/broken.json"}, "broken.json"},
+        {{dir + "/typo.json"}, "elemnts"},
+        {{dir + "/missing.json"}, "missing.json"},
+        {{"--frobnicate"}, "--frobnicate"},
+        {{"--menu", "19"}, "--menu"},
+        {{"--menu", "No such item"}, "No such item"},
+        {{"--wait", "soon"}, "soon"},
+        {{"--point", "1;2"}, "1;2"},
+        {{"--lang", "FRA"}, "FRA"},
+        {{TestHost::FixturePath("minimal.json"), "--select", "NO-SUCH-ID"}, "NO-SUCH-ID"},
+        {{"--command", "Health", "{not json"}, "--command"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--user-folder", dir, "--out", dir + "/written.json"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult r = RunQuillmark(args);
+        SCOPED_TRACE(c.mentions);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(LineCount(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+        EXPECT_FALSE(TestHost::FileExists(dir + "/written.json"));
+    }
+}
+
+TEST(Runner, HelpListsEveryAction)
+{
+    const RunResult r = RunQuillmark({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* word : {"--menu", "--answer", "--point", "--select", "--command", "--event", "--change", "--wait",
+                             "--lang", "--user-folder", "--out", "--clock"})
+        EXPECT_NE(r.out.find(word), std::string::npos) << word;
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// Files and locations on the real file system.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "IO/File.hpp"
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quillmark-files-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    IO::Location In(const char* name) const
+    {
+        IO::Location location{GS::UniString(dir_)};
+        location.AppendToLocal(name);
+        return location;
+    }
+
+    std::string dir_;
+};
+
+TEST_F(FilesTest, LocationNames)
+{
+    IO::Location location(GS::UniString("/home/user/"));
+    EXPECT_EQ(location.AppendToLocal("settings.json"), NoError);
+    EXPECT_EQ(location.ToDisplayText(), "/home/user/settings.json");
+    EXPECT_EQ(location.AppendToLocal(""), IO::BadName);
+
+    IO::Name name;
+    ASSERT_EQ(location.GetLastLocalName(&name), NoError);
+    EXPECT_EQ(name.ToString(), "settings.json");
+    struct Case {
+        const char* path;
+        GSErrCode result;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"/home/user/settings.json", NoError, "/home/user"},
+        {"/home/user/", NoError, "/home"},
+        {"/home", NoError, "/"},
+        {"/", IO::BadName, "/"},
+        {"relative", IO::BadName, "relative"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        IO::Location l{GS::UniString(c.path)};
+        EXPECT_EQ(l.DeleteLastLocalName(), c.result);
+        EXPECT_EQ(l.ToDisplayText(), c.after);
+    }
+}
+
+TEST_F(FilesTest, CreateWriteReadAndLength)
+{
+    const IO::Location location = In("data.bin");
+    {
+        IO::File file(location, IO::File::Create);
+        ASSERT_EQ(file.GetStatus(), NoError);
+        ASSERT_EQ(file.Open(IO::File::WriteEmptyMode), NoError);
+        const std::string text = "Привет, file";
+        USize written = 0;
+        ASSERT_EQ(file.WriteBin(text.data(), text.size(), &written), NoError);
+        EXPECT_EQ(written, text.size());
+        UInt64 length = 0;
+        ASSERT_EQ(file.GetDataLength(&length), NoError);
+        EXPECT_EQ(length, text.size());
+        EXPECT_EQ(file.Close(), NoError);
+    }
+    IO::File file(location);
+    ASSERT_EQ(file.GetStatus(), NoError);
+    ASSERT_EQ(file.Open(IO::File::ReadMode), NoError);
+    std::string back(64, '\0');
+    USize read = 0;
+    ASSERT_EQ(file.ReadBin(back.data(), back.size(), &read), NoError);
+    back.resize(read);
+    EXPECT_EQ(back, "Привет, file");
+    // Asking for more than there is, without a count to get back, fails.
+    file.Close();
+    file.Open(IO::File::ReadMode);
+    char buffer[64];
+    EXPECT_EQ(file.ReadBin(buffer, sizeof buffer), IO::ReadFailed);
+
+    // Writing again without emptying keeps the rest of the file.
+    file.Open(IO::File::WriteMode);
+    file.WriteBin("Hello!", 6);
+    file.Close();
+    std::ifstream in(dir_ + "/data.bin", std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(all, "Hello!вет, file");
+}
+
+TEST_F(FilesTest, MissingFiles)
+{
+    IO::File missing(In("missing.json"));
+    EXPECT_EQ(missing.GetStatus(), IO::FileNotFound);
+    EXPECT_EQ(missing.Open(IO::File::ReadMode), IO::FileNotFound);
+    UInt64 length = 0;
+    EXPECT_EQ(missing.GetDataLength(&length), IO::FileNotFound);
+    char c;
+    EXPECT_EQ(missing.ReadBin(&c, 1), IO::NotOpened);
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/missing.json"));
+
+    IO::File created(In("created.json"), IO::File::Create);
+    EXPECT_EQ(created.GetStatus(), NoError);
+    EXPECT_TRUE(std::filesystem::exists(dir_ + "/created.json"));
+
+    IO::File folder{IO::Location(GS::UniString(dir_))};
+    EXPECT_NE(folder.GetStatus(), NoError);
+    IO::File inMissingFolder(In("no-folder/x.json"), IO::File::Create);
+    EXPECT_EQ(inMissingFolder.GetStatus(), IO::FileNotFound);
+}
+
+}  // namespace

@@ -1,0 +1,278 @@
+// The add-on's start-up and menu, driven as the host drives them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "API/ErrorCodes.hpp"
+#include "API/Resources.hpp"
+#include "Host.hpp"
+#include "PendingServices.hpp"
+#include "PropertyCache.hpp"
+#include "Quillmark_Main.hpp"
+#include "SyncSettings.hpp"
+#include "TestHost.hpp"
+
+
+namespace {
+
+const char* const StartLine = "============== START ==============";
+const char* const EndLine = "=============== END ===============";
+
+class MainMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Host::Reset();
+        // The module stays linked into this process, so what a fresh load would empty is emptied here.
+        ResetSyncSettingsState();
+        PROPERTYCACHE() = PropertyCache();
+        PendingService_ClearCalls();
+        folder = TestHost::MakeTempDir();
+        Host::SetSpecialFolder(API_UserDocumentsFolderID, folder);
+    }
+
+    Host::StartupResult Start(const char* language = "INT")
+    {
+        Host::SetApplicationLanguage(language);
+        Host::ModuleEntryPoints entry;
+        entry.checkEnvironment = &CheckEnvironment;
+        entry.registerInterface = &RegisterInterface;
+        entry.initialize = &Initialize;
+        entry.freeData = &FreeData;
+        entry.resources = &API_ModuleResources;
+        Host::StartupResult result;
+        std::string error;
+        EXPECT_TRUE(Host::LoadModule(entry, &result, &error)) << error;
+        return result;
+    }
+
+    std::vector<std::string> Calls() const
+    {
+        std::vector<std::string> calls;
+        for (const GS::UniString& c : PendingService_Calls()) calls.push_back(c.ToUtf8());
+        return calls;
+    }
+
+    // Runs one item with a clean report and call log.
+    void Run(Int32 item)
+    {
+        Host::ClearReport();
+        PendingService_ClearCalls();
+        GSErrCode result = -1;
+        std::string error;
+        ASSERT_TRUE(Host::RunMenuItem(item, &result, &error)) << error;
+        EXPECT_EQ(result, NoError);
+    }
+
+    static bool Called(const std::vector<std::string>& calls, const std::string& name)
+    {
+        return std::find(calls.begin(), calls.end(), name) != calls.end();
+    }
+
+    std::string SettingsPath() const { return folder + "/QuillmarkAddonConfig.json"; }
+
+    Host::Menu AddOnMenu() const
+    {
+        for (const Host::Menu& m : Host::GetMenus())
+            if (m.menuResID == 32500) return m;
+        ADD_FAILURE() << "menu 32500 not registered";
+        return Host::Menu();
+    }
+
+    std::string folder;
+};
+
+std::string Line(const std::string& function, const std::string& message)
+{
+    return "Quillmark addon 2.01: " + function + ": " + message + " \n";
+}
+
+TEST_F(MainMenuTest, StartsInEnglishWithEnglishItemsAndDefaultChecks)
+{
+    const Host::StartupResult result = Start("INT");
+    EXPECT_EQ(result.addonType, APIAddon_Normal);
+    EXPECT_EQ(result.envir.addOnInfo.name, "Quillmark");
+    EXPECT_TRUE(result.envir.addOnInfo.description.BeginsWith("Sync of GDL properties and parameters"));
+    EXPECT_EQ(result.registerResult, NoError);
+    EXPECT_EQ(result.initializeResult, NoError);
+    EXPECT_TRUE(Host::IsKeptInMemory());
+
+    const Host::Menu menu = AddOnMenu();
+    EXPECT_EQ(menu.promptResID, 33502);
+    EXPECT_TRUE(menu.hasHandler);
+    EXPECT_EQ(menu.title, "Quillmark Addon (Sync of properties and parameters)");
+    ASSERT_EQ(menu.items.size(), 18u);
+    EXPECT_EQ(menu.items[0].text, "Track");
+    EXPECT_EQ(menu.items[1].text, "Sync all");
+    EXPECT_EQ(menu.items[12].text, "Process changes on layouts (RU_GOST)");
+    EXPECT_EQ(menu.items[17].text, "Show Quillmark Palette");
+    const bool expectChecked[18] = {true, false, false, true, true, true, true, false, false,
+                                    false, false, false, false, false, false, false, false, false};
+    for (int i = 0; i < 18; ++i)
+        EXPECT_EQ((menu.items[i].flags & API_MenuItemChecked) != 0, expectChecked[i]) << "item " << i + 1;
+}
+
+TEST_F(MainMenuTest, StartsInRussianWithTheMenuResourceTexts)
+{
+    const Host::StartupResult result = Start("RUS");
+    EXPECT_TRUE(result.envir.addOnInfo.description.BeginsWith("Синхронизация свойств и параметров GDL элементов"));
+    const Host::Menu menu = AddOnMenu();
+    EXPECT_EQ(menu.promptResID, 32502);
+    ASSERT_EQ(menu.items.size(), 18u);
+    EXPECT_EQ(menu.items[0].text, "Отслеживать");
+    EXPECT_EQ(menu.items[14].text, "Ведомость отделки");
+    EXPECT_EQ(menu.items[17].text, "Show Quillmark Palette");
+    EXPECT_NE(menu.items[0].flags & API_MenuItemChecked, 0);
+}
+
+TEST_F(MainMenuTest, StartUpRegistersEventsPalettesAndTheSelectionHandler)
+{
+    Start();
+    EXPECT_TRUE(Host::IsProjectEventCaught(0x40));
+    EXPECT_TRUE(Host::IsProjectEventCaught(0x400000));
+    EXPECT_FALSE(Host::IsProjectEventCaught(0x8));
+    EXPECT_TRUE(Host::IsSelectionChangeCaught());
+    const auto palettes = Host::GetRegisteredPalettes();
+    ASSERT_EQ(palettes.size(), 2u);
+    EXPECT_EQ(APIGuidToString(palettes[0].guid), "FEE27B6B-3873-5844-88B6-F0083AA4CD49");
+    EXPECT_EQ(palettes[0].flags, 0x3F7);
+    // The four little-endian words of the GUID's 16-byte form, summed modulo 2^32.
+    EXPECT_EQ(static_cast<UInt32>(palettes[0].referenceID), 0xFEE27B6Bu + 0x58443873u + 0x08F0B688u + 0x49CDA43Au);
+    EXPECT_EQ(APIGuidToString(palettes[1].guid), "7A1C4B2E-9D38-4C6F-A1B5-2E8F53D7C904");
+}
+
+TEST_F(MainMenuTest, FailedFinishPaletteRegistrationLeavesNoMenuOrSelectionHandler)
+{
+    Host::FailPaletteRegistration(APIGuidFromString("7A1C4B2E-9D38-4C6F-A1B5-2E8F53D7C904"), APIERR_GENERAL);
+    const Host::StartupResult result = Start();
+    EXPECT_EQ(result.initializeResult, APIERR_GENERAL);
+    EXPECT_FALSE(AddOnMenu().hasHandler);
+    EXPECT_FALSE(Host::IsSelectionChangeCaught());
+    // The project events and the property palette stay registered.
+    EXPECT_TRUE(Host::IsProjectEventCaught(0x1));
+    ASSERT_EQ(Host::GetRegisteredPalettes().size(), 1u);
+    GSErrCode result2 = NoError;
+    std::string error;
+    EXPECT_FALSE(Host::RunMenuItem(2, &result2, &error));
+}
+
+TEST_F(MainMenuTest, FreeDataUnregistersBothPalettes)
+{
+    Start();
+    Host::UnloadModule();
+    EXPECT_TRUE(Host::GetRegisteredPalettes().empty());
+}
+
+struct MenuCase {
+    Int32 item;
+    const char* command;        // START/END function text, or nullptr
+    const char* service;        // the service the item calls
+    bool refreshesCache;
+    bool roundsDimensions;
+};
+
+TEST_F(MainMenuTest, EachItemRunsItsCommandWithTheRightFrame)
+{
+    const MenuCase cases[] = {
+        {1, nullptr, "MonAll", true, false},
+        {2, "SyncAll", "SyncAll", true, true},
+        {3, nullptr, "SyncCurrentSelection", true, true},
+        {4, nullptr, nullptr, false, false},
+        {5, nullptr, nullptr, false, false},
+        {6, nullptr, nullptr, false, false},
+        {7, nullptr, nullptr, false, false},
+        {8, "ReNumSelected", "ReNumSelected", true, true},
+        {9, "SumSelected", "SumSelected", true, true},
+        {10, nullptr, "RunParamSelected", true, true},
+        {11, "Spec", "Spec_Run", true, true},
+        {12, nullptr, "ShowSubelement", true, true},
+        {13, "Revision", "SetRevision", true, true},
+        {14, nullptr, "SetSubelement", true, true},
+        {16, nullptr, "ProfileByLine", true, false},
+        {17, nullptr, "AlignDrawingsByPoints", true, false},
+        {18, nullptr, "BrowserPalette::TogglePalette", true, false},
+    };
+    Start();
+    for (const MenuCase& c : cases) {
+        SCOPED_TRACE("item " + std::to_string(c.item));
+        Run(c.item);
+        const auto calls = Calls();
+        EXPECT_EQ(Called(calls, "UpdatePropertyCache"), c.refreshesCache);
+        EXPECT_EQ(Called(calls, "DimRoundAll"), c.roundsDimensions);
+        if (c.service != nullptr) {
+            EXPECT_TRUE(Called(calls, c.service));
+        }
+        const std::string expected =
+            c.command == nullptr ? std::string() : Line(c.command, StartLine) + Line(c.command, EndLine);
+        EXPECT_EQ(Host::GetReportText(), expected);
+    }
+    EXPECT_GE(Host::GetHighlightClearCount(), 17);
+}
+
+TEST_F(MainMenuTest, FinishingItemFollowsTheStartDialogsAnswer)
+{
+    Start();
+    struct Case {
+        Int32 answer;
+        const char* service;
+        bool framed;
+    };
+    const Case cases[] = {{0, nullptr, false}, {1, "ShowRoomBookPalette", false}, {2, "RoomBook_FromMenu", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("answer " + std::to_string(c.answer));
+        Host::QueueDialogAnswer(c.answer);
+        Run(15);
+        const auto calls = Calls();
+        EXPECT_EQ(Called(calls, "DimRoundAll"), c.framed);
+        EXPECT_EQ(Called(calls, "RoomBook_FromMenu"), c.framed);
+        if (c.service != nullptr) {
+            EXPECT_TRUE(Called(calls, c.service));
+        }
+        EXPECT_EQ(Host::GetReportText(),
+                  c.framed ? Line("RoomBook", StartLine) + Line("RoomBook", EndLine) : std::string());
+    }
+    const auto dialogs = Host::GetInvokedDialogs();
+    ASSERT_EQ(dialogs.size(), 3u);
+    EXPECT_EQ(dialogs[0], 32582);
+}
+
+TEST_F(MainMenuTest, TogglesFlipOnlyTheirFlagSaveItAndMoveTheCheckMark)
+{
+    Start();
+    Run(4);
+    const std::string saved = TestHost::ReadFile(SettingsPath());
+    EXPECT_NE(saved.find("\"wallS\": false"), std::string::npos);
+    EXPECT_NE(saved.find("\"widoS\": true"), std::string::npos);
+    EXPECT_EQ(AddOnMenu().items[3].flags & API_MenuItemChecked, 0);
+    EXPECT_TRUE(Calls().empty());
+
+    Run(4);
+    EXPECT_NE(TestHost::ReadFile(SettingsPath()).find("\"wallS\": true"), std::string::npos);
+    EXPECT_NE(AddOnMenu().items[3].flags & API_MenuItemChecked, 0);
+
+    Run(1);
+    EXPECT_NE(TestHost::ReadFile(SettingsPath()).find("\"syncMon\": false"), std::string::npos);
+    EXPECT_EQ(AddOnMenu().items[0].flags & API_MenuItemChecked, 0);
+    EXPECT_TRUE(Called(Calls(), "SetElementMonitoring"));
+}
+
+TEST_F(MainMenuTest, EveryCommandStartsFromTheSettingsFileOnDisk)
+{
+    Start();
+    Run(5);  // writes the file with widoS off
+    std::string text = TestHost::ReadFile(SettingsPath());
+    const auto at = text.find("\"objS\": true");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 12, "\"objS\": false");
+    TestHost::WriteFile(SettingsPath(), text);
+
+    Run(2);
+    const Host::Menu menu = AddOnMenu();
+    EXPECT_EQ(menu.items[5].flags & API_MenuItemChecked, 0);  // objS edited outside
+    EXPECT_EQ(menu.items[4].flags & API_MenuItemChecked, 0);  // widoS from the first command
+    EXPECT_NE(TestHost::ReadFile(SettingsPath()).find("\"syncAll\": false"), std::string::npos);
+}
+
+}  // namespace
