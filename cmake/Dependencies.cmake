@@ -1,5 +1,7 @@
 find_package(ICU REQUIRED COMPONENTS uc i18n)
 find_package(GTest REQUIRED)
+# Text widths are measured from real fonts.
+find_package(Freetype REQUIRED)
 
 find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)
 add_library(RapidJSON::RapidJSON INTERFACE IMPORTED)

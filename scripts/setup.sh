@@ -4,7 +4,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 
 debs=(cmake ninja-build g++ make rapidjson-dev libqrcodegencpp-dev libicu-dev libboost-dev
-      googletest libgtest-dev libgmock-dev libbenchmark-dev)
+      googletest libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev fonts-liberation2)
 missing=()
 for p in "${debs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,8 +1,22 @@
 #include "PropertyCache.hpp"
 
 #include "API/Environment.hpp"
+#include "API/ErrorCodes.hpp"
+#include "API/Preferences.hpp"
+#include "API/Resources.hpp"
 #include "PendingServices.hpp"
 #include "Reporter.hpp"
+
+namespace {
+
+constexpr GSResID MessageListId = 32501;
+
+GS::UniString Message(Int32 offset, Int32 item)
+{
+    return RSGetIndString(MessageListId + offset, item, ACAPI_GetOwnResModule());
+}
+
+}  // namespace
 
 PropertyCache& PROPERTYCACHE()
 {
@@ -22,6 +36,32 @@ void PropertyCache::ReadLanguage()
     languageRead = true;
     report_error("PropertyCache AppInfo.language is", appInfo.language, NoError, APINULLGuid);
     if (appInfo.language != "RUS") languageOffset = 1000;
+
+    const Int32 offset = languageOffset;
+    unitLetterMetre = Message(offset, 17);
+    unitLetterDeci = Message(offset, 18);
+    unitLetterCenti = Message(offset, 19);
+
+    const GS::UniString prefix = "@property:";
+    materialKeyName = prefix + Message(offset, 8);
+    materialKeyDescription = prefix + Message(offset, 9);
+    materialKeyDensity = prefix + Message(offset, 10);
+    materialKeyManufacturer = prefix + Message(offset, 11);
+    materialKeyCutFill = prefix + Message(offset, 16);
+    materialKeyThickness = prefix + Message(offset, 12);
+
+    unitAreaRu = Message(offset, 53);
+    unitAreaRuSymbol = Message(offset, 54);
+    unitVolumeRu = Message(offset, 55);
+    unitVolumeRuSymbol = Message(offset, 56);
+    unitLengthRu = Message(offset, 57);
+    unitNoSpecifyRu = Message(offset, 58);
+    unitAreaEn = Message(offset, 59);
+    unitAreaEnSymbol = Message(offset, 60);
+    unitVolumeEn = Message(offset, 61);
+    unitVolumeEnSymbol = Message(offset, 62);
+    unitLengthEn = Message(offset, 63);
+    unitNoSpecifyEn = Message(offset, 64);
 }
 
 Int32 GetLanguageResourceOffset()
@@ -32,3 +72,115 @@ Int32 GetLanguageResourceOffset()
 }
 
 void UpdatePropertyCache() { PendingService_Called("UpdatePropertyCache"); }
+
+void PropertyCache::ReadUnits()
+{
+    unitsRead = true;
+    API_CalcUnitPrefs calcUnits;
+    GSErrCode err = ACAPI_ProjectSetting_GetPreferences(&calcUnits, APIPrefs_CalcUnitsID);
+    if (err != NoError) {
+        report_error("PropertyCache", "APIEnv_GetPreferencesID_APIPrefs_CalcUnitsID", err, APINULLGuid);
+        return;
+    }
+    API_WorkingUnitPrefs workingUnits;
+    err = ACAPI_ProjectSetting_GetPreferences(&workingUnits, APIPrefs_WorkingUnitsID);
+    if (err != NoError) {
+        report_error("PropertyCache", "APIEnv_GetPreferencesID_APIPrefs_WorkingUnitsID", err, APINULLGuid);
+        return;
+    }
+    // Only decimals and text are set: the text is parsed by whoever takes the format over.
+    auto add = [&](API_PropertyMeasureType type, Int32 decimals, const GS::UniString& text) {
+        FormatString format;
+        format.decimals = decimals;
+        format.formatText = text;
+        format.useRounded = calcUnits.useDisplayedValues;
+        measureTypeFormats.Put(type, format);
+    };
+    const auto zeroAnd = [](Int32 decimals) { return GS::UniString::Printf("0%d", decimals); };
+    add(API_PropertyUndefinedMeasureType, 2, "2");
+    add(API_PropertyDefaultMeasureType, 2, "2");
+    add(API_PropertyAreaMeasureType, workingUnits.areaDecimals, zeroAnd(workingUnits.areaDecimals));
+    add(API_PropertyLengthMeasureType, workingUnits.lenDecimals, zeroAnd(workingUnits.lenDecimals) + "mm");
+    add(API_PropertyVolumeMeasureType, workingUnits.volumeDecimals, zeroAnd(workingUnits.volumeDecimals));
+    add(API_PropertyAngleMeasureType, workingUnits.angleDecimals, zeroAnd(workingUnits.angleDecimals));
+    unitsOk = true;
+}
+
+bool GetGroupFromCache(const API_Guid& groupGuid, API_PropertyGroup& group)
+{
+    PropertyCache& cache = PROPERTYCACHE();
+    if (cache.groupsRead && cache.groupsOk) {
+        if (const API_PropertyGroup* found = cache.propertyGroups.GetPtr(groupGuid)) {
+            group = *found;
+            return true;
+        }
+    }
+    if (!cache.groupsComplete && cache.groupsOk && !cache.propertyGroups.ContainsKey(groupGuid)) {
+        cache.groupsRead = true;
+        API_PropertyGroup read;
+        read.guid = groupGuid;
+        const GSErrCode err = ACAPI_Property_GetPropertyGroup(read);
+        if (err != NoError) {
+            report_error("GetGroupFromCache", "ACAPI_Property_GetPropertyGroups", err, APINULLGuid);
+            return false;
+        }
+        cache.propertyGroups.Add(groupGuid, read);
+        cache.groupsOk = true;
+    }
+    return cache.propertyGroups.Get(groupGuid, &group);
+}
+
+GSErrCode GetPropertyFullName(const API_PropertyDefinition& definition, GS::UniString& fullName)
+{
+    if (definition.groupGuid == APINULLGuid) return APIERR_BADID;
+    if (definition.name.Contains("ync_name")) {
+        fullName = definition.name;
+        return NoError;
+    }
+    const GS::UniString builtIn = BuiltInPropertyName(definition.guid);
+    if (!builtIn.IsEmpty()) {
+        fullName = builtIn;
+        const UIndex sub = definition.name.FindFirst(GS::UniChar(3));
+        if (sub != GS::MaxUIndex) fullName += definition.name.GetSubstring(sub, definition.name.GetLength() - sub);
+        return NoError;
+    }
+    API_PropertyGroup group;
+    if (GetGroupFromCache(definition.groupGuid, group)) {
+        fullName = group.name + "/" + definition.name;
+        return NoError;
+    }
+    report_error("GetPropertyFullName", "ACAPI_Property_GetPropertyGroup err " + definition.name, NoError,
+                 APINULLGuid);
+    fullName.Clear();
+    return NoError;
+}
+
+GS::UniString BuiltInPropertyName(const API_Guid& definitionGuid)
+{
+    struct BuiltIn {
+        API_Guid guid;
+        GS::UniString name;
+    };
+    static const BuiltIn table[] = {
+        {APIGuidFromString("2E906CCE-9A42-4E49-AE45-193D0D709CC4"),
+         "BuildingMaterialProperties/Building Material CutFill"},
+        {APIGuidFromString("FAF74D9D-3CD4-4A03-9840-A39DB757DB1C"),
+         "BuildingMaterialProperties/Building Material Density"},
+        {APIGuidFromString("68947382-7220-449A-AE47-F6F8CB47DE49"),
+         "BuildingMaterialProperties/Building Material Description"},
+        {APIGuidFromString("902756A0-71D1-402B-B639-640BA5837A95"),
+         "BuildingMaterialProperties/Building Material ID"},
+        {APIGuidFromString("A01BCC22-D1FC-4CD8-AD34-95BBE73BDD5E"),
+         "BuildingMaterialProperties/Building Material Manufacturer"},
+        {APIGuidFromString("294C063C-98D8-42B5-B2C1-C27DE7CAB756"),
+         "BuildingMaterialProperties/Building Material Thermal Conductivity"},
+        {APIGuidFromString("F99C8A52-810A-4D01-A33A-AB5FDBA43A20"),
+         "BuildingMaterialProperties/Building Material Heat Capacity"},
+        {APIGuidFromString("A936C5CB-5126-4135-BD87-D2A46AEF5A07"),
+         "BuildingMaterialProperties/Building Material Name"},
+    };
+    if (definitionGuid == APINULLGuid) return {};
+    for (const BuiltIn& entry : table)
+        if (entry.guid == definitionGuid) return entry.name;
+    return {};
+}

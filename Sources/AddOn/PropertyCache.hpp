@@ -1,12 +1,58 @@
 #pragma once
 // The process-wide cache of the open project.
+#include "API/APIGuid.hpp"
+#include "API/Properties.hpp"
+#include "GS/HashTable.hpp"
 #include "GS/Types.hpp"
+#include "GS/UniString.hpp"
+#include "ParamValue.hpp"
 
 struct PropertyCache {
-    bool languageRead = false;
+    // Parsed format texts by the text as written; never cleared.
+    GS::HashTable<GS::UniString, FormatString> formatStrings;
+    // Property groups by GUID, for the full names of definitions.
+    GS::HashTable<API_Guid, API_PropertyGroup> propertyGroups;
+    // The default number format of each host measure type (API_PropertyMeasureType).
+    GS::HashTable<Int32, FormatString> measureTypeFormats;
+
+    // Localised unit letters; they stand in for "m", "d" and "c" once the language is read.
+    GS::UniString unitLetterMetre = "m";
+    GS::UniString unitLetterDeci = "cm";
+    GS::UniString unitLetterCenti = "dm";
+
+    // "@property:" + the localised names of building-material properties, lower case.
+    GS::UniString materialKeyName;
+    GS::UniString materialKeyDescription;
+    GS::UniString materialKeyDensity;
+    GS::UniString materialKeyManufacturer;
+    GS::UniString materialKeyCutFill;
+    GS::UniString materialKeyThickness;
+    // Unit words of quantities, Russian ones first; both languages hold the same words.
+    GS::UniString unitNoSpecifyRu;    // "не специфицировать"
+    GS::UniString unitNoSpecifyEn;    // "do not specify"
+    GS::UniString unitAreaRu;         // "кв.м."
+    GS::UniString unitAreaRuSymbol;   // "м²"
+    GS::UniString unitVolumeRu;       // "куб.м."
+    GS::UniString unitVolumeRuSymbol; // "м³"
+    GS::UniString unitLengthRu;       // "п.м."
+    GS::UniString unitAreaEn;         // "square meters"
+    GS::UniString unitAreaEnSymbol;   // "m²"
+    GS::UniString unitVolumeEn;       // "cubic meters"
+    GS::UniString unitVolumeEnSymbol; // "m³"
+    GS::UniString unitLengthEn;       // "m"
+
     Int32 languageOffset = 0;  // 0 Russian lists (32xxx), 1000 English lists (33xxx)
+    bool languageRead = false;
+
+    bool groupsOk = false;        // propertyGroups is not empty
+    bool groupsRead = false;      // propertyGroups is usable
+    bool groupsComplete = false;  // every group of the project was read
+    bool unitsRead = false;
+    bool unitsOk = false;
 
     void ReadLanguage();
+    // Fills measureTypeFormats from the host's units preferences.
+    void ReadUnits();
 };
 
 PropertyCache& PROPERTYCACHE();
@@ -16,3 +62,15 @@ Int32 GetLanguageResourceOffset();
 
 // Clears and refills the whole cache before a command.
 void UpdatePropertyCache();
+
+// The group from the cache; a group missing from a cache that holds some is read from the
+// host. A cache without any group never asks the host.
+bool GetGroupFromCache(const API_Guid& groupGuid, API_PropertyGroup& group);
+
+// "Group/Name" of a definition; the name alone for the reserved "sync_name" definitions, a fixed
+// name for the built-in building-material properties. APIERR_BADID (text untouched) for a
+// definition without a group; a group the cache cannot give leaves the text empty with 0.
+GSErrCode GetPropertyFullName(const API_PropertyDefinition& definition, GS::UniString& fullName);
+
+// The fixed full name of a built-in building-material property; empty for any other GUID.
+GS::UniString BuiltInPropertyName(const API_Guid& definitionGuid);

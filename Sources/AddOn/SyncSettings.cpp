@@ -6,6 +6,7 @@
 
 #include "API/Environment.hpp"
 #include "API/SpecFolders.hpp"
+#include "CommonFunction.hpp"
 #include "Definitions.hpp"
 #include "IO/File.hpp"
 #include "Reporter.hpp"
@@ -45,13 +46,6 @@ bool SettingsFileLocation(IO::Location& location)
     if (!GetSyncSettingsFolderLocation(location)) return false;
     location.AppendToLocal(IO::Name(SettingsFileName));
     return true;
-}
-
-bool IsSavedTestProject()
-{
-    API_ProjectInfo info;
-    if (ACAPI_ProjectOperation_Project(&info) != NoError || info.untitled) return false;
-    return info.projectName.ToLowerCase().Contains("test");
 }
 
 // A member of another type counts as missing.
@@ -150,7 +144,7 @@ bool ReadSyncSettingsFromFile(SyncSettings& settings)
 
     const bool parsed = ParseSyncSettingsJson(settings, text);
     SettingsState& state = State();
-    if (parsed && !state.pathReported && IsSavedTestProject()) {
+    if (parsed && !state.pathReported && IsTestProject()) {
         report_error("ReadSyncSettingsFromFile", "Settings file: " + location.ToDisplayText(), NoError, APINULLGuid);
         state.pathReported = true;
     }

@@ -1,5 +1,6 @@
 #include "HostState.hpp"
 
+#include "Editing.hpp"
 #include "HostInput.hpp"
 #include "Project.hpp"
 
@@ -29,6 +30,7 @@ void Reset()
     UnloadModule();
     HostImpl::State() = HostImpl::HostState();
     ClearPointInputs();
+    HostImpl::ResetEditing();
     ResetProject();
 }
 

@@ -15,6 +15,10 @@
 
 #include "Project.hpp"
 #include "ProjectModel.hpp"
+#include "ProjectFileMemo.hpp"
+#include "ProjectFileAttributes.hpp"
+#include "ProjectFileEditing.hpp"
+#include "ProjectFileUnits.hpp"
 
 namespace Host {
 
@@ -235,12 +239,13 @@ API_Guid ReadOwnGuid(State& state, const Json& object, const std::string& path)
 
 void ReadProjectInfo(State& state, const Json& v, const std::string& path)
 {
-    CheckObject(v, path, {"name", "path", "untitled", "teamwork"});
+    CheckObject(v, path, {"name", "path", "untitled", "teamwork", "userId"});
     ProjectInfo& info = state.project.info;
     info.name = GetText(v, path, "name");
     info.path = GetText(v, path, "path");
     info.untitled = GetBool(v, path, "untitled", info.path.IsEmpty());
     info.teamwork = GetBool(v, path, "teamwork", false);
+    ProjectFileEditing::ReadUserId(v, path, info, Fail);
 }
 
 void ReadStories(State& state, const Json& array, const std::string& path)
@@ -506,7 +511,8 @@ void ReadElementIdentity(State& state, const Json& array, const std::string& pat
         const Json& v = array[i];
         CheckObject(v, p,
                     {"guid", "type", "variation", "id", "layer", "story", "hotlink", "renovation",
-                     "renovationFilter", "owner", "libraryPart", "properties", "classification"});
+                     "renovationFilter", "owner", "libraryPart", "properties", "classification",
+                     "polygon", "gdlParameters", "ifc", "position", "locked", "reservedBy", "part"});
         ElementEntry entry;
         entry.json = &v;
         entry.path = p;
@@ -533,6 +539,7 @@ void AssignGuid(State& state, API_Guid* guid)
 void AssignGuids(State& state)
 {
     for (Layer& layer : state.project.layers) AssignGuid(state, &layer.guid);
+    ProjectFile::AssignAttributeGuids(state.project, state.guidPaths);
     for (GroupEntry& group : state.groups) {
         AssignGuid(state, &group.group.guid);
         for (DefinitionEntry& definition : group.definitions) {
@@ -729,6 +736,11 @@ void ReadElementDetails(State& state, ElementEntry& entry)
         ReadElementClassification(state, e, *classification, Member(p, "classification"));
     if (const Json* properties = Find(v, "properties"))
         ReadElementProperties(state, e, *properties, Member(p, "properties"));
+    if (const Json* ifc = Find(v, "ifc")) ProjectFile::ReadElementIfc(*ifc, Member(p, "ifc"), e, Fail);
+    ProjectFileMemo::ReadError memoError;
+    if (!ProjectFileMemo::ReadElementMemo(v, p, e, &memoError)) Fail(memoError.path, memoError.message);
+    ProjectFileEditing::ReadElement(v, p, e, Fail,
+                                    [&](const Json& r, const std::string& rp) { return ResolveElement(state, r, rp); });
 }
 
 void StoreElements(State& state)
@@ -760,7 +772,8 @@ Project ReadProject(const Json& root)
     State state;
     CheckObject(root, "$",
                 {"format", "version", "project", "stories", "layers", "propertyGroups", "classifications",
-                 "elements", "selection"});
+                 "elements", "selection", "storyNumberingWithoutZero", "attributes", "currentStory",
+                 "units"});
     if (const Json* format = Find(root, "format")) {
         if (GetUtf8(*format, "$.format") != "quillmark-project")
             Fail("$.format", "expected \"quillmark-project\", not " + Shown(*format));
@@ -772,7 +785,12 @@ Project ReadProject(const Json& root)
     }
     if (const Json* info = Find(root, "project")) ReadProjectInfo(state, *info, "$.project");
     if (const Json* stories = GetArray(root, "$", "stories")) ReadStories(state, *stories, "$.stories");
+    ProjectFileEditing::ReadCurrentStory(root, state.project, Fail);
+    state.project.storyNumberingWithoutZero = GetBool(root, "$", "storyNumberingWithoutZero", false);
+    ProjectFileUnits::ReadUnits(root, state.project, Fail);
     if (const Json* layers = GetArray(root, "$", "layers")) ReadLayers(state, *layers, "$.layers");
+    if (const Json* attributes = Find(root, "attributes"))
+        ProjectFile::ReadAttributes(*attributes, "$.attributes", state.project, state.guidPaths, Fail);
     if (const Json* groups = GetArray(root, "$", "propertyGroups"))
         ReadPropertyGroups(state, *groups, "$.propertyGroups");
     if (const Json* systems = GetArray(root, "$", "classifications"))

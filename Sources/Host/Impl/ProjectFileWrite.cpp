@@ -9,6 +9,10 @@
 
 #include "Project.hpp"
 #include "ProjectModel.hpp"
+#include "ProjectFileMemo.hpp"
+#include "ProjectFileAttributes.hpp"
+#include "ProjectFileEditing.hpp"
+#include "ProjectFileUnits.hpp"
 
 namespace Host {
 
@@ -175,6 +179,7 @@ void WriteProjectInfo(Writer& w, const ProjectInfo& info)
     w.Bool(info.untitled);
     Key(w, "teamwork");
     w.Bool(info.teamwork);
+    ProjectFileEditing::WriteUserId(w, info);
     w.EndObject();
 }
 
@@ -391,6 +396,9 @@ void WriteElement(Writer& w, const Project& project, const NameCounts& counts, c
         }
         w.EndObject();
     }
+    ProjectFileMemo::WriteElementMemo(w, e);
+    ProjectFile::WriteElementIfc(w, e);
+    ProjectFileEditing::WriteElement(w, e, [&](const API_Guid& g) { return ElementRef(project, counts, g); });
     w.EndObject();
 }
 
@@ -410,7 +418,14 @@ std::string SaveProjectText()
     w.Int(1);
     WriteProjectInfo(w, project.info);
     WriteStories(w, project);
+    ProjectFileEditing::WriteCurrentStory(w, project);
+    if (project.storyNumberingWithoutZero) {
+        Key(w, "storyNumberingWithoutZero");
+        w.Bool(true);
+    }
+    ProjectFileUnits::WriteUnits(w, project);
     WriteLayers(w, project);
+    ProjectFile::WriteAttributes(w, project);
     WritePropertyGroups(w, project, counts);
     WriteClassifications(w, project);
     Key(w, "elements");

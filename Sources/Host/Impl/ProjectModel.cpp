@@ -12,7 +12,15 @@ namespace Model {
 
 bool ProjectInfo::operator==(const ProjectInfo& o) const
 {
-    return name == o.name && path == o.path && untitled == o.untitled && teamwork == o.teamwork;
+    return name == o.name && path == o.path && untitled == o.untitled && teamwork == o.teamwork &&
+           userId == o.userId;
+}
+
+bool UnitPreferences::operator==(const UnitPreferences& o) const
+{
+    return lengthDecimals == o.lengthDecimals && areaDecimals == o.areaDecimals &&
+           volumeDecimals == o.volumeDecimals && angleDecimals == o.angleDecimals &&
+           useDisplayedValues == o.useDisplayedValues;
 }
 
 bool Story::operator==(const Story& o) const { return index == o.index && name == o.name && level == o.level; }
@@ -70,14 +78,27 @@ bool Element::operator==(const Element& o) const
     return guid == o.guid && type == o.type && variation == o.variation && layer == o.layer && story == o.story &&
            hotlinkGuid == o.hotlinkGuid && renovationStatus == o.renovationStatus &&
            renovationFilterGuid == o.renovationFilterGuid && id == o.id && owner == o.owner &&
-           libraryPart == o.libraryPart && properties == o.properties && classification == o.classification;
+           libraryPart == o.libraryPart && properties == o.properties && classification == o.classification &&
+           ifcProperties == o.ifcProperties &&
+           polygon == o.polygon && gdlParameters == o.gdlParameters &&
+           position == o.position && locked == o.locked && reservedBy == o.reservedBy && part == o.part;
+}
+
+bool ElementPart::operator==(const ElementPart& o) const
+{
+    return built == o.built && merged == o.merged && degenerate == o.degenerate && frameKind == o.frameKind &&
+           object == o.object;
 }
 
 bool Project::operator==(const Project& o) const
 {
-    return info == o.info && stories == o.stories && layers == o.layers && propertyGroups == o.propertyGroups &&
+    return info == o.info && stories == o.stories && storyNumberingWithoutZero == o.storyNumberingWithoutZero &&
+           layers == o.layers && propertyGroups == o.propertyGroups &&
            propertyDefinitions == o.propertyDefinitions && classificationSystems == o.classificationSystems &&
-           classificationItems == o.classificationItems && elements == o.elements && selection == o.selection;
+           classificationItems == o.classificationItems && elements == o.elements && selection == o.selection &&
+           lineTypes == o.lineTypes && fills == o.fills && composites == o.composites && surfaces == o.surfaces &&
+           profiles == o.profiles && buildingMaterials == o.buildingMaterials &&
+           currentStory == o.currentStory && units == o.units;
 }
 
 // ---- variants ----
@@ -137,6 +158,7 @@ bool IsGuidUsed(const Project& project, const API_Guid& guid)
         return true;
     for (const Layer& layer : project.layers)
         if (layer.guid == guid) return true;
+    if (IsAttributeGuidUsed(project, guid)) return true;
     for (const auto& entry : project.propertyDefinitions)
         if (FindEnumValue(entry.value, guid) != nullptr) return true;
     return false;

@@ -6,6 +6,8 @@
 
 #include "API/APIGuid.hpp"
 #include "API/Attributes.hpp"
+#include "API/Coords.hpp"
+#include "API/ElementMemo.hpp"
 #include "API/Elements.hpp"
 #include "GS/Array.hpp"
 #include "GS/HashTable.hpp"
@@ -20,8 +22,21 @@ struct ProjectInfo {
     GS::UniString path;
     bool untitled = true;
     bool teamwork = false;
+    short userId = 1;  // my Teamwork member id
 
     bool operator==(const ProjectInfo& o) const;
+};
+
+// The working units' decimal places and the calculation units' use of shown numbers.
+struct UnitPreferences {
+    Int16 lengthDecimals = 0;
+    Int16 areaDecimals = 2;
+    Int16 volumeDecimals = 2;
+    Int16 angleDecimals = 2;
+    bool useDisplayedValues = false;
+
+    bool operator==(const UnitPreferences& o) const;
+    bool operator!=(const UnitPreferences& o) const { return !(*this == o); }
 };
 
 struct Story {
@@ -40,6 +55,62 @@ struct Layer {
     API_Guid guid;
 
     bool operator==(const Layer& o) const;
+};
+
+// ---- attributes besides layers: each table by index (1-based), names unique per type ----
+
+struct LineType {
+    API_AttributeIndex index = 0;
+    GS::UniString name;
+    API_Guid guid;
+
+    bool operator==(const LineType& o) const;
+};
+
+struct Fill {
+    API_AttributeIndex index = 0;
+    GS::UniString name;
+    API_Guid guid;
+
+    bool operator==(const Fill& o) const;
+};
+
+struct Composite {
+    API_AttributeIndex index = 0;
+    GS::UniString name;
+    API_Guid guid;
+
+    bool operator==(const Composite& o) const;
+};
+
+// A surface material.
+struct Surface {
+    API_AttributeIndex index = 0;
+    GS::UniString name;
+    API_Guid guid;
+
+    bool operator==(const Surface& o) const;
+};
+
+struct Profile {
+    API_AttributeIndex index = 0;
+    GS::UniString name;
+    API_Guid guid;
+
+    bool operator==(const Profile& o) const;
+};
+
+struct BuildingMaterial {
+    API_AttributeIndex index = 0;
+    GS::UniString name;
+    API_Guid guid;
+    GS::UniString id;
+    GS::UniString description;
+    GS::UniString manufacturer;
+    double density = 0.0;
+    API_AttributeIndex cutFill = 0;  // a fill's index; 0 for none
+
+    bool operator==(const BuildingMaterial& o) const;
 };
 
 // ---- properties ----
@@ -133,7 +204,55 @@ struct ClassificationItem {
     bool operator==(const ClassificationItem& o) const;
 };
 
+// ---- IFC ----
+
+enum class IfcPrimitive { Integer, Real, Boolean, Logical, String };
+
+// One IFC single value of an element; only the member of its primitive type is meaningful.
+struct IfcProperty {
+    GS::UniString propertySet;
+    GS::UniString name;
+    GS::UniString valueType;  // the IFC type name: "IfcLabel", "IfcLengthMeasure" ...
+    IfcPrimitive primitive = IfcPrimitive::String;
+    Int64 intValue = 0;  // integers; logicals: 0 false, 1 unknown, 2 true
+    double realValue = 0.0;
+    bool boolValue = false;
+    GS::UniString textValue;
+
+    bool operator==(const IfcProperty& o) const;
+};
+
 // ---- elements ----
+
+// A bent edge of a polygon contour: from point `from` to the next one (the last point's edge
+// goes back to the first), angle in radians, positive counter-clockwise.
+struct PolygonArc {
+    UInt32 from = 0;
+    double angle = 0.0;
+
+    bool operator==(const PolygonArc& o) const;
+};
+
+// One contour of an element's polygon, its first point not repeated at the end.
+struct PolygonContour {
+    GS::Array<API_Coord> points;
+    GS::Array<PolygonArc> arcs;
+
+    bool operator==(const PolygonContour& o) const;
+};
+
+// What a part of a curtain wall, stair or railing keeps besides its owner (the compound
+// element). A part that is not built is switched off and kept as a record only; a merged
+// panel or frame lives on only as a record of the one it was merged into.
+struct ElementPart {
+    bool built = true;
+    bool merged = false;
+    bool degenerate = false;  // a curtain-wall panel without area
+    Int32 frameKind = 1;      // curtain-wall frames: 0 is an empty slot with no profile
+    API_Guid object;          // the object carrying a panel's, junction's or accessory's parameters
+
+    bool operator==(const ElementPart& o) const;
+};
 
 struct Element {
     API_Guid guid;
@@ -151,6 +270,19 @@ struct Element {
     GS::HashTable<API_Guid, PropertyValue> properties;
     // Classification system GUID -> item GUID.
     GS::HashTable<API_Guid, API_Guid> classification;
+    // IFC single values, in the order the host lists them.
+    GS::Array<IfcProperty> ifcProperties;
+    // The outline of slabs, zones, meshes ...: the boundary, then its holes or further
+    // separate contours; empty when the element has none.
+    GS::Array<PolygonContour> polygon;
+    // The GDL parameters of objects, windows, doors ... as the element holds them.
+    GS::Array<API_AddParType> gdlParameters;
+    // Where a click or a search by position finds the element (metres): its reference point,
+    // or the start and end of a wall, beam or line; empty when not given.
+    GS::Array<API_Coord> position;
+    bool locked = false;    // the element's own lock, besides its layer's
+    short reservedBy = 0;   // the Teamwork member holding the element; 0: free
+    ElementPart part;       // for parts of curtain walls, stairs and railings
 
     bool operator==(const Element& o) const;
 };
@@ -158,13 +290,23 @@ struct Element {
 struct Project {
     ProjectInfo info;
     GS::Array<Story> stories;  // by index
+    bool storyNumberingWithoutZero = false;  // story 0 is shown as number 1
     GS::Array<Layer> layers;   // by index
+    // The other attribute tables, each by index.
+    GS::Array<LineType> lineTypes;
+    GS::Array<Fill> fills;
+    GS::Array<Composite> composites;
+    GS::Array<Surface> surfaces;
+    GS::Array<Profile> profiles;
+    GS::Array<BuildingMaterial> buildingMaterials;
     GS::HashTable<API_Guid, PropertyGroup> propertyGroups;
     GS::HashTable<API_Guid, PropertyDefinition> propertyDefinitions;
     GS::HashTable<API_Guid, ClassificationSystem> classificationSystems;
     GS::HashTable<API_Guid, ClassificationItem> classificationItems;
     GS::HashTable<API_Guid, Element> elements;
     GS::Array<API_Guid> selection;
+    std::optional<short> currentStory;  // the story shown; the first story when not set
+    UnitPreferences units;
     // Source of the GUIDs of things made without one; not part of the project's content.
     UInt64 guidCounter = 0;
 
@@ -202,6 +344,24 @@ const EnumValue* FindEnumValue(const PropertyDefinition& definition, const API_G
 // Children of an item (null parent: the system's root items), in table order.
 GS::Array<API_Guid> GetClassificationChildren(const Project& project, const API_Guid& system,
                                               const API_Guid& parent);
+
+// ---- attributes besides layers (AttributeTables.cpp) ----
+
+// Whether an attribute of any table other than the layers has the GUID.
+bool IsAttributeGuidUsed(const Project& project, const API_Guid& guid);
+const Fill* FindFill(const Project& project, API_AttributeIndex index);
+const BuildingMaterial* FindBuildingMaterial(const Project& project, API_AttributeIndex index);
+// ACAPI_Attribute_Get for every type but layers: by header.index, or by header.name when the
+// index is 0 (APIERR_BADINDEX, APIERR_BADNAME when missing; APIERR_BADPARS for an unknown type).
+GSErrCode GetOtherAttribute(const Project& project, API_Attribute& attribute);
+
+// ---- IFC ----
+
+// Words the project file uses for IFC primitive types ("integer", "real", "boolean", "logical",
+// "string") and the IFC type name a value of the type gets when none is given.
+const char* IfcPrimitiveKey(IfcPrimitive primitive);
+bool IfcPrimitiveFromKey(const std::string& key, IfcPrimitive* primitive);
+const char* IfcDefaultValueType(IfcPrimitive primitive);
 
 // ---- element types ----
 

@@ -8,7 +8,7 @@ GSErrCode ACAPI_Attribute_Get(API_Attribute* attribute)
 {
     if (attribute == nullptr) return APIERR_BADPARS;
     API_Attr_Head& head = attribute->header;
-    if (head.typeID != API_LayerID) return APIERR_BADPARS;
+    if (head.typeID != API_LayerID) return Host::Model::GetOtherAttribute(Host::GetProject(), *attribute);
     const Host::Model::Layer* layer = Host::Model::FindLayer(Host::GetProject(), head.index);
     if (layer == nullptr) return APIERR_BADINDEX;
     head.name = layer->name;

@@ -8,6 +8,12 @@ using API_AttributeIndex = Int32;
 enum API_AttrTypeID : Int32 {
     API_ZombieAttrID = 0,
     API_LayerID = 1,
+    API_LinetypeID = 2,
+    API_FilltypeID = 3,
+    API_CompWallID = 4,          // composites
+    API_MaterialID = 5,          // surfaces
+    API_ProfileID = 8,
+    API_BuildingMaterialID = 12,
 };
 
 constexpr Int32 APILay_Hidden = 0x0001;
@@ -21,11 +27,32 @@ struct API_Attr_Head {
     Int32 flags = 0;
 };
 
+// The parts of a building material that are not in the header.
+struct API_BuildingMaterialType {
+    GS::UniString id;
+    GS::UniString description;
+    GS::UniString manufacturer;
+    double density = 0.0;           // kg/m³
+    API_AttributeIndex cutFill = 0;  // fill index; 0 for none
+};
+
 // One attribute; type-specific parts are added as they are needed. A layer's hidden and
 // locked state is in header.flags.
 struct API_Attribute {
     API_Attr_Head header;
+    API_BuildingMaterialType buildingMaterial;  // with header.typeID API_BuildingMaterialID
 };
 
 // Looks the attribute up by header.typeID and header.index; APIERR_BADINDEX when missing.
 GSErrCode ACAPI_Attribute_Get(API_Attribute* attribute);
+// For the types other than layers, an index of 0 looks the attribute up by header.name instead;
+// APIERR_BADNAME when no attribute of the type has that name. An unknown type gives APIERR_BADPARS.
+
+// Finds an attribute by header->typeID and header->name (exact, case-sensitive) and sets
+// header->index; APIERR_BADNAME when the type has no attribute of that name, APIERR_BADPARS
+// for an unknown type.
+GSErrCode ACAPI_Attribute_Search(API_Attr_Head* header);
+// Writes an attribute back. Layers: the hidden and locked flags of header.flags are taken,
+// found by header.index; APIERR_BADINDEX when there is no such layer. Other types:
+// APIERR_BADPARS.
+GSErrCode ACAPI_Attribute_Modify(API_Attribute* attribute);

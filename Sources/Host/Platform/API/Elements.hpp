@@ -89,6 +89,7 @@ constexpr API_ElemVariationID APIVarId_Generic = 0;
 struct API_ElemType {
     API_ElemTypeID typeID = API_ZombieElemID;
     API_ElemVariationID variationID = APIVarId_Generic;
+    API_Guid classID;  // the kind within an element type (MEP elements); null for the others
     API_ElemType() = default;
     API_ElemType(API_ElemTypeID id, API_ElemVariationID variation = APIVarId_Generic)  // NOLINT
         : typeID(id), variationID(variation) {}

@@ -1,6 +1,7 @@
 #include "API/Environment.hpp"
 
 #include "API/ErrorCodes.hpp"
+#include "Editing.hpp"
 #include "HostState.hpp"
 
 GSErrCode ACAPI_KeepInMemory(bool keepIt)
@@ -31,6 +32,7 @@ GSErrCode ACAPI_WriteReport(const GS::UniString& text, bool withDial)
 GSErrCode ACAPI_UserInput_ClearElementHighlight()
 {
     ++HostImpl::State().highlightClearCount;
+    HostImpl::Editing().highlight = Host::Highlight();
     return NoError;
 }
 

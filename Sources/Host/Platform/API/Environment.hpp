@@ -36,6 +36,7 @@ struct API_ServerApplicationInfo {
 struct API_ProjectInfo {
     bool untitled = true;
     bool teamwork = false;
+    short userId = 0;  // my Teamwork member id
     GS::UniString projectName;
     GS::UniString projectPath;
 };

@@ -9,6 +9,7 @@ GSErrCode ACAPI_ProjectOperation_Project(API_ProjectInfo* info)
     const Host::Model::ProjectInfo& project = Host::GetProject().info;
     info->untitled = project.untitled;
     info->teamwork = project.teamwork;
+    info->userId = project.userId;
     info->projectName = project.name;
     info->projectPath = project.path;
     return NoError;

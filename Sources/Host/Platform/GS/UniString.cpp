@@ -16,13 +16,24 @@ namespace {
 const char* ConverterName(GSCharCode cc)
 {
     switch (cc) {
+        case CC_Cyrillic: return "windows-1251";
         case CC_WestEuropean: return "windows-1252";
-        case CC_Cyrillic:
-        case CC_Legacy: return "windows-1251";
+        case CC_CentralEuropean: return "windows-1250";
+        case CC_Greek: return "windows-1253";
+        case CC_Turkish: return "windows-1254";
+        case CC_Baltic: return "windows-1257";
+        case CC_KOI8: return "KOI8-R";
+        case CC_Japanese: return "Shift_JIS";
+        case CC_SimpChinese: return "GBK";
+        case CC_TradChinese: return "Big5";
+        case CC_Korean: return "windows-949";
+        // ICU's BOM-bearing form: a text without the mark does not read as UTF-16.
+        case CC_UTF16: return "UTF-16LE,version=1";
+        case CC_ISOCyrillic: return "ISO-8859-5";
         case CC_DOSCyrillic: return "ibm-866";
-        case CC_UTF16: return "UTF-16LE";
         case CC_Default:
         case CC_UTF8:
+        case CC_UserText:
         default: return "UTF-8";
     }
 }

@@ -12,15 +12,46 @@ class Array;
 
 enum CaseComparison { CaseSensitive, CaseInsensitive };
 
-// Code pages the host can convert between.
+// Code pages the host can convert between. The numbers are the host's text-encoding codes;
+// each stands for one ICU converter (docs/code-pages.md):
+//    0 CC_Default         UTF-8         the host's default code page on this platform
+//    3 CC_Cyrillic        windows-1251  (CC_Legacy: the system's legacy code page)
+//   11 CC_WestEuropean    windows-1252
+//   12 CC_CentralEuropean windows-1250
+//   14 CC_UTF8            UTF-8
+//   15 CC_Greek           windows-1253
+//   16 CC_Turkish         windows-1254
+//   21 CC_Baltic          windows-1257
+//   22 CC_KOI8            KOI8-R
+//   31 CC_Japanese        Shift_JIS
+//   32 CC_SimpChinese     GBK
+//   33 CC_TradChinese     Big5
+//   34 CC_Korean          windows-949
+//   35 CC_UTF16           UTF-16LE with a byte-order mark: reading needs it, writing adds it
+//   40 CC_ISOCyrillic     ISO-8859-5
+//   99 CC_UserText        UTF-8         8-bit form of user texts; any text survives it
+//  100 CC_DOSCyrillic     cp866
+// Every Unicode form is strict, so it goes first when a code page is guessed from bytes; the
+// 8-bit code pages take (almost) any bytes.
 enum GSCharCode {
     CC_Default = 0,
-    CC_UTF8,
-    CC_UTF16,
-    CC_WestEuropean,  // windows-1252
-    CC_Cyrillic,      // windows-1251
-    CC_DOSCyrillic,   // cp866
-    CC_Legacy,        // the system's legacy code page; windows-1251 here
+    CC_Cyrillic = 3,
+    CC_Legacy = CC_Cyrillic,
+    CC_WestEuropean = 11,
+    CC_CentralEuropean = 12,
+    CC_UTF8 = 14,
+    CC_Greek = 15,
+    CC_Turkish = 16,
+    CC_Baltic = 21,
+    CC_KOI8 = 22,
+    CC_Japanese = 31,
+    CC_SimpChinese = 32,
+    CC_TradChinese = 33,
+    CC_Korean = 34,
+    CC_UTF16 = 35,
+    CC_ISOCyrillic = 40,
+    CC_UserText = 99,
+    CC_DOSCyrillic = 100,
 };
 
 class UniString {

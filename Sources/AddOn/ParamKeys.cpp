@@ -1,0 +1,369 @@
+#include "ParamKeys.hpp"
+
+#include "Definitions.hpp"
+#include "FormatStrings.hpp"
+#include "Helpers.hpp"
+#include "PropertyCache.hpp"
+
+namespace {
+
+struct PrefixKind {
+    const GS::UniString& prefix;
+    ParamType type;
+};
+
+// Every prefix ends with ":", so no prefix starts another and the order never decides.
+const PrefixKind PrefixKinds[] = {
+    {ParamPrefix::Property, ParamKind::Property}, {ParamPrefix::Gdl, ParamKind::Gdl},
+    {ParamPrefix::Description, ParamKind::Description}, {ParamPrefix::Coord, ParamKind::Coord},
+    {ParamPrefix::Glob, ParamKind::Glob}, {ParamPrefix::Info, ParamKind::Info},
+    {ParamPrefix::Mep, ParamKind::Mep}, {ParamPrefix::Formula, ParamKind::Formula},
+    {ParamPrefix::Id, ParamKind::Id}, {ParamPrefix::Ifc, ParamKind::Ifc},
+    {ParamPrefix::Morph, ParamKind::Morph}, {ParamPrefix::Attrib, ParamKind::Attrib},
+    {ParamPrefix::Listdata, ParamKind::Listdata}, {ParamPrefix::Material, ParamKind::Material},
+    {ParamPrefix::Class, ParamKind::Class}, {ParamPrefix::Element, ParamKind::Element},
+    {ParamPrefix::File, ParamKind::File}, {ParamPrefix::Flag, ParamKind::Flag},
+    {ParamPrefix::Story, ParamKind::Story},
+};
+
+const GS::UniString BuildingMaterialPropertyPrefix = "{@property:buildingmaterialproperties/";
+const GS::UniString ArraySuffix = "@arr_";
+const GS::UniString GdlNamePrefix = "@gdl:";
+const GS::UniString IdNamePrefix = "@id:";
+const GS::UniString Colon = ":";
+
+// The source flag of a kind; the property kind marks building-material keys only when asked.
+void SetKindFlag(ParamValue& value, ParamType type, bool markMaterialProperty)
+{
+    switch (type) {
+        case ParamKind::Id: value.fromID = true; break;
+        case ParamKind::Property:
+            value.fromPropertyDefinition = true;
+            if (markMaterialProperty && value.rawName.BeginsWith(BuildingMaterialPropertyPrefix))
+                value.fromMaterialProperty = true;
+            break;
+        case ParamKind::Coord: value.fromCoord = true; break;
+        case ParamKind::Gdl: value.fromGDLparam = true; break;
+        case ParamKind::Description:
+            value.fromGDLparam = true;
+            value.fromGDLdescription = true;
+            break;
+        case ParamKind::Info: value.fromInfo = true; break;
+        case ParamKind::Ifc: value.fromIFCProperty = true; break;
+        case ParamKind::Morph: value.fromMorph = true; break;
+        case ParamKind::Attrib: value.fromAttribElement = true; break;
+        case ParamKind::Listdata: value.fromListData = true; break;
+        case ParamKind::Material: value.fromMaterial = true; break;
+        case ParamKind::Glob: value.fromGlob = true; break;
+        case ParamKind::Class: value.fromClassification = true; break;
+        case ParamKind::Formula: value.val.hasFormula = true; break;
+        case ParamKind::Element: value.fromElement = true; break;
+        case ParamKind::Mep: value.fromMEP = true; break;
+        case ParamKind::File: value.fromFile = true; break;
+        case ParamKind::Story: value.fromStory = true; break;
+        default: break;
+    }
+}
+
+bool HasSourceFlag(const ParamValue& v)
+{
+    return v.fromCoord || v.fromGDLparam || v.fromGDLdescription || v.fromProperty || v.fromMaterial || v.fromInfo ||
+           v.fromIFCProperty || v.fromMorph || v.fromPropertyDefinition || v.fromClassification || v.isArray ||
+           v.fromMaterialProperty || v.fromAttribElement || v.fromListData || v.fromElement || v.fromMEP || v.fromID;
+}
+
+struct Alias {
+    const GS::UniString& written;
+    const GS::UniString& target;
+};
+
+const Alias FixedAliases[] = {
+    {PropertyKey::Id, PropertyKey::BuildingMaterialId},
+    {PropertyKey::N, MaterialKey::N},
+    {PropertyKey::Ns, MaterialKey::Ns},
+    {PropertyKey::LayerThickness, MaterialKey::LayerThickness},
+    {PropertyKey::Th, MaterialKey::LayerThickness},
+    {PropertyKey::LayerMinThickness, MaterialKey::LayerMinThickness},
+    {PropertyKey::ThMin, MaterialKey::LayerMinThickness},
+    {PropertyKey::BmatInx, MaterialKey::BmatInx},
+    {PropertyKey::CutfillInx, MaterialKey::CutfillInx},
+    {PropertyKey::QuillMarkTh, PropertyKey::BuildingMaterialTh},
+    {PropertyKey::QuillMarkUnits, PropertyKey::BuildingMaterialUnits},
+    {PropertyKey::Unit, PropertyKey::BuildingMaterialUnits},
+    {PropertyKey::Kzap, PropertyKey::BuildingMaterialKzap},
+    {PropertyKey::Area, MaterialKey::Area},
+    {PropertyKey::Volume, MaterialKey::Volume},
+    {PropertyKey::Qty, MaterialKey::Qty},
+    {PropertyKey::UnitPrefix, MaterialKey::UnitPrefix},
+    {PropertyKey::Length, MaterialKey::Length},
+    {PropertyKey::AreaSection, MaterialKey::AreaSection},
+    {PropertyKey::Width, MaterialKey::Width},
+    {PropertyKey::Structype, MaterialKey::Structype},
+};
+
+// The text between the first "{" and the "}" after it; the rest after "{" when none follows.
+GS::UniString InsideBraces(const GS::UniString& text)
+{
+    const UIndex open = text.FindFirst(Char::OpenBrace);
+    const UIndex close = text.FindFirst(Char::CloseBrace, open + 1);
+    if (close == GS::MaxUIndex) return text.GetSubstring(open + 1, text.GetLength());
+    return text.GetSubstring(open + 1, close - open - 1);
+}
+
+}  // namespace
+
+ParamType GetParamTypeByPrefix(const GS::UniString& key)
+{
+    for (const PrefixKind& entry : PrefixKinds)
+        if (key.BeginsWith(entry.prefix)) return entry.type;
+    return ParamKind::Unknown;
+}
+
+GS::UniString GetPrefixByParamType(ParamType type)
+{
+    for (const PrefixKind& entry : PrefixKinds)
+        if (entry.type == type) return entry.prefix;
+    return {};
+}
+
+void SetParamValueSourceFromKey(ParamValue& value)
+{
+    if (HasSourceFlag(value)) return;
+    value.fromType = GetParamTypeByPrefix(value.rawName);
+    SetKindFlag(value, value.fromType, true);
+    if (!value.fromGDLparam && !value.fromGDLdescription && !value.fromListData) return;
+    SetArraySliceFromKey(value);
+    if (value.fromGDLparam && (!value.rowStartText.IsEmpty() || !value.rowEndText.IsEmpty() ||
+                               !value.columnStartText.IsEmpty() || !value.columnEndText.IsEmpty()))
+        value.arrayBoundsFromParams = true;
+}
+
+void SetArraySliceFromKey(ParamValue& value)
+{
+    if (!value.rawName.Contains(ArraySuffix)) return;
+    GS::UniString key = value.rawName;
+    key.ReplaceAll(ArraySuffix, GS::UniString(1, GS::UniChar(1)));
+    GS::Array<GS::UniString> parts;
+    SplitTextFiltered(key, GS::UniString(1, GS::UniChar(1)), parts, Text::CloseBrace);
+    if (parts.IsEmpty()) return;
+
+    GS::UniString slice = parts[0];
+    slice.DeleteAll(Char::CloseBrace);
+    GS::Array<GS::UniString> numbers;
+    SplitText(slice, "_", numbers, true);
+    Int32* const fields[] = {&value.val.arrayRowStart, &value.val.arrayRowEnd, &value.val.arrayColumnStart,
+                             &value.val.arrayColumnEnd, &value.val.arrayMode};
+    for (UIndex i = 0; i < numbers.GetSize() && i < 5; ++i) {
+        double number = 0.0;
+        if (UniStringToDouble(numbers[i], number) && number > 0.01)
+            *fields[i] = DoubleToInt32(number, "SetArraySliceFromKey", "граница среза массива");
+    }
+    value.isArray = true;
+}
+
+GS::UniString ApplyMaterialAliases(const GS::UniString& reference)
+{
+    if (!reference.Contains(PropertyKey::Prefix) || reference.Contains(PropertyKey::SyncName)) return reference;
+    for (const Alias& alias : FixedAliases)
+        if (reference == alias.written) return alias.target;
+
+    GetLanguageResourceOffset();
+    const PropertyCache& cache = PROPERTYCACHE();
+    const Alias localised[] = {
+        {cache.materialKeyName, PropertyKey::BuildingMaterialName},
+        {cache.materialKeyDescription, PropertyKey::BuildingMaterialDescription},
+        {cache.materialKeyDensity, PropertyKey::BuildingMaterialDensity},
+        {cache.materialKeyManufacturer, PropertyKey::BuildingMaterialManufacturer},
+        {cache.materialKeyCutFill, PropertyKey::BuildingMaterialCutFill},
+        {cache.materialKeyThickness, MaterialKey::LayerThickness},
+    };
+    for (const Alias& alias : localised)
+        if (!alias.written.IsEmpty() && reference == alias.written) return alias.target;
+    return reference;
+}
+
+GS::UniString GetRawParamName(const GS::UniString& text, FormatString& format)
+{
+    if (text.IsEmpty()) return {};
+    GS::UniString reference = text.ToLowerCase();
+    if (reference.Contains(Char::OpenBrace) && reference.Contains(Char::CloseBrace))
+        reference = InsideBraces(reference);
+
+    format = ParseFormatString(GetFormatStringFromRawName(reference));
+    reference = ApplyMaterialAliases(reference).ToLowerCase();
+
+    GS::UniString prefix;
+    GS::UniString name = reference;
+    if (reference.Contains(Colon)) {
+        GS::Array<GS::UniString> parts;
+        SplitText(reference, Colon, parts, true);
+        if (parts.GetSize() >= 2) {
+            prefix = parts[0] + Colon;
+            name = parts[1].ToLowerCase();
+        }
+    }
+    if (prefix.IsEmpty()) prefix = (name == "id") ? IdNamePrefix : GdlNamePrefix;
+    if (!prefix.Contains(Char::At)) prefix = Text::At + prefix;
+    name.ReplaceAll(Text::EscapedSlash, Text::Slash);
+    return Text::OpenBrace + prefix + name + Text::CloseBrace;
+}
+
+bool AddParamsFromText(GS::UniString& text, ParamDict& dict)
+{
+    if (text.IsEmpty() || !text.Contains(Char::OpenBrace)) return false;
+    GS::UniString rewritten;
+    UIndex from = 0;
+    while (from < text.GetLength()) {
+        const UIndex open = text.FindFirst(Char::OpenBrace, from);
+        const UIndex close = open == GS::MaxUIndex ? GS::MaxUIndex : text.FindFirst(Char::CloseBrace, open + 1);
+        if (close == GS::MaxUIndex) {
+            rewritten += text.GetSubstring(from, text.GetLength());
+            break;
+        }
+        rewritten += text.GetSubstring(from, open - from);
+        const GS::UniString reference = text.GetSubstring(open + 1, close - open - 1);
+        FormatString format;
+        const GS::UniString key = GetRawParamName(reference, format);
+        if (!dict.ContainsKey(key)) {
+            ParamValue value;
+            value.rawName = key;
+            value.fromType = GetParamTypeByPrefix(key);
+            // Story and flag references stay without a flag here, and no slice is read.
+            if (value.fromType != ParamKind::Story) SetKindFlag(value, value.fromType, false);
+            value.name = reference.ToLowerCase();
+            value.val.formatstring = format;
+            dict.Add(key, value);
+        }
+        if (format.isEmpty) {
+            rewritten += key;
+        } else {
+            rewritten += key.GetPrefix(key.GetLength() - 1) + FormatText::Point + format.formatText + Text::CloseBrace;
+        }
+        from = close + 1;
+    }
+    text = rewritten;
+    return true;
+}
+
+void ReplacePercentNames(GS::UniString& text, bool plainNamesAreProperties)
+{
+    if (!text.Contains(Char::Percent)) return;
+    GS::UniString rewritten;
+    UIndex from = 0;
+    while (from < text.GetLength()) {
+        const UIndex first = text.FindFirst(Char::Percent, from);
+        const UIndex second = first == GS::MaxUIndex ? GS::MaxUIndex : text.FindFirst(Char::Percent, first + 1);
+        if (second == GS::MaxUIndex) {
+            rewritten += text.GetSubstring(from, text.GetLength());
+            break;
+        }
+        rewritten += text.GetSubstring(from, first - from);
+        const GS::UniString name = text.GetSubstring(first + 1, second - first - 1);
+        if (name.IsEmpty()) {
+            rewritten += "%%";
+        } else if (name.Contains(Char::At) || name.Contains(Colon) || !plainNamesAreProperties) {
+            rewritten += Text::OpenBrace + name.ToLowerCase() + Text::CloseBrace;
+        } else {
+            rewritten += ParamPrefix::Property + name.ToLowerCase() + Text::CloseBrace;
+        }
+        from = second + 1;
+    }
+    text = rewritten;
+}
+
+bool AddParamsFromRuleText(GS::UniString& text, ParamDict& dict, bool plainNamesAreProperties)
+{
+    ReplacePercentNames(text, plainNamesAreProperties);
+    return AddParamsFromText(text, dict);
+}
+
+bool ReplaceParamInExpression(const ParamDict& dict, GS::UniString& text)
+{
+    if (dict.IsEmpty() || text.IsEmpty()) return false;
+    if (!text.Contains(Char::OpenBrace)) return true;
+
+    bool replacedAny = false;
+    GS::UniString lastSubPart;  // remembered across references and passes
+    auto valid = [&dict](const GS::UniString& key) -> const ParamValue* {
+        const ParamValue* value = dict.GetPtr(key);
+        return (value != nullptr && value->isValid) ? value : nullptr;
+    };
+
+    for (int pass = 0; pass < 10; ++pass) {
+        bool foundReference = false;
+        GS::UniString rewritten;
+        UIndex from = 0;
+        while (from < text.GetLength()) {
+            const UIndex open = text.FindFirst(Char::OpenBrace, from);
+            const UIndex close = open == GS::MaxUIndex ? GS::MaxUIndex : text.FindFirst(Char::CloseBrace, open + 1);
+            if (close == GS::MaxUIndex) {
+                rewritten += text.GetSubstring(from, text.GetLength());
+                break;
+            }
+            rewritten += text.GetSubstring(from, open - from);
+            from = close + 1;
+            foundReference = true;
+            GS::UniString inner = text.GetSubstring(open + 1, close - open - 1);
+            if (inner.IsEmpty()) continue;
+
+            GS::UniString subPart;
+            const UIndex mark = inner.FindLast(SubKeyMark);
+            if (mark != GS::MaxUIndex) {
+                subPart = inner.GetSubstring(mark, inner.GetLength()) + Text::CloseBrace;
+                inner = inner.GetPrefix(mark);
+            }
+            const GS::UniString formatText = GetFormatStringFromRawName(inner);
+
+            const ParamValue* value = valid(Text::OpenBrace + inner + Text::CloseBrace);
+            if (value == nullptr && !subPart.IsEmpty()) value = valid(Text::OpenBrace + inner + subPart);
+            if (value == nullptr && !lastSubPart.IsEmpty()) value = valid(Text::OpenBrace + inner + lastSubPart);
+            if (value != nullptr) {
+                rewritten += formatText.IsEmpty() ? ParamValueToString(*value)
+                                                  : ParamValueToString(*value, ParseFormatString(formatText));
+                replacedAny = true;
+            }
+            if (!subPart.IsEmpty()) lastSubPart = subPart;
+        }
+        text = rewritten;
+        if (!foundReference || !text.Contains(Char::OpenBrace)) break;
+    }
+    return replacedAny;
+}
+
+bool IsListDataKey(const GS::UniString& text)
+{
+    if (text.Contains("@listdata")) {
+        for (const char* part : {"@listdata:elem.", "@listdata:prokat.", "@listdata:mat.", "@listdata:arm.",
+                                 "@listdata:subpos."})
+            if (text.Contains(GS::UniString(part))) return true;
+    }
+    if (text.Contains(Char::Percent)) {
+        for (const char* part : {"%elem.", "%prokat.", "%mat.", "%arm.", "%subpos."})
+            if (text.Contains(GS::UniString(part))) return true;
+    }
+    return false;
+}
+
+bool UniStringToShort(const GS::UniString& text, Int16& value)
+{
+    GS::UniString trimmed = text;
+    trimmed.Trim();
+    if (trimmed.IsEmpty()) return false;
+    UIndex i = 0;
+    const bool negative = trimmed[0] == u'-';
+    if (trimmed[0] == u'-' || trimmed[0] == u'+') ++i;
+    if (i == trimmed.GetLength()) return false;
+    Int32 number = 0;
+    for (; i < trimmed.GetLength(); ++i) {
+        const GS::UniChar c = trimmed[i];
+        if (c < u'0' || c > u'9') return false;
+        number = number * 10 + (c - u'0');
+        if (number > 32768) return false;
+    }
+    if (negative) number = -number;
+    if (number > 32767) return false;
+    value = static_cast<Int16>(number);
+    return true;
+}
+
+int NaturalCompare_Helpers(const char* left, const char* right) { return NaturalCompare(left, right); }

@@ -1,0 +1,47 @@
+#pragma once
+// Classification systems, their items and the items of elements.
+#include "API/APIGuid.hpp"
+#include "GS/Array.hpp"
+#include "GS/Pair.hpp"
+#include "GS/Types.hpp"
+#include "GS/UniString.hpp"
+
+struct API_ClassificationSystem {
+    API_Guid guid;
+    GS::UniString name;
+    GS::UniString editionVersion;
+};
+
+struct API_ClassificationItem {
+    API_Guid guid;
+    GS::UniString id;
+    GS::UniString name;
+    GS::UniString description;
+};
+
+// Every system, in the project's order. The arrays of these calls are emptied first.
+GSErrCode ACAPI_Classification_GetClassificationSystems(GS::Array<API_ClassificationSystem>& systems);
+// By system.guid; APIERR_BADID when there is none.
+GSErrCode ACAPI_Classification_GetClassificationSystem(API_ClassificationSystem& system);
+// The items without a parent; APIERR_BADID for an unknown system.
+GSErrCode ACAPI_Classification_GetClassificationSystemRootItems(const API_Guid& systemGuid,
+                                                                GS::Array<API_ClassificationItem>& items);
+// The direct children of an item; APIERR_BADID for an unknown item.
+GSErrCode ACAPI_Classification_GetClassificationItemChildren(const API_Guid& itemGuid,
+                                                             GS::Array<API_ClassificationItem>& children);
+// By item.guid; APIERR_BADID when there is none.
+GSErrCode ACAPI_Classification_GetClassificationItem(API_ClassificationItem& item);
+// The system an item belongs to; APIERR_BADID for an unknown item.
+GSErrCode ACAPI_Classification_GetClassificationItemSystem(const API_Guid& itemGuid,
+                                                           API_ClassificationSystem& system);
+
+// The element's items as (system GUID, item GUID) pairs, in the order the systems are listed.
+// APIERR_BADID for an unknown element.
+GSErrCode ACAPI_Element_GetClassificationItems(const API_Guid& elemGuid,
+                                               GS::Array<GS::Pair<API_Guid, API_Guid>>& systemItemPairs);
+// The element's item in one system; an element without an item there gives NoError and an empty
+// item (null GUID). APIERR_BADID for an unknown element or system.
+GSErrCode ACAPI_Element_GetClassificationInSystem(const API_Guid& elemGuid, const API_Guid& systemGuid,
+                                                  API_ClassificationItem& item);
+// The elements that carry the item, in the project's order; APIERR_BADID for an unknown item.
+GSErrCode ACAPI_Element_GetElementsWithClassification(const API_Guid& itemGuid, GS::Array<API_Guid>& elements);

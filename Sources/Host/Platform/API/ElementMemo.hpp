@@ -1,0 +1,161 @@
+#pragma once
+// An element's memo: the variable-length data that does not fit its record (polygon, GDL
+// parameters ...). Lists the caller did not ask for stay empty.
+#include "API/APIGuid.hpp"
+#include "API/Coords.hpp"
+#include "API/ElementRecords.hpp"
+#include "GS/Array.hpp"
+#include "GS/Types.hpp"
+#include "GS/UniString.hpp"
+
+// ---- polygons ----
+
+// The edge from coordinate begIndex to endIndex (= begIndex + 1) is an arc of arcAngle
+// radians, positive counter-clockwise.
+struct API_PolyArc {
+    Int32 begIndex = 0;
+    Int32 endIndex = 0;
+    double arcAngle = 0.0;
+
+    bool operator==(const API_PolyArc& o) const
+    {
+        return begIndex == o.begIndex && endIndex == o.endIndex && arcAngle == o.arcAngle;
+    }
+};
+
+// ---- GDL parameters ----
+
+// The host's GDL parameter types.
+enum API_AddParID : Int32 {
+    APIParT_Integer = 1,
+    APIParT_Length = 2,
+    APIParT_Angle = 3,
+    APIParT_RealNum = 4,
+    APIParT_LightSw = 5,
+    APIParT_ColRGB = 6,
+    APIParT_Intens = 7,
+    APIParT_LineTyp = 8,
+    APIParT_Mater = 9,
+    APIParT_FillPat = 10,
+    APIParT_PenCol = 11,
+    APIParT_CString = 12,
+    APIParT_Boolean = 13,
+    APIParT_Separator = 14,
+    APIParT_Title = 15,
+    APIParT_BuildingMaterial = 16,
+    APIParT_Profile = 17,
+    APIParT_Dictionary = 18,
+};
+
+enum API_AddParTypeMod : Int32 {
+    API_ParSimple = 0,
+    API_ParArray = 2,
+};
+
+constexpr UInt32 API_ParFlg_Child = 0x0001;
+constexpr UInt32 API_ParFlg_BoldName = 0x0002;
+constexpr UInt32 API_ParFlg_Fixed = 0x0004;
+constexpr UInt32 API_ParFlg_Hidden = 0x0008;
+
+constexpr USize API_NameLen = 32;  // longest parameter name
+
+// One GDL parameter. A simple parameter holds real (numeric types) or uStr (APIParT_CString);
+// an array holds dim1 rows of dim2 cells, row by row, in realArray or, for APIParT_CString,
+// in uStrArray.
+struct API_AddParType {
+    GS::UniString name;
+    API_AddParID typeID = APIParT_RealNum;
+    API_AddParTypeMod typeMod = API_ParSimple;
+    UInt32 flags = 0;
+    Int32 dim1 = 0;
+    Int32 dim2 = 0;
+    struct Value {
+        double real = 0.0;
+        GS::UniString uStr;
+        GS::Array<double> realArray;
+        GS::Array<GS::UniString> uStrArray;
+
+        bool operator==(const Value& o) const
+        {
+            return real == o.real && uStr == o.uStr && realArray == o.realArray && uStrArray == o.uStrArray;
+        }
+    } value;
+
+    bool operator==(const API_AddParType& o) const
+    {
+        return name == o.name && typeID == o.typeID && typeMod == o.typeMod && flags == o.flags &&
+               dim1 == o.dim1 && dim2 == o.dim2 && value == o.value;
+    }
+    bool operator!=(const API_AddParType& o) const { return !(*this == o); }
+};
+
+// ---- the memo ----
+
+constexpr UInt64 APIMemoMask_Polygon = 0x0000000000000001ULL;
+constexpr UInt64 APIMemoMask_AddPars = 0x0000000000000040ULL;
+constexpr UInt64 APIMemoMask_All = 0xFFFFFFFFFFFFFFFFULL;
+// Parts of curtain walls (0x3C000000 all four), of stairs and of railings (0x7FFFC000000000
+// all seventeen). The lists of a part hold the part elements the compound element owns, in
+// the project's order.
+constexpr UInt64 APIMemoMask_CWallFrames = 0x0000000004000000ULL;
+constexpr UInt64 APIMemoMask_CWallPanels = 0x0000000008000000ULL;
+constexpr UInt64 APIMemoMask_CWallJunctions = 0x0000000010000000ULL;
+constexpr UInt64 APIMemoMask_CWallAccessories = 0x0000000020000000ULL;
+constexpr UInt64 APIMemoMask_StairRiser = 0x0000004000000000ULL;
+constexpr UInt64 APIMemoMask_StairTread = 0x0000008000000000ULL;
+constexpr UInt64 APIMemoMask_StairStructure = 0x0000010000000000ULL;
+constexpr UInt64 APIMemoMask_RailingNode = 0x0000020000000000ULL;
+constexpr UInt64 APIMemoMask_RailingSegment = 0x0000040000000000ULL;
+constexpr UInt64 APIMemoMask_RailingPost = 0x0000080000000000ULL;
+constexpr UInt64 APIMemoMask_RailingInnerPost = 0x0000100000000000ULL;
+constexpr UInt64 APIMemoMask_RailingRail = 0x0000200000000000ULL;
+constexpr UInt64 APIMemoMask_RailingHandrail = 0x0000400000000000ULL;
+constexpr UInt64 APIMemoMask_RailingToprail = 0x0000800000000000ULL;
+constexpr UInt64 APIMemoMask_RailingPanel = 0x0001000000000000ULL;
+constexpr UInt64 APIMemoMask_RailingBaluster = 0x0002000000000000ULL;
+constexpr UInt64 APIMemoMask_RailingBalusterSet = 0x0004000000000000ULL;
+constexpr UInt64 APIMemoMask_RailingPattern = 0x0008000000000000ULL;
+constexpr UInt64 APIMemoMask_RailingEnd = 0x0010000000000000ULL;         // toprail, handrail and rail ends
+constexpr UInt64 APIMemoMask_RailingConnection = 0x0020000000000000ULL;  // toprail, handrail and rail connections
+constexpr UInt64 APIMemoMask_RailingEndFinish = 0x0040000000000000ULL;
+
+struct API_ElementMemo {
+    // Polygon: every contour ends on a repeat of its first coordinate.
+    GS::Array<API_Coord> coords;    // entry 0 unused
+    GS::Array<Int32> pends;         // entry 0 = 0, then the index of each contour's last coordinate
+    GS::Array<API_PolyArc> parcs;
+    GS::Array<UInt32> vertexIDs;    // entry 0 = the highest id, then one id per coordinate
+    GS::Array<API_AddParType> params;
+    // Curtain-wall parts.
+    GS::Array<API_CWFrameType> cWallFrames;
+    GS::Array<API_CWPanelType> cWallPanels;
+    GS::Array<API_CWJunctionType> cWallJunctions;
+    GS::Array<API_CWAccessoryType> cWallAccessories;
+    // Stair and railing parts, one list per mask.
+    GS::Array<API_CompoundPartType> stairRisers;
+    GS::Array<API_CompoundPartType> stairTreads;
+    GS::Array<API_CompoundPartType> stairStructures;
+    GS::Array<API_CompoundPartType> railingNodes;
+    GS::Array<API_CompoundPartType> railingSegments;
+    GS::Array<API_CompoundPartType> railingPosts;
+    GS::Array<API_CompoundPartType> railingInnerPosts;
+    GS::Array<API_CompoundPartType> railingRails;
+    GS::Array<API_CompoundPartType> railingHandrails;
+    GS::Array<API_CompoundPartType> railingToprails;
+    GS::Array<API_CompoundPartType> railingPanels;
+    GS::Array<API_CompoundPartType> railingBalusters;
+    GS::Array<API_CompoundPartType> railingBalusterSets;
+    GS::Array<API_CompoundPartType> railingPatterns;
+    GS::Array<API_CompoundPartType> railingEnds;
+    GS::Array<API_CompoundPartType> railingConnections;
+    GS::Array<API_CompoundPartType> railingEndFinishes;
+};
+
+// Fills memo with the lists of the element that mask asks for; everything else in memo is
+// emptied. APIERR_BADID for an unknown element.
+GSErrCode ACAPI_Element_GetMemo(const API_Guid& elemGuid, API_ElementMemo* memo, UInt64 mask = APIMemoMask_All);
+GSErrCode ACAPI_DisposeElemMemoHdls(API_ElementMemo* memo);
+
+// Whether a curtain-wall panel has no area (it is kept but not built). APIERR_BADID for an
+// unknown element, APIERR_BADELEMENTTYPE for one that is not a panel.
+GSErrCode ACAPI_Element_IsCWPanelDegenerate(const API_Guid& panelGuid, bool* isDegenerate);

@@ -1,0 +1,29 @@
+#include "API/ElementTool.hpp"
+
+#include "API/ErrorCodes.hpp"
+#include "Project.hpp"
+
+namespace {
+
+GSErrCode Unlock(const GS::Array<API_Guid>& elements)
+{
+    Host::Model::Project& project = Host::GetProject();
+    for (const API_Guid& guid : elements) {
+        const Host::Model::Element* element = Host::Model::FindElement(project, guid);
+        if (element == nullptr) return APIERR_BADID;
+        // What comes from a hotlink is locked by its source file.
+        if (element->hotlinkGuid != APINULLGuid) return APIERR_NOTEDITABLE;
+    }
+    for (const API_Guid& guid : elements) Host::Model::FindElement(project, guid)->locked = false;
+    return NoError;
+}
+
+}  // namespace
+
+GSErrCode ACAPI_Element_Tool(const GS::Array<API_Guid>& elements, API_ToolCmdID command, void* /*param*/)
+{
+    switch (command) {
+        case APITool_Unlock: return Unlock(elements);
+    }
+    return APIERR_BADPARS;
+}

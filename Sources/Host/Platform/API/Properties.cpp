@@ -1,0 +1,267 @@
+#include "API/Properties.hpp"
+
+#include "API/ErrorCodes.hpp"
+#include "Project.hpp"
+#include "ProjectModel.hpp"
+
+namespace {
+
+using namespace Host::Model;
+
+API_Variant ToApi(const Variant& v)
+{
+    API_Variant out;
+    switch (v.type) {
+        case ValueType::Integer:
+            out.type = API_PropertyIntegerValueType;
+            out.intValue = v.intValue;
+            break;
+        case ValueType::Real:
+            out.type = API_PropertyRealValueType;
+            out.doubleValue = v.realValue;
+            break;
+        case ValueType::Text:
+            out.type = API_PropertyStringValueType;
+            out.uniStringValue = v.textValue;
+            break;
+        case ValueType::Boolean:
+            out.type = API_PropertyBooleanValueType;
+            out.boolValue = v.boolValue;
+            break;
+    }
+    return out;
+}
+
+API_Variant GuidVariant(const API_Guid& guid)
+{
+    API_Variant out;
+    out.type = API_PropertyGuidValueType;
+    out.guidValue = guid;
+    return out;
+}
+
+API_SingleEnumerationVariant ToApi(const EnumValue& value)
+{
+    API_SingleEnumerationVariant out;
+    out.keyVariant = GuidVariant(value.key);
+    out.displayVariant = ToApi(value.displayValue);
+    if (value.nonDisplayValue.has_value()) out.nonDisplayVariant = ToApi(*value.nonDisplayValue);
+    return out;
+}
+
+// The enumeration value of a key; a key the definition lacks still reads as its GUID.
+API_SingleEnumerationVariant EnumOf(const PropertyDefinition& definition, const API_Guid& key)
+{
+    if (const EnumValue* value = FindEnumValue(definition, key)) return ToApi(*value);
+    API_SingleEnumerationVariant out;
+    out.keyVariant = GuidVariant(key);
+    return out;
+}
+
+API_PropertyValue ToApi(const PropertyDefinition& definition, const PropertyValue& value)
+{
+    API_PropertyValue out;
+    out.variantStatus = API_VariantStatusNormal;
+    switch (definition.collectionType) {
+        case CollectionType::Single:
+            if (!value.variants.IsEmpty()) out.singleVariant.variant = ToApi(value.variants[0]);
+            break;
+        case CollectionType::List:
+            for (const Variant& v : value.variants) out.listVariant.variants.Push(ToApi(v));
+            break;
+        case CollectionType::SingleEnum:
+            if (!value.keys.IsEmpty()) {
+                out.singleVariant.variant = GuidVariant(value.keys[0]);
+                out.singleEnumVariant = EnumOf(definition, value.keys[0]);
+            }
+            break;
+        case CollectionType::MultiEnum:
+            for (const API_Guid& key : value.keys) {
+                out.listVariant.variants.Push(GuidVariant(key));
+                out.multipleEnumVariant.variants.Push(EnumOf(definition, key));
+            }
+            break;
+    }
+    return out;
+}
+
+API_PropertyValueType ToApi(ValueType type)
+{
+    switch (type) {
+        case ValueType::Integer: return API_PropertyIntegerValueType;
+        case ValueType::Real: return API_PropertyRealValueType;
+        case ValueType::Text: return API_PropertyStringValueType;
+        case ValueType::Boolean: return API_PropertyBooleanValueType;
+    }
+    return API_PropertyUndefinedValueType;
+}
+
+API_PropertyCollectionType ToApi(CollectionType type)
+{
+    switch (type) {
+        case CollectionType::Single: return API_PropertySingleCollectionType;
+        case CollectionType::List: return API_PropertyListCollectionType;
+        case CollectionType::SingleEnum: return API_PropertySingleChoiceEnumerationCollectionType;
+        case CollectionType::MultiEnum: return API_PropertyMultipleChoiceEnumerationCollectionType;
+    }
+    return API_PropertyUndefinedCollectionType;
+}
+
+API_PropertyMeasureType ToApi(MeasureType type)
+{
+    switch (type) {
+        case MeasureType::Default: return API_PropertyDefaultMeasureType;
+        case MeasureType::Length: return API_PropertyLengthMeasureType;
+        case MeasureType::Area: return API_PropertyAreaMeasureType;
+        case MeasureType::Volume: return API_PropertyVolumeMeasureType;
+        case MeasureType::Angle: return API_PropertyAngleMeasureType;
+    }
+    return API_PropertyUndefinedMeasureType;
+}
+
+API_PropertyDefinition ToApi(const Project& project, const PropertyDefinition& d)
+{
+    API_PropertyDefinition out;
+    out.guid = d.guid;
+    out.groupGuid = d.group;
+    out.name = d.name;
+    out.description = d.description;
+    out.definitionType = API_PropertyCustomDefinitionType;
+    out.valueType = ToApi(d.valueType);
+    out.collectionType = ToApi(d.collectionType);
+    out.measureType = ToApi(d.measureType);
+    out.defaultValue.hasExpression = false;
+    out.defaultValue.basicValue = ToApi(d, d.defaultValue);
+    for (const EnumValue& value : d.enumValues) out.possibleEnumValues.Push(ToApi(value));
+    out.canValueBeEditable = d.editable;
+    if (d.availableForAll) {
+        for (const auto& entry : project.classificationItems) out.availability.Push(entry.key);
+    } else {
+        out.availability = d.availability;
+    }
+    return out;
+}
+
+API_PropertyGroup ToApi(const PropertyGroup& group)
+{
+    API_PropertyGroup out;
+    out.groupType = API_PropertyCustomGroupType;
+    out.guid = group.guid;
+    out.name = group.name;
+    out.description = group.description;
+    return out;
+}
+
+API_Property ReadProperty(const Project& project, const Element& element, const PropertyDefinition& definition)
+{
+    API_Property property;
+    property.definition = ToApi(project, definition);
+    if (!IsPropertyAvailable(element, definition)) {
+        property.status = API_Property_NotAvailable;
+        property.isDefault = false;
+        return property;
+    }
+    property.status = API_Property_HasValue;
+    property.isDefault = !IsPropertyValueSet(element, definition);
+    property.value = ToApi(definition, GetPropertyValue(element, definition));
+    return property;
+}
+
+// Reads the element's properties of the given definitions; all or nothing.
+template <class GuidOf, class Item>
+GSErrCode ReadProperties(const API_Guid& elemGuid, const GS::Array<Item>& items, GuidOf guidOf,
+                         GS::Array<API_Property>& properties)
+{
+    properties.Clear();
+    const Project& project = Host::GetProject();
+    const Element* element = FindElement(project, elemGuid);
+    if (element == nullptr) return APIERR_BADID;
+    GS::Array<API_Property> read;
+    for (const Item& item : items) {
+        const PropertyDefinition* definition = FindPropertyDefinition(project, guidOf(item));
+        if (definition == nullptr) return APIERR_BADID;
+        read.Push(ReadProperty(project, *element, *definition));
+    }
+    properties = read;
+    return NoError;
+}
+
+}  // namespace
+
+GSErrCode ACAPI_Element_GetPropertyValue(const API_Guid& elemGuid, const API_Guid& propertyDefinitionGuid,
+                                         API_Property& property)
+{
+    const Project& project = Host::GetProject();
+    const Element* element = FindElement(project, elemGuid);
+    const PropertyDefinition* definition = FindPropertyDefinition(project, propertyDefinitionGuid);
+    if (element == nullptr || definition == nullptr) return APIERR_BADID;
+    property = ReadProperty(project, *element, *definition);
+    return NoError;
+}
+
+GSErrCode ACAPI_Element_GetPropertyValues(const API_Guid& elemGuid,
+                                          const GS::Array<API_PropertyDefinition>& propertyDefinitions,
+                                          GS::Array<API_Property>& properties)
+{
+    return ReadProperties(
+        elemGuid, propertyDefinitions, [](const API_PropertyDefinition& d) { return d.guid; }, properties);
+}
+
+GSErrCode ACAPI_Element_GetPropertyValuesByGuid(const API_Guid& elemGuid,
+                                                const GS::Array<API_Guid>& propertyDefinitionGuids,
+                                                GS::Array<API_Property>& properties)
+{
+    return ReadProperties(
+        elemGuid, propertyDefinitionGuids, [](const API_Guid& g) { return g; }, properties);
+}
+
+GSErrCode ACAPI_Element_GetPropertyDefinitions(const API_Guid& elemGuid, API_PropertyDefinitionFilter filter,
+                                               GS::Array<API_PropertyDefinition>& propertyDefinitions)
+{
+    propertyDefinitions.Clear();
+    if (filter != API_PropertyDefinitionFilter_UserDefined && filter != API_PropertyDefinitionFilter_BuiltIn &&
+        filter != API_PropertyDefinitionFilter_All)
+        return APIERR_BADPARS;
+    const Project& project = Host::GetProject();
+    const Element* element = FindElement(project, elemGuid);
+    if (element == nullptr) return APIERR_BADID;
+    if (filter == API_PropertyDefinitionFilter_BuiltIn) return NoError;
+    for (const auto& entry : project.propertyDefinitions)
+        if (IsPropertyAvailable(*element, entry.value)) propertyDefinitions.Push(ToApi(project, entry.value));
+    return NoError;
+}
+
+GSErrCode ACAPI_Property_GetPropertyGroups(GS::Array<API_PropertyGroup>& groups)
+{
+    groups.Clear();
+    for (const auto& entry : Host::GetProject().propertyGroups) groups.Push(ToApi(entry.value));
+    return NoError;
+}
+
+GSErrCode ACAPI_Property_GetPropertyGroup(API_PropertyGroup& group)
+{
+    const PropertyGroup* found = Host::GetProject().propertyGroups.GetPtr(group.guid);
+    if (found == nullptr) return APIERR_BADID;
+    group = ToApi(*found);
+    return NoError;
+}
+
+GSErrCode ACAPI_Property_GetPropertyDefinitions(const API_Guid& groupGuid,
+                                                GS::Array<API_PropertyDefinition>& propertyDefinitions)
+{
+    propertyDefinitions.Clear();
+    const Project& project = Host::GetProject();
+    if (!project.propertyGroups.ContainsKey(groupGuid)) return APIERR_BADID;
+    for (const auto& entry : project.propertyDefinitions)
+        if (entry.value.group == groupGuid) propertyDefinitions.Push(ToApi(project, entry.value));
+    return NoError;
+}
+
+GSErrCode ACAPI_Property_GetPropertyDefinition(API_PropertyDefinition& definition)
+{
+    const Project& project = Host::GetProject();
+    const PropertyDefinition* found = FindPropertyDefinition(project, definition.guid);
+    if (found == nullptr) return APIERR_BADID;
+    definition = ToApi(project, *found);
+    return NoError;
+}

@@ -1,0 +1,207 @@
+#include "Geometry/Polygon2D.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/ring.hpp>
+
+namespace Geometry {
+
+namespace {
+
+namespace bg = boost::geometry;
+using BoostPoint = bg::model::d2::point_xy<double>;
+using BoostRing = bg::model::ring<BoostPoint>;
+
+constexpr double Pi = 3.14159265358979323846;
+// Arcs are walked in steps of at most 5 degrees.
+constexpr double ArcStep = Pi / 36.0;
+
+// The points strictly between p and q on the arc of the given angle.
+void AppendArcPoints(const Point2D& p, const Point2D& q, double angle, std::vector<Point2D>& out)
+{
+    const double dx = q.x - p.x;
+    const double dy = q.y - p.y;
+    const double chord = std::hypot(dx, dy);
+    if (angle == 0.0 || !std::isfinite(angle) || chord == 0.0) return;
+    const double tanHalf = std::tan(angle / 2.0);
+    if (tanHalf == 0.0 || !std::isfinite(tanHalf)) return;
+    // The centre lies on the chord's left normal for a counter-clockwise arc.
+    const double d = (chord / 2.0) / tanHalf;
+    const double cx = (p.x + q.x) / 2.0 - dy / chord * d;
+    const double cy = (p.y + q.y) / 2.0 + dx / chord * d;
+    const double radius = std::hypot(p.x - cx, p.y - cy);
+    const double start = std::atan2(p.y - cy, p.x - cx);
+    const int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(angle) / ArcStep)));
+    for (int i = 1; i < steps; ++i) {
+        const double a = start + angle * i / steps;
+        out.push_back(Point2D{cx + radius * std::cos(a), cy + radius * std::sin(a)});
+    }
+}
+
+// The contour as points along its edges, arcs replaced by short chords; not closed.
+std::vector<Point2D> Outline(const Contour2D& contour)
+{
+    std::vector<Point2D> points;
+    const USize n = contour.vertices.GetSize();
+    for (UIndex i = 0; i < n; ++i) {
+        const Point2D& p = contour.vertices[i];
+        points.push_back(p);
+        for (const ContourArc& arc : contour.arcs)
+            if (arc.begIndex == i) AppendArcPoints(p, contour.vertices[(i + 1) % n], arc.arcAngle, points);
+    }
+    return points;
+}
+
+BoostRing ToRing(const Contour2D& contour)
+{
+    BoostRing ring;
+    for (const Point2D& p : Outline(contour)) ring.push_back(BoostPoint(p.x, p.y));
+    bg::correct(ring);
+    return ring;
+}
+
+void Extend(Box2DData& box, const Point2D& p, bool& first)
+{
+    if (first) {
+        box = Box2DData{p.x, p.y, p.x, p.y};
+        first = false;
+        return;
+    }
+    box.xMin = std::min(box.xMin, p.x);
+    box.yMin = std::min(box.yMin, p.y);
+    box.xMax = std::max(box.xMax, p.x);
+    box.yMax = std::max(box.yMax, p.y);
+}
+
+// Contour c of the flat form; false when its entries are not in the data.
+bool ContourOfData(const Polygon2DData& data, UIndex c, Contour2D& contour)
+{
+    const UIndex from = data.contourEnds[c - 1] + 1;
+    const UIndex to = data.contourEnds[c];
+    if (to < from || to >= data.vertices.GetSize()) return false;
+    UIndex last = to;
+    if (to > from && data.vertices[to] == data.vertices[from]) --last;  // the closing repeat
+    for (UIndex i = from; i <= last; ++i) contour.vertices.Push(data.vertices[i]);
+    for (UIndex a = 1; a < data.arcs.GetSize(); ++a) {
+        const PolyArcRec& arc = data.arcs[a];
+        if (arc.begIndex < from || arc.begIndex >= to || arc.endIndex != arc.begIndex + 1) continue;
+        contour.arcs.Push(ContourArc{arc.begIndex - from, arc.arcAngle});
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsEmpty(const Polygon2D& polygon) { return polygon.contours.IsEmpty(); }
+
+double GetArea(const Polygon2D& polygon)
+{
+    double area = 0.0;
+    for (UIndex i = 0; i < polygon.contours.GetSize(); ++i) {
+        const double a = std::fabs(bg::area(ToRing(polygon.contours[i])));
+        area += i == 0 ? a : -a;
+    }
+    return area;
+}
+
+Box2DData GetBoundBox(const Polygon2D& polygon)
+{
+    Box2DData box;
+    bool first = true;
+    for (const Contour2D& contour : polygon.contours)
+        for (const Point2D& p : Outline(contour)) Extend(box, p, first);
+    return box;
+}
+
+void InitPolygon2DData(Polygon2DData& data)
+{
+    data = Polygon2DData();
+    data.vertices.Push(Point2D());
+    data.contourEnds.Push(0);
+    data.arcs.Push(PolyArcRec());
+}
+
+void UpdatePolygon2DDataBoundBox(Polygon2DData& data)
+{
+    data.boundBox = Box2DData();
+    bool first = true;
+    for (UIndex i = 1; i < data.vertices.GetSize(); ++i) Extend(data.boundBox, data.vertices[i], first);
+    for (UIndex a = 1; a < data.arcs.GetSize(); ++a) {
+        const PolyArcRec& arc = data.arcs[a];
+        if (arc.begIndex >= data.vertices.GetSize() || arc.endIndex >= data.vertices.GetSize()) continue;
+        std::vector<Point2D> points;
+        AppendArcPoints(data.vertices[arc.begIndex], data.vertices[arc.endIndex], arc.arcAngle, points);
+        for (const Point2D& p : points) Extend(data.boundBox, p, first);
+    }
+}
+
+MultiPolygon2D ConvertPolygon2DDataToMultiPolygon(const Polygon2DData& data)
+{
+    std::vector<Contour2D> contours;
+    for (UIndex c = 1; c < data.contourEnds.GetSize(); ++c) {
+        Contour2D contour;
+        if (ContourOfData(data, c, contour) && !contour.vertices.IsEmpty()) contours.push_back(contour);
+    }
+
+    const std::size_t n = contours.size();
+    std::vector<BoostRing> rings;
+    std::vector<double> areas;
+    for (const Contour2D& contour : contours) {
+        rings.push_back(ToRing(contour));
+        areas.push_back(std::fabs(bg::area(rings.back())));
+    }
+    // Contours do not cross, so the first point of i off j's boundary tells.
+    auto inside = [&](std::size_t i, std::size_t j) {
+        if (i == j || areas[j] <= areas[i] || rings[j].size() < 4) return false;
+        for (const BoostPoint& point : rings[i]) {
+            if (!bg::covered_by(point, rings[j])) return false;
+            if (bg::within(point, rings[j])) return true;
+        }
+        return false;
+    };
+    std::vector<int> depth(n, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j)
+            if (inside(i, j)) ++depth[i];
+
+    MultiPolygon2D result;
+    std::vector<std::size_t> polygonOf(n, n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (depth[i] % 2 != 0) continue;
+        polygonOf[i] = result.GetSize();
+        result.PushNew().contours.Push(contours[i]);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (depth[i] % 2 == 0) continue;
+        std::size_t parent = n;
+        for (std::size_t j = 0; j < n; ++j)
+            if (depth[j] == depth[i] - 1 && inside(i, j) && (parent == n || areas[j] < areas[parent])) parent = j;
+        if (parent != n) result[polygonOf[parent]].contours.Push(contours[i]);
+    }
+    return result;
+}
+
+Polygon2DData ConvertPolygon2DToPolygon2DData(const Polygon2D& polygon)
+{
+    Polygon2DData data;
+    InitPolygon2DData(data);
+    for (const Contour2D& contour : polygon.contours) {
+        if (contour.vertices.IsEmpty()) continue;
+        const UIndex start = data.vertices.GetSize();
+        for (const Point2D& p : contour.vertices) data.vertices.Push(p);
+        data.vertices.Push(contour.vertices[0]);
+        data.contourEnds.Push(data.vertices.GetSize() - 1);
+        for (const ContourArc& arc : contour.arcs) {
+            if (arc.begIndex >= contour.vertices.GetSize()) continue;
+            data.arcs.Push(PolyArcRec{start + arc.begIndex, start + arc.begIndex + 1, arc.arcAngle});
+        }
+    }
+    UpdatePolygon2DDataBoundBox(data);
+    return data;
+}
+
+}  // namespace Geometry

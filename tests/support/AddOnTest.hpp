@@ -1,0 +1,31 @@
+#pragma once
+// A test of the add-on's own functions: a fresh host holding the add-on's string lists and a
+// fresh property cache before and after each test.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "AddOnResources.hpp"
+#include "Host.hpp"
+#include "PropertyCache.hpp"
+
+namespace TestHost {
+
+class AddOnTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Host::Reset();
+        PROPERTYCACHE() = PropertyCache();
+        std::string error;
+        ASSERT_TRUE(LoadAddOnResources(&error)) << error;
+    }
+
+    void TearDown() override
+    {
+        Host::Reset();
+        PROPERTYCACHE() = PropertyCache();
+    }
+};
+
+}  // namespace TestHost

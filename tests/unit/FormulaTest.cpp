@@ -1,0 +1,132 @@
+// Expressions between "<" and ">" in texts.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "AddOnTest.hpp"
+#include "Formula.hpp"
+#include "Host.hpp"
+#include "PropertyCache.hpp"
+
+namespace {
+
+class FormulaTest : public TestHost::AddOnTest {};
+
+TEST_F(FormulaTest, SegmentsAreReplacedByTheirValues)
+{
+    struct Case {
+        const char* text;
+        bool result;
+        const char* evaluated;
+    };
+    const Case cases[] = {
+        {"<1+2>", true, "3"},
+        {"<1.25+1>", true, "2,25"},
+        {"a<1/3>b", true, "a0,333b"},
+        {"<1+2>.0m", true, "3"},
+        {"<1.25+1>.0m rest", true, "2,25 rest"},
+        {"<1.2345+1>.2cmp", true, "223.45"},
+        {"<1,5*2>", true, "3"},
+        {"<max(1,5)>", true, "1,5"},
+        {"<max(1, 5)>", true, "5"},
+        // The first ">" ends the expression.
+        {"<2>1>", true, "21>"},
+        {"<if (2 > 1) 10; else 20;>", true, " 1) 10; else 20;>"},
+        {"<1 == 1 and 2 < 3>", true, "1"},
+        {"<x+1>rest", true, "rest"},
+        {"<x+1>", false, ""},
+        {"<1/0>", true, "inf"},
+        {"<0/0>", false, ""},
+        {"<>", false, ""},
+        {"a<>b", true, "ab"},
+        {"a>b", true, "a>b"},
+        {"<<5>>", true, ">"},
+        {"a<1+2", true, "a<1+2"},
+        {"<1+2>, <3*3>", true, "3, 9"},
+        {"<'ab' == 'ab'>", true, "1"},
+        {"<var s := 0; for (var i := 1; i <= 10; i += 1) { s += i; }; s>", true, "55"},
+        {"<var v[3] := {1, 2, 3}; var i := 1; v[i]>", true, "2"},
+    };
+    for (const Case& c : cases) {
+        GS::UniString text = c.text;
+        EXPECT_EQ(EvalExpression(text), c.result) << c.text;
+        EXPECT_EQ(text, c.evaluated) << c.text;
+    }
+}
+
+TEST_F(FormulaTest, TextsWithoutBracketsAreLeftAlone)
+{
+    for (const char* t : {"", "abc", "1+2"}) {
+        GS::UniString text = t;
+        EXPECT_FALSE(EvalExpression(text)) << t;
+        EXPECT_EQ(text, t);
+    }
+}
+
+TEST_F(FormulaTest, RunawayFormulasFail)
+{
+    const char* const formulas[] = {
+        "a<while (true) { 1 }>b",
+        "a<repeat 1 until (false)>b",
+        "a<for (var i := 0; i < 1e12; i += 1) { i }>b",
+        // Nested loops share one budget.
+        "a<for (var i := 0; i < 90000; i += 1) { for (var j := 0; j < 90000; j += 1) { j } }>b",
+        // Out-of-range vector access and oversized vectors.
+        "a<var v[3] := {1, 2, 3}; var i := 10; v[i]>b",
+        "a<var v[1000000000]; 1>b",
+    };
+    for (const char* formula : formulas) {
+        GS::UniString text = formula;
+        EXPECT_TRUE(EvalExpression(text)) << formula;
+        EXPECT_EQ(text, "ab") << formula;
+    }
+    // The budget starts afresh for every formula.
+    GS::UniString text = "<var s := 0; for (var i := 0; i < 50000; i += 1) { s += 1 }; s>";
+    EXPECT_TRUE(EvalExpression(text));
+    EXPECT_EQ(text, "50000");
+}
+
+TEST_F(FormulaTest, RepeatedTextsComeFromTheCache)
+{
+    GS::UniString first = "cached <7*6>";
+    EvalExpression(first);
+    const std::size_t results = FormulaResultCacheSize();
+    const std::size_t expressions = FormulaExpressionCacheSize();
+    GS::UniString again = "cached <7*6>";
+    EXPECT_TRUE(EvalExpression(again));
+    EXPECT_EQ(again, "cached 42");
+    EXPECT_EQ(FormulaResultCacheSize(), results);
+    EXPECT_EQ(FormulaExpressionCacheSize(), expressions);
+    // The same expression in another text is compiled once.
+    GS::UniString other = "other <7*6>";
+    EvalExpression(other);
+    EXPECT_EQ(other, "other 42");
+    EXPECT_EQ(FormulaResultCacheSize(), results + 1);
+    EXPECT_EQ(FormulaExpressionCacheSize(), expressions);
+}
+
+TEST_F(FormulaTest, CachesAreEmptiedPastTheirBound)
+{
+    int n = 0;
+    while (FormulaResultCacheSize() < 4097) {
+        GS::UniString text = GS::UniString("<") + std::to_string(n++) + "+0.5>";
+        EvalExpression(text);
+    }
+    EXPECT_EQ(FormulaResultCacheSize(), 4097u);
+    EXPECT_GE(FormulaExpressionCacheSize(), 1u);
+    GS::UniString next = "<1+0.25> after the bound";
+    EXPECT_TRUE(EvalExpression(next));
+    EXPECT_EQ(next, "1,25 after the bound");
+    EXPECT_EQ(FormulaResultCacheSize(), 1u);
+
+    while (FormulaExpressionCacheSize() < 4097) {
+        GS::UniString text = GS::UniString("<") + std::to_string(n++) + "*2>";
+        EvalExpression(text);
+    }
+    GS::UniString last = "<3*0.5>";
+    EvalExpression(last);
+    EXPECT_EQ(last, "1,5");
+    EXPECT_EQ(FormulaExpressionCacheSize(), 1u);
+}
+
+}  // namespace
