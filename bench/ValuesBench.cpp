@@ -71,7 +71,7 @@ void BM_ParseFormatString_Uncached(benchmark::State& state)
     const std::vector<GS::UniString> formats = {"1mm", ".3m", "2cmp", "03m", "0m", "1mmr"};
     std::size_t i = 0;
     for (auto _ : state) {
-        PROPERTYCACHE().formatStrings.Clear();
+        PropertyCache::Instance().formatStrings.Clear();
         benchmark::DoNotOptimize(ParseFormatString(formats[i++ % formats.size()]));
     }
 }

@@ -35,7 +35,7 @@ double ElevationToAbsolute(double elevation, short storyIndex, const GS::Array<S
 {
     for (const Story& story : stories)
         if (story.index == storyIndex) return elevation + story.level;
-    return elevation;
+    return 0.0;
 }
 
 StoryOffset ElevationToStoryOffset(double elevation, const GS::Array<Story>& stories)

@@ -16,7 +16,7 @@
 // cannot be read.
 GS::Array<Story> GetStoryList();
 
-// The elevation plus the level of the story with that index; unchanged when there is none.
+// The elevation plus the level of the story with that index; 0 when there is none.
 double ElevationToAbsolute(double elevation, short storyIndex, const GS::Array<Story>& stories);
 
 struct StoryOffset {

@@ -13,7 +13,7 @@ namespace {
 PropertyCache& LanguageCache()
 {
     GetLanguageResourceOffset();
-    return PROPERTYCACHE();
+    return PropertyCache::Instance();
 }
 
 struct Unit {
@@ -96,7 +96,7 @@ void NormalizeUnitLetters(GS::UniString& text)
 
 FormatString ParseFormatString(const GS::UniString& formatText)
 {
-    PropertyCache& cache = PROPERTYCACHE();
+    PropertyCache& cache = PropertyCache::Instance();
     if (const FormatString* cached = cache.formatStrings.GetPtr(formatText)) return *cached;
 
     FormatString format;
@@ -150,7 +150,7 @@ FormatString ParseFormatString(const GS::UniString& formatText)
 bool IsFormatString(GS::UniString text)
 {
     NormalizeUnitLetters(text);
-    if (PROPERTYCACHE().formatStrings.ContainsKey(text)) return true;
+    if (PropertyCache::Instance().formatStrings.ContainsKey(text)) return true;
     if (!text.Contains(FormatText::Metre)) return false;
     for (const char* mark : {"m", ".", "0", " "}) text.DeleteAll(GS::UniString(mark));
     for (const char* mark : {"1", "2", "3", "c", "d", "p", "r", "f", "g", "k", "4", "5", "6", "7", "8", "9"})

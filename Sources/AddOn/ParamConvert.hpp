@@ -64,9 +64,6 @@ bool ConvertToParamValue(ParamValue& pvalue, const API_PropertyDefinition& defin
 // Marks a property value by its definition's description: classification targets, the
 // reserved "sync_name" properties and building-material properties.
 void TagPropertyByDescription(ParamValue& pvalue, const API_PropertyDefinition& definition);
-// Key and name from the definition's full name when either is empty; some definitions have
-// reserved keys. Defined in ParamValue.cpp.
-void SetRawNameFromPropertyDefinition(ParamValue& pvalue, const API_PropertyDefinition& definition);
 
 // Writes pvalue into property; true when the property now carries a new value. An unchanged
 // value is not written. A value asking for its reset marks the property as default.

@@ -282,9 +282,10 @@ bool ConvertToParamValue(ParamValue& pvalue, const API_IFCProperty& property)
                 v.isNumeric = true;
                 v.intValue = DoubleToInt32(static_cast<double>(any.intValue), "ConvertToParamValue(IFC)",
                                            "целое значение IFC");
-                v.doubleValue = v.intValue;
+                // The number keeps an IFC integer beyond the Int32 range whole.
+                v.doubleValue = static_cast<double>(any.intValue);
                 v.rawDoubleValue = v.doubleValue;
-                v.boolValue = v.intValue > 0;
+                v.boolValue = any.intValue > 0;
                 v.uniStringValue = GS::UniString::Printf("%d", v.intValue);
                 v.formatstring = ParseFormatString(FormatText::WholeMetres);
                 v.hasRawDouble = true;
@@ -397,7 +398,7 @@ bool ConvertToParamValue(ParamValue& pvalue, const API_Property& property)
             v.boolValue = IsNonZero(v.doubleValue);
             v.type = API_PropertyRealValueType;
 
-            PropertyCache& cache = PROPERTYCACHE();
+            PropertyCache& cache = PropertyCache::Instance();
             if (!cache.unitsRead) cache.ReadUnits();
             if (const FormatString* unitFormat = cache.measureTypeFormats.GetPtr(measure)) {
                 if (!isThickness && unitFormat->useRounded && measure != API_PropertyLengthMeasureType) {

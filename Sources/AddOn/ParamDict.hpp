@@ -16,6 +16,9 @@ void AddValueToParamDict(ParamDict& dict, const API_Guid& elemGuid, const GS::Un
                          const GS::UniString& name, double value, bool updateOnly = false);
 void AddValueToParamDict(ParamDict& dict, const API_Guid& elemGuid, const GS::UniString& prefix,
                          const GS::UniString& name, const GS::UniString& value, bool updateOnly = false);
+// A text literal would otherwise be stored as the boolean true.
+void AddValueToParamDict(ParamDict& dict, const API_Guid& elemGuid, const GS::UniString& prefix,
+                         const GS::UniString& name, const char* value, bool updateOnly = false) = delete;
 // A length in metres, shown as "1mm".
 void AddLengthValueToParamDict(ParamDict& dict, const API_Guid& elemGuid, const GS::UniString& prefix,
                                const GS::UniString& name, double value, bool updateOnly = false);

@@ -168,7 +168,7 @@ GS::UniString ApplyMaterialAliases(const GS::UniString& reference)
         if (reference == alias.written) return alias.target;
 
     GetLanguageResourceOffset();
-    const PropertyCache& cache = PROPERTYCACHE();
+    const PropertyCache& cache = PropertyCache::Instance();
     const Alias localised[] = {
         {cache.materialKeyName, PropertyKey::BuildingMaterialName},
         {cache.materialKeyDescription, PropertyKey::BuildingMaterialDescription},

@@ -5,7 +5,6 @@
 #include "Definitions.hpp"
 #include "FormatStrings.hpp"
 #include "Helpers.hpp"
-#include "ParamConvert.hpp"
 #include "PropertyCache.hpp"
 
 namespace {

@@ -105,6 +105,10 @@ bool operator!=(const ParamValue& a, const ParamValue& b);
 // Numbers are added, texts joined with ";"; type, flags, format and slice stay those of a.
 ParamValueData SumParamValueData(const ParamValueData& a, const ParamValueData& b);
 
+// Key and name from the definition's full name when either is empty; some definitions have
+// reserved keys.
+void SetRawNameFromPropertyDefinition(ParamValue& pvalue, const API_PropertyDefinition& definition);
+
 // One layer of an element's structure.
 struct ParamValueComposite {
     Int32 index = 0;  // building-material attribute index

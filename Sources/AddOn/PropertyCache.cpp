@@ -18,7 +18,7 @@ GS::UniString Message(Int32 offset, Int32 item)
 
 }  // namespace
 
-PropertyCache& PROPERTYCACHE()
+PropertyCache& PropertyCache::Instance()
 {
     static PropertyCache cache;
     return cache;
@@ -66,7 +66,7 @@ void PropertyCache::ReadLanguage()
 
 Int32 GetLanguageResourceOffset()
 {
-    PropertyCache& cache = PROPERTYCACHE();
+    PropertyCache& cache = PropertyCache::Instance();
     if (!cache.languageRead) cache.ReadLanguage();
     return cache.languageOffset;
 }
@@ -108,7 +108,7 @@ void PropertyCache::ReadUnits()
 
 bool GetGroupFromCache(const API_Guid& groupGuid, API_PropertyGroup& group)
 {
-    PropertyCache& cache = PROPERTYCACHE();
+    PropertyCache& cache = PropertyCache::Instance();
     if (cache.groupsRead && cache.groupsOk) {
         if (const API_PropertyGroup* found = cache.propertyGroups.GetPtr(groupGuid)) {
             group = *found;

@@ -50,12 +50,13 @@ struct PropertyCache {
     bool unitsRead = false;
     bool unitsOk = false;
 
+    // The one cache of the process, made on first use.
+    static PropertyCache& Instance();
+
     void ReadLanguage();
     // Fills measureTypeFormats from the host's units preferences.
     void ReadUnits();
 };
-
-PropertyCache& PROPERTYCACHE();
 
 // 0 or 1000, added to every string-list id; decided by the host's application language.
 Int32 GetLanguageResourceOffset();

@@ -7,12 +7,14 @@ namespace Runner {
 
 namespace {
 
+// Decimal, or hexadecimal after "0x" (event codes); a leading zero does not mean octal.
 bool ParseInteger(const std::string& text, long long* value)
 {
     if (text.empty()) return false;
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     errno = 0;
     char* end = nullptr;
-    const long long v = std::strtoll(text.c_str(), &end, 0);
+    const long long v = std::strtoll(text.c_str(), &end, hex ? 16 : 10);
     if (errno != 0 || end == text.c_str() || *end != '\0') return false;
     *value = v;
     return true;

@@ -76,6 +76,13 @@ Int32 ResolveMenuItem(const Runner::Action& action)
     return Host::FindMenuItem(wanted);
 }
 
+bool IsAddOnCommand(const std::string& name)
+{
+    for (const Host::CommandInfo& command : Host::GetAddOnCommands())
+        if (command.name.ToUtf8() == name) return true;
+    return false;
+}
+
 int RunAction(const Runner::Action& action)
 {
     switch (action.kind) {
@@ -167,24 +174,34 @@ int main(int argc, char** argv)
         Host::SetSpecialFolder(id, userFolder);
     Host::SetApplicationLanguage(GS::UniString(options.language));
     Host::SetClock(options.clock);
-    Host::SetReportSink([](const std::string& text) { std::cout << text << std::flush; });
-    Host::SetAlertSink([](const Host::Alert& alert) {
-        std::cerr << "alert: " << alert.title << " | " << alert.text << std::endl;
-    });
 
+    // Menu texts and command names can only be checked once the module has started; what
+    // start-up wrote is held back until they are, so bad input prints nothing else.
     const std::string modulePath = ExecutableFolder() + "/libquillmark_addon.so";
     Host::StartupResult startup;
     if (!Host::LoadModuleFile(modulePath, &startup, &error)) {
         std::cerr << "quillmark: " << error << std::endl;
         return ExitFailed;
     }
-
     for (const Runner::Action& action : options.actions) {
         if (action.kind == Runner::Action::Menu && ResolveMenuItem(action) == 0) {
             Host::UnloadModule();
             return BadInput(action.place + ": no menu item with the text \"" + action.text + "\"");
         }
+        if (action.kind == Runner::Action::Command && !IsAddOnCommand(action.text)) {
+            Host::UnloadModule();
+            return BadInput(action.place + ": no add-on command named \"" + action.text + "\"");
+        }
     }
+
+    const auto printAlert = [](const Host::Alert& alert) {
+        std::cerr << "alert: " << alert.title << " | " << alert.text << std::endl;
+    };
+    std::cout << Host::GetReportText() << std::flush;
+    for (const Host::Alert& alert : Host::GetAlerts()) printAlert(alert);
+    Host::SetReportSink([](const std::string& text) { std::cout << text << std::flush; });
+    Host::SetAlertSink(printAlert);
+
     for (const Runner::Action& action : options.actions) {
         const int code = RunAction(action);
         if (code != 0) {

@@ -63,10 +63,13 @@ TEST(Runner, MenuItemsByNumberAndByEnglishTextAreTheSame)
     const RunResult byNumber = RunQuillmark({"--user-folder", folder, "--lang", "RUS", "--menu", "8"});
     const RunResult byText =
         RunQuillmark({"--user-folder", folder, "--lang", "RUS", "--menu", "Renumber the selections"});
+    // A leading zero is still decimal.
+    const RunResult byPaddedNumber = RunQuillmark({"--user-folder", folder, "--lang", "RUS", "--menu", "08"});
     EXPECT_EQ(byNumber.exitCode, 0);
     EXPECT_EQ(byText.exitCode, 0);
     EXPECT_NE(byNumber.out.find("ReNumSelected: ============== START"), std::string::npos);
     EXPECT_EQ(byNumber.out, byText.out);
+    EXPECT_EQ(byNumber.out, byPaddedNumber.out);
 }
 
 TEST(Runner, WritesTheProjectWithOut)
@@ -99,6 +102,7 @@ TEST(Runner, BadInputGivesOneLineAndExitCodeTwo)
         {{"--lang", "FRA"}, "FRA"},
         {{TestHost::FixturePath("minimal.json"), "--select", "NO-SUCH-ID"}, "NO-SUCH-ID"},
         {{"--command", "Health", "{not json"}, "--command"},
+        {{"--command", "NoSuchCommand"}, "NoSuchCommand"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--user-folder", dir, "--out", dir + "/written.json"};
@@ -107,6 +111,7 @@ TEST(Runner, BadInputGivesOneLineAndExitCodeTwo)
         SCOPED_TRACE(c.mentions);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_EQ(LineCount(r.err), 1) << r.err;
+        EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
         EXPECT_FALSE(TestHost::FileExists(dir + "/written.json"));
     }

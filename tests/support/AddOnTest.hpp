@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         Host::Reset();
-        PROPERTYCACHE() = PropertyCache();
+        PropertyCache::Instance() = PropertyCache();
         std::string error;
         ASSERT_TRUE(LoadAddOnResources(&error)) << error;
     }
@@ -24,7 +24,7 @@ protected:
     void TearDown() override
     {
         Host::Reset();
-        PROPERTYCACHE() = PropertyCache();
+        PropertyCache::Instance() = PropertyCache();
     }
 };
 

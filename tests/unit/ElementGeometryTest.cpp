@@ -80,8 +80,9 @@ TEST_F(ElementGeometryTest, ElevationsRelativeToStories)
     const GS::Array<Story> none;
 
     EXPECT_DOUBLE_EQ(ElevationToAbsolute(1.5, 1, stories), 4.5);
-    EXPECT_DOUBLE_EQ(ElevationToAbsolute(1.5, 7, stories), 1.5);
-    EXPECT_DOUBLE_EQ(ElevationToAbsolute(1.5, 0, none), 1.5);
+    // No such story: 0, not the elevation unchanged.
+    EXPECT_DOUBLE_EQ(ElevationToAbsolute(1.5, 7, stories), 0.0);
+    EXPECT_DOUBLE_EQ(ElevationToAbsolute(1.5, 0, none), 0.0);
 
     struct Case {
         double elevation;

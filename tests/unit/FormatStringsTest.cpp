@@ -69,13 +69,13 @@ TEST_F(FormatStringsTest, ParsedTextsAreCachedAsWritten)
     EXPECT_TRUE(empty.isEmpty);
     EXPECT_FALSE(empty.isParsed);
     EXPECT_EQ(empty.decimals, 3);
-    EXPECT_TRUE(PROPERTYCACHE().formatStrings.ContainsKey(""));
+    EXPECT_TRUE(PropertyCache::Instance().formatStrings.ContainsKey(""));
 
     Format(".3m");
-    EXPECT_TRUE(PROPERTYCACHE().formatStrings.ContainsKey(".3m"));
-    EXPECT_FALSE(PROPERTYCACHE().formatStrings.ContainsKey("3m"));
+    EXPECT_TRUE(PropertyCache::Instance().formatStrings.ContainsKey(".3m"));
+    EXPECT_FALSE(PropertyCache::Instance().formatStrings.ContainsKey("3m"));
     // The cached record is what a later parse gives, whatever it holds.
-    PROPERTYCACHE().formatStrings.Get(".3m").decimals = 7;
+    PropertyCache::Instance().formatStrings.Get(".3m").decimals = 7;
     EXPECT_EQ(Format(".3m").decimals, 7);
 }
 
@@ -346,24 +346,42 @@ TEST_F(FormatStringsTest, UnitClasses)
 
 TEST_F(FormatStringsTest, LanguageGivesLetterAndWords)
 {
-    Host::Reset();
-    Host::SetApplicationLanguage("RUS");
-    std::string error;
-    ASSERT_TRUE(TestHost::LoadAddOnResources(&error)) << error;
-    EXPECT_EQ(GetLanguageResourceOffset(), 0);
-    const PropertyCache& cache = PROPERTYCACHE();
-    EXPECT_EQ(cache.unitLetterMetre, "\u043c");
-    EXPECT_EQ(cache.unitLetterDeci, "\u0434");
-    EXPECT_EQ(cache.unitLetterCenti, "\u0441");
-    EXPECT_EQ(cache.materialKeyThickness, "@property:\u0442\u043e\u043b\u0449\u0438\u043d\u0430");
-    EXPECT_EQ(cache.unitNoSpecifyEn, "do not specify");
-    EXPECT_EQ(cache.unitLengthEn, "m");
+    // Only "RUS" exactly picks the Russian lists; both lists hold the same letters and words.
+    struct Case {
+        const char* language;
+        Int32 offset;
+    };
+    for (const Case& c : {Case{"RUS", 0}, Case{"rus", 1000}, Case{"INT", 1000}}) {
+        Host::Reset();
+        PropertyCache::Instance() = PropertyCache();
+        Host::SetApplicationLanguage(c.language);
+        std::string error;
+        ASSERT_TRUE(TestHost::LoadAddOnResources(&error)) << error;
+        EXPECT_EQ(GetLanguageResourceOffset(), c.offset) << c.language;
+        EXPECT_NE(Host::GetReportText().find(std::string("PropertyCache AppInfo.language is: ") + c.language),
+                  std::string::npos)
+            << c.language;
+        const PropertyCache& cache = PropertyCache::Instance();
+        EXPECT_EQ(cache.unitLetterMetre, "\u043c") << c.language;
+        EXPECT_EQ(cache.unitLetterDeci, "\u0434") << c.language;
+        EXPECT_EQ(cache.unitLetterCenti, "\u0441") << c.language;
+        EXPECT_EQ(cache.materialKeyName, "@property:\u043d\u0430\u0438\u043c\u0435\u043d\u043e\u0432\u0430\u043d\u0438\u0435")
+            << c.language;
+        EXPECT_EQ(cache.materialKeyThickness, "@property:\u0442\u043e\u043b\u0449\u0438\u043d\u0430") << c.language;
+        EXPECT_EQ(cache.unitNoSpecifyRu, "\u043d\u0435 \u0441\u043f\u0435\u0446\u0438\u0444\u0438\u0446\u0438\u0440\u043e\u0432\u0430\u0442\u044c")
+            << c.language;
+        EXPECT_EQ(cache.unitAreaRu, "\u043a\u0432.\u043c.") << c.language;
+        EXPECT_EQ(cache.unitLengthRu, "\u043f.\u043c.") << c.language;
+        EXPECT_EQ(cache.unitNoSpecifyEn, "do not specify") << c.language;
+        EXPECT_EQ(cache.unitAreaEn, "square meters") << c.language;
+        EXPECT_EQ(cache.unitLengthEn, "m") << c.language;
+    }
 }
 
 TEST_F(FormatStringsTest, MissingStringListsLeaveLatinLettersWorking)
 {
     Host::Reset();  // the add-on's resources are gone: the localised letters read empty
-    PROPERTYCACHE() = PropertyCache();
+    PropertyCache::Instance() = PropertyCache();
     const FormatString cm = Format("2cm");
     EXPECT_DOUBLE_EQ(cm.factor, 100.0);
     EXPECT_EQ(cm.decimals, 2);

@@ -27,7 +27,7 @@ protected:
         Host::Reset();
         // The module stays linked into this process, so what a fresh load would empty is emptied here.
         ResetSyncSettingsState();
-        PROPERTYCACHE() = PropertyCache();
+        PropertyCache::Instance() = PropertyCache();
         PendingService_ClearCalls();
         folder = TestHost::MakeTempDir();
         Host::SetSpecialFolder(API_UserDocumentsFolderID, folder);

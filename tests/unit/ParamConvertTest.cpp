@@ -43,7 +43,7 @@ protected:
     {
         GS::Array<API_PropertyGroup> groups;
         ASSERT_EQ(ACAPI_Property_GetPropertyGroups(groups), NoError);
-        PropertyCache& cache = PROPERTYCACHE();
+        PropertyCache& cache = PropertyCache::Instance();
         for (const API_PropertyGroup& group : groups) cache.propertyGroups.Add(group.guid, group);
         cache.groupsRead = true;
         cache.groupsComplete = true;
@@ -446,6 +446,19 @@ TEST_F(ParamConvertTest, IfcValues)
         EXPECT_EQ(v.val.isNumeric, c.numeric) << c.key;
     }
 
+    // An integer beyond the Int32 range keeps its number; only the integer field is clamped.
+    API_IFCProperty big;
+    big.head.propertySetName = "S";
+    big.head.propertyName = "Big";
+    big.singleValue.nominalValue.value.primitiveType = API_IFCPropertyAnyValueIntegerType;
+    big.singleValue.nominalValue.value.intValue = 3000000000;
+    ParamValue b;
+    EXPECT_TRUE(ConvertToParamValue(b, big));
+    EXPECT_DOUBLE_EQ(b.val.doubleValue, 3e9);
+    EXPECT_DOUBLE_EQ(b.val.rawDoubleValue, 3e9);
+    EXPECT_EQ(b.val.intValue, 2147483647);
+    EXPECT_TRUE(b.val.boolValue);
+
     // Only single values are read; other kinds keep the value's fields.
     API_IFCProperty list;
     list.head.propertyType = API_IFCPropertyListValueType;
@@ -527,6 +540,13 @@ TEST_F(ParamConvertTest, PropertiesOfAnElement)
     EXPECT_FALSE(thickness.fromPropertyDefinition);
     EXPECT_EQ(thickness.val.formatstring.formatText, "1mm");
     EXPECT_FALSE(thickness.val.formatstring.useRounded);
+
+    // A thickness defined as a length already holds metres.
+    API_Property lengthThickness = Property("Thickness");
+    lengthThickness.definition.measureType = API_PropertyLengthMeasureType;
+    const ParamValue metres = FromProperty(lengthThickness);
+    EXPECT_DOUBLE_EQ(metres.val.doubleValue, 250.0);
+    EXPECT_DOUBLE_EQ(metres.val.rawDoubleValue, 250.0);
 }
 
 TEST_F(ParamConvertTest, PropertyDefaultsAndMissingValues)
@@ -568,9 +588,9 @@ TEST_F(ParamConvertTest, UnitFormatsAreReadOncePerRefresh)
     EXPECT_EQ(FromProperty(Property("Width")).val.uniStringValue, "1234,5");
     Host::GetProject().units.lengthDecimals = 3;
     EXPECT_EQ(FromProperty(Property("Width")).val.uniStringValue, "1234,5");
-    PROPERTYCACHE().unitsRead = false;
+    PropertyCache::Instance().unitsRead = false;
     EXPECT_EQ(FromProperty(Property("Width")).val.uniStringValue, "1234,500");
-    EXPECT_TRUE(PROPERTYCACHE().unitsOk);
+    EXPECT_TRUE(PropertyCache::Instance().unitsOk);
 }
 
 TEST_F(ParamConvertTest, PropertyDefinitions)
@@ -677,7 +697,7 @@ TEST_F(ParamConvertTest, FullNamesOfDefinitions)
     EXPECT_EQ(report.find("!! ERROR !!"), std::string::npos);
 
     // A cache holding other groups reads a missing one.
-    PropertyCache& cache = PROPERTYCACHE();
+    PropertyCache& cache = PropertyCache::Instance();
     API_PropertyGroup other;
     other.guid = APIGuidFromString("60000000-0000-4000-8000-0000000000AA");
     other.name = "Other";
