@@ -7,6 +7,8 @@
 
 #include "AddOnResources.hpp"
 #include "Host.hpp"
+#include "Project.hpp"
+#include "TestHost.hpp"
 #include "PropertyCache.hpp"
 
 namespace TestHost {
@@ -25,6 +27,21 @@ protected:
     {
         Host::Reset();
         PropertyCache::Instance() = PropertyCache();
+    }
+
+    // Loads a project from tests/fixtures.
+    static void Load(const std::string& fixture)
+    {
+        std::string error;
+        ASSERT_TRUE(Host::LoadProjectFile(FixturePath(fixture), &error)) << error;
+    }
+
+    // The element with that element ID or GUID.
+    static API_Guid Id(const char* id)
+    {
+        API_Guid guid;
+        EXPECT_TRUE(Host::FindElement(GS::UniString(id), &guid)) << id;
+        return guid;
     }
 };
 

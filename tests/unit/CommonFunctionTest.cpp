@@ -8,7 +8,7 @@
 
 #include "API/ErrorCodes.hpp"
 #include "API/ProcessWindow.hpp"
-#include "AddOnResources.hpp"
+#include "AddOnTest.hpp"
 #include "CommonFunction.hpp"
 #include "Host.hpp"
 #include "HostEditing.hpp"
@@ -27,29 +27,8 @@ std::vector<std::string> ReportLines()
     return lines;
 }
 
-class CommonFunction : public ::testing::Test {
+class CommonFunction : public TestHost::AddOnTest {
 protected:
-    void SetUp() override
-    {
-        Host::Reset();
-        std::string error;
-        ASSERT_TRUE(TestHost::LoadAddOnResources(&error)) << error;
-    }
-    void TearDown() override { Host::Reset(); }
-
-    static void Load(const std::string& name)
-    {
-        std::string error;
-        ASSERT_TRUE(Host::LoadProjectFile(TestHost::FixturePath(name), &error)) << error;
-    }
-
-    static API_Guid Id(const char* id)
-    {
-        API_Guid guid;
-        EXPECT_TRUE(Host::FindElement(GS::UniString(id), &guid)) << id;
-        return guid;
-    }
-
     static const Host::Model::Layer& Layer(API_AttributeIndex index)
     {
         return *Host::Model::FindLayer(Host::GetProject(), index);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "API/ErrorCodes.hpp"
-#include "AddOnResources.hpp"
+#include "AddOnTest.hpp"
 #include "CommonFunction.hpp"
 #include "Host.hpp"
 #include "HostInput.hpp"
@@ -15,29 +15,8 @@
 
 namespace {
 
-class ElementTypes : public ::testing::Test {
+class ElementTypes : public TestHost::AddOnTest {
 protected:
-    void SetUp() override
-    {
-        Host::Reset();
-        std::string error;
-        ASSERT_TRUE(TestHost::LoadAddOnResources(&error)) << error;
-    }
-    void TearDown() override { Host::Reset(); }
-
-    static void Load(const std::string& name)
-    {
-        std::string error;
-        ASSERT_TRUE(Host::LoadProjectFile(TestHost::FixturePath(name), &error)) << error;
-    }
-
-    static API_Guid Id(const char* id)
-    {
-        API_Guid guid;
-        EXPECT_TRUE(Host::FindElement(GS::UniString(id), &guid)) << id;
-        return guid;
-    }
-
     static GS::Array<API_Guid> Ids(std::initializer_list<const char*> ids)
     {
         GS::Array<API_Guid> guids;

@@ -23,21 +23,37 @@ namespace {
 constexpr double Pi = 3.14159265358979323846;
 const GS::UniString Sub = GS::UniString(1, SubKeyMark);
 
+// Values made by the plain converters, as a rule's source would give them.
+ParamValue text(const char* t)
+{
+    ParamValue v;
+    ConvertStringToParamValue(v, "v", t);
+    return v;
+}
+
+ParamValue real(double x)
+{
+    ParamValue v;
+    ConvertDoubleToParamValue(v, "v", x);
+    return v;
+}
+
+ParamValue integer(Int32 n)
+{
+    ParamValue v;
+    ConvertIntToParamValue(v, "v", n);
+    return v;
+}
+
+ParamValue boolean(bool b)
+{
+    ParamValue v;
+    ConvertBoolToParamValue(v, "v", b);
+    return v;
+}
+
 class ParamConvertTest : public TestHost::AddOnTest {
 protected:
-    static void Load(const char* fixture)
-    {
-        std::string error;
-        ASSERT_TRUE(Host::LoadProjectFile(TestHost::FixturePath(fixture), &error)) << error;
-    }
-
-    static API_Guid Element(const char* id)
-    {
-        API_Guid guid;
-        EXPECT_TRUE(Host::FindElement(id, &guid)) << id;
-        return guid;
-    }
-
     // What the group reading of a refresh leaves in the cache.
     static void CacheAllGroups()
     {
@@ -68,7 +84,7 @@ protected:
     static API_Property Property(const char* name)
     {
         API_Property property;
-        EXPECT_EQ(ACAPI_Element_GetPropertyValue(Element("W-1"), Definition(name).guid, property), NoError);
+        EXPECT_EQ(ACAPI_Element_GetPropertyValue(Id("W-1"), Definition(name).guid, property), NoError);
         return property;
     }
 
@@ -82,7 +98,7 @@ protected:
     static API_AddParType GdlParameter(const char* name)
     {
         API_ElementMemo memo;
-        EXPECT_EQ(ACAPI_Element_GetMemo(Element("OBJ"), &memo, APIMemoMask_AddPars), NoError);
+        EXPECT_EQ(ACAPI_Element_GetMemo(Id("OBJ"), &memo, APIMemoMask_AddPars), NoError);
         for (const API_AddParType& param : memo.params)
             if (param.name == name) return param;
         ADD_FAILURE() << "no GDL parameter " << name;
@@ -103,26 +119,6 @@ TEST_F(ParamConvertTest, SimpleValues)
         double doubleValue;
         bool boolValue;
         bool numeric;
-    };
-    const auto text = [](const char* t) {
-        ParamValue v;
-        ConvertStringToParamValue(v, "T", t);
-        return v;
-    };
-    const auto real = [](double x) {
-        ParamValue v;
-        ConvertDoubleToParamValue(v, "R", x);
-        return v;
-    };
-    const auto integer = [](Int32 n) {
-        ParamValue v;
-        ConvertIntToParamValue(v, "I", n);
-        return v;
-    };
-    const auto boolean = [](bool b) {
-        ParamValue v;
-        ConvertBoolToParamValue(v, "B", b);
-        return v;
     };
     const Case cases[] = {
         {"text 1,5", text("1,5"), 3, "1,5", 2, 1.5, true, true},
@@ -406,7 +402,7 @@ TEST_F(ParamConvertTest, IfcValues)
 {
     Load("convert_properties.json");
     GS::Array<API_IFCProperty> properties;
-    ASSERT_EQ(ACAPI_Element_GetIFCProperties(Element("W-1"), false, &properties), NoError);
+    ASSERT_EQ(ACAPI_Element_GetIFCProperties(Id("W-1"), false, &properties), NoError);
     struct Case {
         const char* key;
         bool valid;
@@ -749,26 +745,6 @@ TEST_F(ParamConvertTest, WrittenValuesReadBack)
 {
     Load("convert_properties.json");
     CacheAllGroups();
-    const auto text = [](const char* t) {
-        ParamValue v;
-        ConvertStringToParamValue(v, "v", t);
-        return v;
-    };
-    const auto real = [](double x) {
-        ParamValue v;
-        ConvertDoubleToParamValue(v, "v", x);
-        return v;
-    };
-    const auto integer = [](Int32 n) {
-        ParamValue v;
-        ConvertIntToParamValue(v, "v", n);
-        return v;
-    };
-    const auto boolean = [](bool b) {
-        ParamValue v;
-        ConvertBoolToParamValue(v, "v", b);
-        return v;
-    };
     struct Case {
         const char* property;
         ParamValue value;
