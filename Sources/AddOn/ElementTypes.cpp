@@ -3,6 +3,7 @@
 #include "API/ErrorCodes.hpp"
 #include "API/UserInput.hpp"
 #include "CommonFunction.hpp"
+#include "Helpers.hpp"
 #include "Reporter.hpp"
 
 namespace {
@@ -96,12 +97,7 @@ bool GetElemTypeName(const API_Elem_Head& elemHead, std::string& typeName)
     GS::UniString name;
     if (ACAPI_Element_GetElemTypeName(elemHead.type, name) != NoError) return false;
     typeName = name.ToUtf8();
-    if (typeName.size() > 255) {
-        // Never cut inside a character.
-        std::size_t end = 255;
-        while (end > 0 && (static_cast<unsigned char>(typeName[end]) & 0xC0) == 0x80) --end;
-        typeName.resize(end);
-    }
+    TruncateUtf8ToCharacters(typeName, 255);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "EscapeCodes.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Helpers.hpp"
@@ -32,6 +33,8 @@ void PadLineToWidth(GS::UniString& line, double lineWidth, double fillWidth, dou
     const double remaining = targetWidth - lineWidth;
     Int32 count = DoubleToInt32(remaining / fillWidth, "DelimTextLine", "число пробелов по ширине");
     if (std::fabs(count * fillWidth - remaining) > 0.01) --count;
+    // The width comes from project data; an absurd one must not exhaust memory.
+    if (!fill.IsEmpty()) count = std::min(count, static_cast<Int32>(MaxFillCharacters / fill.GetLength()));
     for (Int32 i = 0; i < count; ++i) line += fill;
 }
 

@@ -11,7 +11,8 @@ void ReplaceEscapeCodes(GS::UniString& text);
 // Each backslash followed by "n" becomes CR, or is deleted with remove.
 void ReplaceBackslashN(GS::UniString& text, bool remove);
 // Appends whole copies of fill while they fit between lineWidth and targetWidth; one fewer
-// when they do not fill it to within 0.01.
+// when they do not fill it to within 0.01; never more than MaxFillCharacters in all.
+constexpr USize MaxFillCharacters = 65536;
 void PadLineToWidth(GS::UniString& line, double lineWidth, double fillWidth, double targetWidth,
                     const GS::UniString& fill);
 bool TextRoundTripsInCodePage(const std::string& bytes, GS::GSCharCode charCode);

@@ -201,6 +201,8 @@ FormatString FindFormatStringInText(const GS::UniString& text, const GS::UniStri
     if (unitEnd == GS::MaxUIndex) return result;
     const GS::UniString g = t.GetSubstring(open + 1, unitEnd - open);
     if (!g.Contains(FormatText::Point) || g.Contains(Text::Space)) return result;
+    // A format never reaches across the next expression.
+    if (g.Contains(Char::Less)) return result;
 
     const UIndex gAt = t.FindFirst(g);
     USize length = g.GetLength();

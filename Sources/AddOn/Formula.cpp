@@ -10,8 +10,10 @@
 #define exprtk_disable_rtl_vecops
 #include <exprtk.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unordered_map>
 
@@ -24,11 +26,14 @@ namespace {
 // Both caches are emptied whole once they pass this size.
 constexpr std::size_t CacheLimit = 4096;
 
-// Formulas come from project data and ExprTk has loops: all loops of one formula together get
-// this many iterations, after which the formula fails.
-constexpr exprtk::details::_uint64_t LoopBudget = 100000;
-// Vectors a formula declares; ExprTk would otherwise accept billions of elements.
-constexpr std::size_t MaxVectorSize = 100000;
+// Formulas come from project data, and ExprTk has loops, vectors and strings: one formula gets
+// bounded work and memory. A formula past a bound fails like one that does not compile.
+constexpr std::size_t MaxFormulaBytes = 64 * 1024;     // so no string of it is longer
+constexpr std::size_t MaxVectorElements = 1000;         // all vectors of one formula together
+constexpr exprtk::details::_uint64_t MaxIterations = 10000;  // all loops of one formula together
+// An iteration may run every node of the formula once over all its vectors, so each one is
+// charged the formula's tokens times its vector elements; this caps the work of the loops.
+constexpr exprtk::details::_uint64_t LoopWorkBudget = 10000000;
 
 struct ExprResult {
     bool ok = false;
@@ -40,23 +45,76 @@ public:
     LoopGuard()
     {
         loop_set = e_all_loops;
-        max_loop_iterations = LoopBudget;
+        max_loop_iterations = MaxIterations;
     }
-    void Reset()
+    void Reset(exprtk::details::_uint64_t costPerIteration)
     {
+        cost_ = costPerIteration;
         iterations_ = 0;
+        work_ = 0;
         overrun_ = false;
     }
     bool Overrun() const { return overrun_; }
     // Called once per iteration of any loop; once the budget is spent every loop stops at once,
     // nested ones included.
-    bool check() override { return !overrun_ && ++iterations_ <= LoopBudget; }
+    bool check() override
+    {
+        if (overrun_) return false;
+        work_ += cost_;
+        return ++iterations_ <= MaxIterations && work_ <= LoopWorkBudget;
+    }
     void handle_runtime_violation(const violation_context&) override { overrun_ = true; }
 
 private:
+    exprtk::details::_uint64_t cost_ = 1;
     exprtk::details::_uint64_t iterations_ = 0;
+    exprtk::details::_uint64_t work_ = 0;
     bool overrun_ = false;
 };
+
+// What the formula's tokens say about its cost, read before it is compiled.
+struct FormulaShape {
+    std::size_t tokens = 0;
+    std::size_t vectors = 0;  // declarations "var name[" ...
+    std::size_t literalElements = 0;  // of the vectors declared with a plain number as size
+    std::size_t sizedByExpression = 0;  // vectors whose size is no plain number
+    bool declaresVariables = false;
+    bool hasStrings = false;
+
+    // Elements one vector may have, so that all of them together stay within the bound.
+    std::size_t VectorBound() const { return vectors == 0 ? MaxVectorElements : MaxVectorElements / vectors; }
+    // The most elements one statement of the formula can touch.
+    std::size_t ElementsPerStatement() const
+    {
+        if (vectors == 0) return 1;
+        return std::max<std::size_t>(1, std::min(MaxVectorElements, literalElements + sizedByExpression * VectorBound()));
+    }
+};
+
+FormulaShape ReadShape(const std::string& formula)
+{
+    FormulaShape shape;
+    exprtk::lexer::generator lexer;
+    if (!lexer.process(formula)) return shape;
+    using Token = exprtk::lexer::token;
+    shape.tokens = lexer.size();
+    for (std::size_t i = 0; i < lexer.size(); ++i) {
+        const Token& token = lexer[i];
+        if (token.type == Token::e_string) shape.hasStrings = true;
+        if (token.type != Token::e_symbol || !exprtk::details::imatch(token.value, "var")) continue;
+        shape.declaresVariables = true;
+        if (i + 2 >= lexer.size() || lexer[i + 2].type != Token::e_lsqrbracket) continue;
+        ++shape.vectors;
+        const bool literal = i + 4 < lexer.size() && lexer[i + 3].type == Token::e_number &&
+                             lexer[i + 4].type == Token::e_rsqrbracket;
+        const double size = literal ? std::strtod(lexer[i + 3].value.c_str(), nullptr) : 0.0;
+        if (literal && size >= 0.0 && size <= static_cast<double>(MaxVectorElements))
+            shape.literalElements += static_cast<std::size_t>(size);
+        else
+            ++shape.sizedByExpression;
+    }
+    return shape;
+}
 
 class VectorGuard final : public exprtk::vector_access_runtime_check {
 public:
@@ -80,16 +138,22 @@ struct Evaluator {
 
     Evaluator() : parser(exprtk::parser<double>::settings_t(exprtk::parser<double>::settings_t::default_compile_all_opts))
     {
-        parser.settings().set_max_local_vector_size(MaxVectorSize);
         parser.register_loop_runtime_check(loopGuard);
         parser.register_vector_access_runtime_check(vectorGuard);
     }
 
     ExprResult Evaluate(const std::string& formula)
     {
+        if (formula.size() > MaxFormulaBytes) return {};
+        const FormulaShape shape = ReadShape(formula);
+        // A string variable can double its length with every statement, loops or not.
+        if (shape.declaresVariables && shape.hasStrings) return {};
+        if (shape.VectorBound() == 0) return {};
+        parser.settings().set_max_local_vector_size(shape.VectorBound());
+
         exprtk::expression<double> expression;
         if (!parser.compile(formula, expression)) return {};
-        loopGuard.Reset();
+        loopGuard.Reset(std::max<std::size_t>(1, shape.tokens) * shape.ElementsPerStatement());
         vectorGuard.Reset();
         double value = 0.0;
         try {
@@ -155,6 +219,21 @@ ExprResult EvaluateCached(const std::string& formula)
     return result;
 }
 
+// The characters of "<expression>" with the format written behind it; a format in double
+// quotes goes with its quotes.
+USize SegmentLength(const GS::UniString& text, UIndex open, UIndex close, const GS::UniString& formatText)
+{
+    if (formatText.IsEmpty()) return close - open + 1;
+    UIndex at = close + 1;
+    const bool quoted = at < text.GetLength() && text[at] == Char::Quote;
+    if (quoted) ++at;
+    if (text.GetSubstring(at, formatText.GetLength()) != formatText)
+        return close - open + 1 + formatText.GetLength();
+    at += formatText.GetLength();
+    if (quoted && at < text.GetLength() && text[at] == Char::Quote) ++at;
+    return at - open;
+}
+
 }  // namespace
 
 bool EvalExpression(GS::UniString& text)
@@ -191,7 +270,7 @@ bool EvalExpression(GS::UniString& text)
             if (result.ok) replacement = NumToString(result.value, format);
         }
 
-        text.Delete(open, expression.GetLength() + 2 + formatText.GetLength());
+        text.Delete(open, SegmentLength(text, open, close, formatText));
         text.Insert(open, replacement);
         open = text.FindFirst(Char::Less, open + replacement.GetLength());
     }

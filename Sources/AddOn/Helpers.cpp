@@ -292,6 +292,18 @@ int CompareDigitRuns(const char*& l, const char*& r)
 
 }  // namespace
 
+void TruncateUtf8ToCharacters(std::string& text, std::size_t maxCharacters)
+{
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // continues a character
+        if (++characters > maxCharacters) {
+            text.resize(i);
+            return;
+        }
+    }
+}
+
 int NaturalCompare(const char* left, const char* right)
 {
     const char* l = left;

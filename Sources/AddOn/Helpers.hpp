@@ -38,6 +38,8 @@ UInt32 SplitTextFiltered(const GS::UniString& text, const GS::UniString& delimit
                          GS::Array<GS::UniString>* rawParts = nullptr);
 UInt32 SortTextParts(const GS::UniString& text, const GS::UniString& delimiter, GS::Array<GS::UniString>& parts);
 GS::UniString SortTextPartsJoined(const GS::UniString& text, const GS::UniString& delimiter);
+// Cuts UTF-8 text after its first maxCharacters characters, never inside one.
+void TruncateUtf8ToCharacters(std::string& text, std::size_t maxCharacters);
 // Digit runs compare as numbers: a2 < a10, a < a1 < b.
 int NaturalCompare(const char* left, const char* right);
 // The code page a table file's bytes are written in; UTF-8 when nothing fits.

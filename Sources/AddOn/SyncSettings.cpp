@@ -154,7 +154,8 @@ bool ReadSyncSettingsFromFile(SyncSettings& settings)
 bool ParseSyncSettingsJson(SyncSettings& settings, const std::string& text)
 {
     rapidjson::Document document;
-    document.Parse(text.data(), text.size());
+    // Iterative: a file nested too deep for the stack is just another unreadable file.
+    document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
     if (document.HasParseError() || !document.IsObject()) return false;
 
     SyncSettings parsed;

@@ -86,6 +86,10 @@ TEST(Runner, BadInputGivesOneLineAndExitCodeTwo)
     const std::string dir = TestHost::MakeTempDir();
     TestHost::WriteFile(dir + "/broken.json", "{\"elements\": [}");
     TestHost::WriteFile(dir + "/typo.json", "{\"format\": \"quillmark-project\", \"version\": 1, \"elemnts\": []}");
+    TestHost::WriteFile(dir + "/deep.json", std::string(150000, '[') + std::string(150000, ']'));
+    TestHost::WriteFile(dir + "/open.json", std::string(150000, '['));
+    // One argument may hold at most 128 KiB.
+    const std::string deepParameters = "{\"a\":" + std::string(60000, '[') + std::string(60000, ']') + "}";
     struct Case {
         std::vector<std::string> args;
         const char* mentions;
@@ -94,6 +98,9 @@ TEST(Runner, BadInputGivesOneLineAndExitCodeTwo)
         {{dir + "/broken.json"}, "broken.json"},
         {{dir + "/typo.json"}, "elemnts"},
         {{dir + "/missing.json"}, "missing.json"},
+        {{dir + "/deep.json"}, "deep.json: line 1, column 257 (byte 256): Nesting deeper than 256 levels."},
+        {{dir + "/open.json"}, "open.json: line 1, column 150001"},
+        {{"--command", "Health", deepParameters}, "Nesting deeper than 256 levels."},
         {{"--frobnicate"}, "--frobnicate"},
         {{"--menu", "19"}, "--menu"},
         {{"--menu", "No such item"}, "No such item"},

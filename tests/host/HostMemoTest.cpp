@@ -142,6 +142,13 @@ TEST_F(HostMemo, FileMistakesNameTheirPlace)
          "$.elements[0].polygon[0].arc: unknown key"},
         {R"("polygon": [{"points": [[0, 0], [1, 0], [1, 1]], "arcs": [{"from": 3, "angle": 1}]}])",
          "$.elements[0].polygon[0].arcs[0].from: expected the index of a point of the contour"},
+        // An arc turns at most once; anything else is a broken file, not a drawing.
+        {R"("polygon": [{"points": [[0, 0], [1, 0], [1, 1]], "arcs": [{"from": 0, "angle": -1.797e308}]}])",
+         "$.elements[0].polygon[0].arcs[0].angle: arc angle past one turn"},
+        {R"("polygon": [{"points": [[0, 0], [1, 0], [1, 1]], "arcs": [{"from": 0, "angle": 1e7}]}])",
+         "$.elements[0].polygon[0].arcs[0].angle: arc angle past one turn"},
+        {R"("polygon": [{"points": [[0, 0], [1, 0], [1, 1]], "arcs": [{"from": 0, "angle": 2e308}]}])",
+         "$.elements[0].polygon[0].arcs[0].angle: number out of range"},
         {R"("gdlParameters": [{"name": "A", "type": "lenght"}])",
          "$.elements[0].gdlParameters[0].type: unknown GDL parameter type \"lenght\""},
         {R"("gdlParameters": [{"name": "A", "type": 19}])",
@@ -285,6 +292,14 @@ TEST(HostGeometry, ArcsBendAreaAndBox)
         Geometry::ConvertPolygon2DToPolygon2DData(polygon));
     ASSERT_EQ(back.GetSize(), 1u);
     EXPECT_EQ(back[0], polygon);
+
+    // An angle no file should hold still gives a polygon, in a bounded number of steps.
+    for (const double angle : {1e7, -4 * Pi}) {
+        polygon.contours[0].arcs[0].arcAngle = angle;
+        EXPECT_TRUE(std::isfinite(Geometry::GetArea(polygon))) << angle;
+    }
+    polygon.contours[0].arcs[0].arcAngle = -1.797e308;
+    Geometry::GetArea(polygon);
 }
 
 }  // namespace

@@ -227,6 +227,74 @@ TEST_F(ProjectFile, SyntaxErrorsGiveLineAndOffset)
     EXPECT_TRUE(Host::GetProject() == before);
 }
 
+TEST_F(ProjectFile, NumbersAndIndexesPastTheirRangeAreRefused)
+{
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        // JSON has no infinity: such a file could not be written back.
+        {R"({"stories": [{"level": 2e308}]})", "$.stories[0].level: number out of range"},
+        {R"({"stories": [{"level": -1.7976931348623159e308}]})", "$.stories[0].level: number out of range"},
+        {R"({"attributes": {"buildingMaterials": [{"name": "a", "density": 2e308}]}})",
+         "$.attributes.buildingMaterials[0].density: number out of range"},
+        {R"({"stories": [{"level": 1e309}]})", "line 1, column 24 (byte 23): Number too big to be stored in double."},
+        {R"({"stories": [{"index": 32767}, {}]})", "$.stories[1]: implicit story index 32768 out of range"},
+        {R"({"layers": [{"index": 2147483647, "name": "a"}, {"name": "b"}]})",
+         "$.layers[1]: implicit layer index 2147483648 out of range"},
+        {R"({"attributes": {"fills": [{"index": 2147483647, "name": "a"}, {"name": "b"}]}})",
+         "$.attributes.fills[1]: implicit fill index 2147483648 out of range"},
+        {R"({"attributes": {"surfaces": [{"index": 2147483647, "name": "a"}, {"name": "b"}]}})",
+         "$.attributes.surfaces[1]: implicit surface index 2147483648 out of range"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Host::LoadProjectText(c.json, "bad.json", &error)) << c.json;
+        EXPECT_EQ(error, std::string("bad.json: ") + c.message);
+    }
+    // The last index of a range is still fine.
+    Load(R"({"stories": [{"index": 32766}, {}], "layers": [{"index": 2147483646, "name": "a"}, {"name": "b"}]})");
+    EXPECT_EQ(Host::GetProject().stories[1].index, 32767);
+    EXPECT_EQ(Host::GetProject().layers[1].index, 2147483647);
+}
+
+TEST_F(ProjectFile, NumbersRoundTripBitForBit)
+{
+    const double values[] = {1.5702963267948966, 0.1, 1e-300, 123456789.12345678, -2.2250738585072014e-308};
+    for (const double level : values) {
+        char json[128];
+        std::snprintf(json, sizeof(json), R"({"stories": [{"level": %.17g}]})", level);
+        Load(json);
+        const std::string first = Host::SaveProjectText();
+        EXPECT_EQ(Host::GetProject().stories[0].level, level) << json;
+        Host::ResetProject();
+        Load(first);
+        EXPECT_EQ(Host::GetProject().stories[0].level, level) << json;
+        EXPECT_EQ(Host::SaveProjectText(), first);
+    }
+}
+
+TEST_F(ProjectFile, NestingIsBoundedWithoutExhaustingTheStack)
+{
+    std::string error;
+    // Unclosed: a syntax error at the end, found without recursion.
+    EXPECT_FALSE(Host::LoadProjectText(std::string(150000, '['), "deep.json", &error));
+    EXPECT_EQ(error.rfind("deep.json: line 1, column 150001 (byte 150000): ", 0), 0u) << error;
+
+    // Well formed but deeper than any project: refused where it passes the bound.
+    EXPECT_FALSE(Host::LoadProjectText(std::string(150000, '[') + std::string(150000, ']'), "deep.json", &error));
+    EXPECT_EQ(error, "deep.json: line 1, column 257 (byte 256): Nesting deeper than 256 levels.");
+
+    // Classification items nested through "children" are walked recursively; the bound keeps
+    // that walk short.
+    std::string items = R"({"id": "x"})";
+    for (int i = 0; i < 200; ++i) items = R"({"id": "x)" + std::to_string(i) + R"(", "children": [)" + items + "]}";
+    EXPECT_FALSE(Host::LoadProjectText(R"({"classifications": [{"name": "C", "items": [)" + items + "]}]}",
+                                       "deep.json", &error));
+    EXPECT_NE(error.find("Nesting deeper than 256 levels."), std::string::npos) << error;
+}
+
 TEST_F(ProjectFile, ReferencesByGuidIdAndGroupName)
 {
     Load(R"({

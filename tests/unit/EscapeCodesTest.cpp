@@ -74,6 +74,12 @@ TEST(EscapeCodes, PadLineToWidth)
     GS::UniString line = "x";
     PadLineToWidth(line, 6.0, 2.0, 10.0, "<>");
     EXPECT_EQ(line, "x<><>");
+
+    // An absurd width from project data adds no more than the bound.
+    GS::UniString wide = "x";
+    PadLineToWidth(wide, 0.0, 1.0, 2e9, "ab");
+    EXPECT_EQ(wide.GetLength(), 1 + MaxFillCharacters);
+    EXPECT_TRUE(wide.BeginsWith("xabab"));
 }
 
 TEST(EscapeCodes, CodePageRoundTrips)

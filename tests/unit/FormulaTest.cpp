@@ -46,6 +46,10 @@ TEST_F(FormulaTest, SegmentsAreReplacedByTheirValues)
         {"<'ab' == 'ab'>", true, "1"},
         {"<var s := 0; for (var i := 1; i <= 10; i += 1) { s += i; }; s>", true, "55"},
         {"<var v[3] := {1, 2, 3}; var i := 1; v[i]>", true, "2"},
+        // A format never reaches across the next expression; a quoted one goes with its quotes.
+        {"<2>abcdef<2>.1mm", true, "2abcdef2000"},
+        {"<1+2>\".2mm\" x", true, "3000 x"},
+        {"<1+2>\".2mm x", true, "3000 x"},
     };
     for (const Case& c : cases) {
         GS::UniString text = c.text;
@@ -74,16 +78,37 @@ TEST_F(FormulaTest, RunawayFormulasFail)
         // Out-of-range vector access and oversized vectors.
         "a<var v[3] := {1, 2, 3}; var i := 10; v[i]>b",
         "a<var v[1000000000]; 1>b",
+        // Work and memory are bounded, not only iterations: vectors of at most 1,000 elements
+        // in all, loops charged for the vector work they may do, no string variables.
+        "a<var v[100000] := {0}; for (var i := 0; i < 100000; i += 1) { v += 1; }; v[0]>b",
+        "a<var v[1000] := {0}; for (var i := 0; i < 100000; i += 1) { v += 1; }; v[0]>b",
+        "a<var v[600]; var w[600]; 1>b",
+        "a<var s := 'ab'; for (var i := 0; i < 40; i += 1) { s := s + s; }; 1>b",
+        "a<var s := 'ab'; var t := s + s; 1>b",
     };
     for (const char* formula : formulas) {
         GS::UniString text = formula;
         EXPECT_TRUE(EvalExpression(text)) << formula;
         EXPECT_EQ(text, "ab") << formula;
     }
-    // The budget starts afresh for every formula.
-    GS::UniString text = "<var s := 0; for (var i := 0; i < 50000; i += 1) { s += 1 }; s>";
-    EXPECT_TRUE(EvalExpression(text));
-    EXPECT_EQ(text, "50000");
+    // No formula is longer than 64 KiB, so no string of one is either.
+    GS::UniString longText = GS::UniString("a<'") + std::string(64 * 1024, 'x') + "' == 'x'>b";
+    EXPECT_TRUE(EvalExpression(longText));
+    EXPECT_EQ(longText, "ab");
+
+    // Within the bounds loops and vectors work, and the budget starts afresh for every formula.
+    const char* const bounded[][2] = {
+        {"<var s := 0; for (var i := 0; i < 10000; i += 1) { s += 1 }; s>", "10000"},
+        {"<var s := 0; for (var i := 0; i < 10000; i += 1) { s += 2 }; s>", "20000"},
+        {"<var v[500] := {1}; var w[500] := {2}; for (var i := 0; i < 10; i += 1) { v += w; }; v[0]>", "21"},
+        // Small vectors are charged for what they hold, not for the bound.
+        {"<var v[3] := {1, 2, 3}; for (var i := 0; i < 2000; i += 1) { v += 1; }; v[2]>", "2003"},
+    };
+    for (const auto& c : bounded) {
+        GS::UniString text = c[0];
+        EXPECT_TRUE(EvalExpression(text)) << c[0];
+        EXPECT_EQ(text, c[1]) << c[0];
+    }
 }
 
 TEST_F(FormulaTest, RepeatedTextsComeFromTheCache)

@@ -9,6 +9,7 @@
 
 #include "API/ErrorCodes.hpp"
 #include "AddOnResources.hpp"
+#include "EscapeCodes.hpp"
 #include "Helpers.hpp"
 #include "Host.hpp"
 #include "Reporter.hpp"
@@ -352,6 +353,39 @@ TEST(Helpers, DelimTextLine)
     text = "ab cd";
     const double lineWidth = measure("ab") + 2 * dot + 0.005;
     EXPECT_EQ(Joined(DelimTextLine(font, size, lineWidth, text, "_", ".")).substr(0, 5), "ab..|");
+
+    // A width from project data far past any page fills no more than the bound.
+    text = "a b";
+    const GS::Array<GS::UniString> wide = DelimTextLine(font, size, 2e9, text, "_", ".");
+    ASSERT_EQ(wide.GetSize(), 1u);
+    EXPECT_EQ(wide[0].GetLength(), 3 + MaxFillCharacters);
+}
+
+TEST(Helpers, TruncateUtf8ToCharacters)
+{
+    const std::string cyrillic = "\xD0\xB6";  // two bytes, one character
+    struct Case {
+        std::string text;
+        std::size_t max;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"abc", 2, "ab"},
+        {"abc", 3, "abc"},
+        {"", 0, ""},
+        {cyrillic + cyrillic + "a", 2, cyrillic + cyrillic},
+        {"a\xF0\x9F\x98\x80" "b", 2, "a\xF0\x9F\x98\x80"},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        TruncateUtf8ToCharacters(text, c.max);
+        EXPECT_EQ(text, c.expected) << c.text;
+    }
+    // 255 characters, not 255 bytes: a long Cyrillic name keeps 510 bytes.
+    std::string name;
+    for (int i = 0; i < 300; ++i) name += cyrillic;
+    TruncateUtf8ToCharacters(name, 255);
+    EXPECT_EQ(name.size(), 510u);
 }
 
 }  // namespace

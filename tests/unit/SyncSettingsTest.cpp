@@ -159,7 +159,10 @@ TEST_F(SyncSettingsTest, WrittenSettingsReadBack)
 
 TEST_F(SyncSettingsTest, MissingEmptyOrBrokenFileLeavesValuesSilently)
 {
-    for (const char* content : {static_cast<const char*>(nullptr), "", "{not json"}) {
+    // A file nested too deep for any parser stack is one more unreadable file.
+    const std::string open(150000, '[');
+    const std::string deep = open + std::string(150000, ']');
+    for (const char* content : {static_cast<const char*>(nullptr), "", "{not json", open.c_str(), deep.c_str()}) {
         std::filesystem::remove(SettingsPath());
         if (content != nullptr) TestHost::WriteFile(SettingsPath(), content);
         SyncSettings settings = AllChanged();

@@ -2,11 +2,11 @@
 #include <cmath>
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include "HostState.hpp"
+#include "JsonInput.hpp"
 
 namespace {
 
@@ -85,12 +85,10 @@ namespace Host {
 bool ObjectStateFromJson(const std::string& json, GS::ObjectState* result, std::string* error)
 {
     rapidjson::Document doc;
-    doc.Parse(json.data(), json.size());
-    if (doc.HasParseError()) {
-        if (error != nullptr) {
-            *error = "JSON error at offset " + std::to_string(doc.GetErrorOffset()) + ": " +
-                     rapidjson::GetParseError_En(doc.GetParseError());
-        }
+    JsonSyntaxError syntaxError;
+    if (!ParseJsonText(doc, json, false, &syntaxError)) {
+        if (error != nullptr)
+            *error = "JSON error at offset " + std::to_string(syntaxError.offset) + ": " + syntaxError.message;
         return false;
     }
     if (!doc.IsObject()) {

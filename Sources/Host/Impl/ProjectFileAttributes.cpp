@@ -1,6 +1,7 @@
 #include "ProjectFileAttributes.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <limits>
 #include <unordered_set>
@@ -79,6 +80,7 @@ Int64 GetInteger(const Json& v, const std::string& path, Int64 min, Int64 max, F
 double GetNumber(const Json& v, const std::string& path, FailFunction fail)
 {
     if (!v.IsNumber()) fail(path, "expected a number");
+    if (!std::isfinite(v.GetDouble())) fail(path, "number out of range");
     return v.GetDouble();
 }
 
@@ -170,6 +172,8 @@ void ReadTable(const Json& section, const std::string& sectionPath, const char* 
         const Int64 n = index != nullptr ? GetInteger(*index, Member(p, "index"), 1,
                                                       std::numeric_limits<Int32>::max(), fail)
                                          : next;
+        if (n > std::numeric_limits<Int32>::max())
+            fail(p, std::string("implicit ") + what + " index " + std::to_string(n) + " out of range");
         if (ByIndex(table, n) != nullptr)
             fail(index != nullptr ? Member(p, "index") : p,
                  std::string("duplicate ") + what + " index " + std::to_string(n));

@@ -1,6 +1,7 @@
 #include "ProjectFileEditing.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 #include "Editing.hpp"
@@ -40,6 +41,7 @@ Int32 GetInt(const Json& v, const std::string& path, Int32 min, Int32 max, FailF
 double GetNumber(const Json& v, const std::string& path, FailFunction fail)
 {
     if (!v.IsNumber()) fail(path, "expected a number");
+    if (!std::isfinite(v.GetDouble())) fail(path, "number out of range");
     return v.GetDouble();
 }
 

@@ -14,6 +14,8 @@ namespace {
 using Json = rapidjson::Value;
 using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
+constexpr double Pi = 3.14159265358979323846;
+
 // Thrown inside this file only; ReadElementMemo turns it into its error.
 struct Failure {
     std::string path;
@@ -62,6 +64,7 @@ const Json& RequireArray(const Json& v, const std::string& path)
 double GetNumber(const Json& v, const std::string& path)
 {
     if (!v.IsNumber()) Fail(path, "expected a number");
+    if (!std::isfinite(v.GetDouble())) Fail(path, "number out of range");
     return v.GetDouble();
 }
 
@@ -101,6 +104,7 @@ Model::PolygonContour ReadContour(const Json& v, const std::string& path)
         Model::PolygonArc arc;
         arc.from = from.GetUint();
         arc.angle = GetNumber(Require(a, p, "angle"), Member(p, "angle"));
+        if (std::fabs(arc.angle) > 2.0 * Pi) Fail(Member(p, "angle"), "arc angle past one turn");
         for (const Model::PolygonArc& other : contour.arcs)
             if (other.from == arc.from) Fail(Member(p, "from"), "the edge has an arc already");
         contour.arcs.Push(arc);

@@ -2,6 +2,7 @@
 // load with the JSON path of the mistake instead of passing silently.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -11,8 +12,8 @@
 #include <vector>
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
+#include "JsonInput.hpp"
 #include "Project.hpp"
 #include "ProjectModel.hpp"
 #include "ProjectFileMemo.hpp"
@@ -158,6 +159,8 @@ Int64 GetInteger(const Json& v, const std::string& path, Int64 min, Int64 max)
 double GetNumber(const Json& v, const std::string& path)
 {
     if (!v.IsNumber()) Fail(path, "expected a number");
+    // JSON has no infinities: a number too large for a double could not be written back.
+    if (!std::isfinite(v.GetDouble())) Fail(path, "number out of range");
     return v.GetDouble();
 }
 
@@ -258,6 +261,7 @@ void ReadStories(State& state, const Json& array, const std::string& path)
         Story story;
         const Json* index = Find(v, "index");
         const Int64 n = index != nullptr ? GetInteger(*index, Member(p, "index"), -32768, 32767) : next;
+        if (n > 32767) Fail(p, "implicit story index " + std::to_string(n) + " out of range");
         if (FindStory(state.project, static_cast<short>(n)) != nullptr)
             Fail(index != nullptr ? Member(p, "index") : p, "duplicate story index " + std::to_string(n));
         story.index = static_cast<short>(n);
@@ -281,6 +285,8 @@ void ReadLayers(State& state, const Json& array, const std::string& path)
         const Json* index = Find(v, "index");
         const Int64 n =
             index != nullptr ? GetInteger(*index, Member(p, "index"), 1, std::numeric_limits<Int32>::max()) : next;
+        if (n > std::numeric_limits<Int32>::max())
+            Fail(p, "implicit layer index " + std::to_string(n) + " out of range");
         if (FindLayer(state.project, static_cast<API_AttributeIndex>(n)) != nullptr)
             Fail(index != nullptr ? Member(p, "index") : p, "duplicate layer index " + std::to_string(n));
         layer.index = static_cast<API_AttributeIndex>(n);
@@ -807,29 +813,14 @@ Project ReadProject(const Json& root)
     return std::move(state.project);
 }
 
-std::string SyntaxError(const std::string& json, const rapidjson::ParseResult& result)
-{
-    const std::size_t offset = std::min<std::size_t>(result.Offset(), json.size());
-    std::size_t line = 1;
-    std::size_t lineStart = 0;
-    for (std::size_t i = 0; i < offset; ++i) {
-        if (json[i] == '\n') {
-            ++line;
-            lineStart = i + 1;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1) + " (byte " +
-           std::to_string(offset) + "): " + rapidjson::GetParseError_En(result.Code());
-}
-
 }  // namespace
 
 bool LoadProjectText(const std::string& json, const std::string& sourceName, std::string* error)
 {
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseValidateEncodingFlag>(json.c_str(), json.size());
-    if (document.HasParseError()) {
-        if (error != nullptr) *error = sourceName + ": " + SyntaxError(json, document);
+    JsonSyntaxError syntaxError;
+    if (!ParseJsonText(document, json, true, &syntaxError)) {
+        if (error != nullptr) *error = sourceName + ": " + DescribeJsonError(json, syntaxError);
         return false;
     }
     try {

@@ -33,7 +33,7 @@ bool ParseFile(const std::string& name, const std::string& bytes, std::map<GSRes
                std::string* error)
 {
     rapidjson::Document doc;
-    doc.Parse(bytes.data(), bytes.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(bytes.data(), bytes.size());
     if (doc.HasParseError()) {
         *error = name + ": offset " + std::to_string(doc.GetErrorOffset()) + ": " +
                  rapidjson::GetParseError_En(doc.GetParseError());

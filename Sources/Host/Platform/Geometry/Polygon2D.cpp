@@ -19,6 +19,7 @@ using BoostRing = bg::model::ring<BoostPoint>;
 constexpr double Pi = 3.14159265358979323846;
 // Arcs are walked in steps of at most 5 degrees.
 constexpr double ArcStep = Pi / 36.0;
+constexpr int MaxArcSteps = 72;
 
 // The points strictly between p and q on the arc of the given angle.
 void AppendArcPoints(const Point2D& p, const Point2D& q, double angle, std::vector<Point2D>& out)
@@ -35,7 +36,9 @@ void AppendArcPoints(const Point2D& p, const Point2D& q, double angle, std::vect
     const double cy = (p.y + q.y) / 2.0 + dx / chord * d;
     const double radius = std::hypot(p.x - cx, p.y - cy);
     const double start = std::atan2(p.y - cy, p.x - cx);
-    const int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(angle) / ArcStep)));
+    // Never more steps than one whole turn takes, whatever angle a file holds.
+    const double wanted = std::ceil(std::fabs(angle) / ArcStep);
+    const int steps = wanted >= MaxArcSteps ? MaxArcSteps : std::max(2, static_cast<int>(wanted));
     for (int i = 1; i < steps; ++i) {
         const double a = start + angle * i / steps;
         out.push_back(Point2D{cx + radius * std::cos(a), cy + radius * std::sin(a)});
