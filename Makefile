@@ -1,7 +1,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build demo test bench clean
+.PHONY: setup build demo test bench fuzz clean
 
 setup:
 	@bash scripts/setup.sh
@@ -18,6 +18,10 @@ test: build
 
 bench: build
 	@$(BUILD)/bin/quillmark_bench
+
+# FUZZ_SECONDS, FUZZ_TARGETS and FUZZ_JOBS given to make reach the script (docs/fuzzing.md).
+fuzz:
+	@bash scripts/fuzz.sh
 
 clean:
 	rm -rf $(BUILD)

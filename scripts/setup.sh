@@ -5,6 +5,10 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 
 debs=(cmake ninja-build g++ make rapidjson-dev libqrcodegencpp-dev libicu-dev libboost-dev
       googletest libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev fonts-liberation2)
+# --fuzz (make fuzz): clang, its libFuzzer and sanitizer runtimes, and the symbolizer for stacks.
+if [ "${1:-}" = "--fuzz" ]; then
+  debs+=(clang-14 libclang-rt-14-dev llvm-14)
+fi
 missing=()
 for p in "${debs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

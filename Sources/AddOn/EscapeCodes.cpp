@@ -29,12 +29,12 @@ void ReplaceBackslashN(GS::UniString& text, bool remove)
 void PadLineToWidth(GS::UniString& line, double lineWidth, double fillWidth, double targetWidth,
                     const GS::UniString& fill)
 {
-    if (fillWidth <= 0.001 || lineWidth >= targetWidth) return;
+    if (fill.IsEmpty() || fillWidth <= 0.001 || lineWidth >= targetWidth) return;
     const double remaining = targetWidth - lineWidth;
     Int32 count = DoubleToInt32(remaining / fillWidth, "DelimTextLine", "число пробелов по ширине");
     if (std::fabs(count * fillWidth - remaining) > 0.01) --count;
     // The width comes from project data; an absurd one must not exhaust memory.
-    if (!fill.IsEmpty()) count = std::min(count, static_cast<Int32>(MaxFillCharacters / fill.GetLength()));
+    count = std::min(count, static_cast<Int32>(MaxFillCharacters / fill.GetLength()));
     for (Int32 i = 0; i < count; ++i) line += fill;
 }
 

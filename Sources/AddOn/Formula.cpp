@@ -263,7 +263,9 @@ bool EvalExpression(GS::UniString& text)
         GS::UniString replacement;
         GS::UniString formatText;
         if (!expression.IsEmpty()) {
-            const FormatString format = FindFormatStringInText(text, expression, formatText);
+            // Searched from this segment on: the same expression earlier in the text, or a
+            // format-like text before it, must not lend it its format.
+            const FormatString format = FindFormatStringInText(text.GetSubstring(open, GS::MaxUSize), expression, formatText);
             std::string formula = expression.ToCStr(0, GS::MaxUSize, charCode).Get();
             if (commasArePoints) CommasToPoints(formula);
             const ExprResult result = EvaluateCached(formula);

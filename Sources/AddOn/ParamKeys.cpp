@@ -291,9 +291,16 @@ bool ReplaceParamInExpression(const ParamDict& dict, GS::UniString& text)
 
     for (int pass = 0; pass < 10; ++pass) {
         bool foundReference = false;
+        bool replacedInPass = false;
+        bool tooLong = false;
         GS::UniString rewritten;
         UIndex from = 0;
         while (from < text.GetLength()) {
+            // Values may refer to themselves; each pass could multiply the text.
+            if (rewritten.GetLength() > MaxExpandedLength) {
+                tooLong = true;
+                break;
+            }
             const UIndex open = text.FindFirst(Char::OpenBrace, from);
             const UIndex close = open == GS::MaxUIndex ? GS::MaxUIndex : text.FindFirst(Char::CloseBrace, open + 1);
             if (close == GS::MaxUIndex) {
@@ -320,10 +327,12 @@ bool ReplaceParamInExpression(const ParamDict& dict, GS::UniString& text)
             if (value != nullptr) {
                 rewritten += formatText.IsEmpty() ? ParamValueToString(*value)
                                                   : ParamValueToString(*value, ParseFormatString(formatText));
-                replacedAny = true;
+                replacedInPass = true;
             }
             if (!subPart.IsEmpty()) lastSubPart = subPart;
         }
+        if (tooLong || rewritten.GetLength() > MaxExpandedLength) break;  // the last pass that fitted stands
+        replacedAny = replacedAny || replacedInPass;
         text = rewritten;
         if (!foundReference || !text.Contains(Char::OpenBrace)) break;
     }

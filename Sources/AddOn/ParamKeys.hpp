@@ -67,7 +67,9 @@ void ReplacePercentNames(GS::UniString& text, bool plainNamesAreProperties);
 bool AddParamsFromRuleText(GS::UniString& text, ParamDict& dict, bool plainNamesAreProperties);
 
 // Replaces every reference of the text by its value's text; a reference without a valid
-// value disappears. True when at least one reference got a value.
+// value disappears. True when at least one reference got a value. Values that hold references
+// are replaced again, up to ten passes, while the text stays within MaxExpandedLength.
+constexpr USize MaxExpandedLength = 1 << 20;
 bool ReplaceParamInExpression(const ParamDict& dict, GS::UniString& text);
 
 bool IsListDataKey(const GS::UniString& text);

@@ -155,7 +155,7 @@ bool ParseSyncSettingsJson(SyncSettings& settings, const std::string& text)
 {
     rapidjson::Document document;
     // Iterative: a file nested too deep for the stack is just another unreadable file.
-    document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
+    document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (document.HasParseError() || !document.IsObject()) return false;
 
     SyncSettings parsed;

@@ -239,7 +239,11 @@ TEST_F(ProjectFile, NumbersAndIndexesPastTheirRangeAreRefused)
         {R"({"stories": [{"level": -1.7976931348623159e308}]})", "$.stories[0].level: number out of range"},
         {R"({"attributes": {"buildingMaterials": [{"name": "a", "density": 2e308}]}})",
          "$.attributes.buildingMaterials[0].density: number out of range"},
+        // The parser itself refuses exponents past a double's.
         {R"({"stories": [{"level": 1e309}]})", "line 1, column 24 (byte 23): Number too big to be stored in double."},
+        // Keys from the file are quoted in paths, so the message stays one line.
+        {"{\"a\\nb\": 1}", "$[\"a\\nb\"]: unknown key"},
+        {"{\"stories\": [{\"x\\u0001\": 1}]}", "$.stories[0][\"x\\u0001\"]: unknown key"},
         {R"({"stories": [{"index": 32767}, {}]})", "$.stories[1]: implicit story index 32768 out of range"},
         {R"({"layers": [{"index": 2147483647, "name": "a"}, {"name": "b"}]})",
          "$.layers[1]: implicit layer index 2147483648 out of range"},
@@ -261,7 +265,8 @@ TEST_F(ProjectFile, NumbersAndIndexesPastTheirRangeAreRefused)
 
 TEST_F(ProjectFile, NumbersRoundTripBitForBit)
 {
-    const double values[] = {1.5702963267948966, 0.1, 1e-300, 123456789.12345678, -2.2250738585072014e-308};
+    const double values[] = {1.5702963267948966, 0.1, 1e-300, 123456789.12345678, -2.2250738585072014e-308,
+                             0.0, 4.9406564584124654e-324};
     for (const double level : values) {
         char json[128];
         std::snprintf(json, sizeof(json), R"({"stories": [{"level": %.17g}]})", level);
@@ -273,6 +278,30 @@ TEST_F(ProjectFile, NumbersRoundTripBitForBit)
         EXPECT_EQ(Host::GetProject().stories[0].level, level) << json;
         EXPECT_EQ(Host::SaveProjectText(), first);
     }
+}
+
+TEST_F(ProjectFile, NumbersAreReadExactlyHoweverTheyAreWritten)
+{
+    struct Case {
+        std::string written;
+        double level;
+    };
+    const Case cases[] = {
+        {"0e308", 0.0},
+        {"0." + std::string(340, '0') + "12345678901234567", 0.0},
+        {"1" + std::string(30, '0'), 1e30},
+        {"0.000000000000000000000000000001", 1e-30},
+        {"1e-400", 0.0},
+        {"-0.0", -0.0},
+        {"18446744073709551616", 18446744073709551616.0},  // past every integer type
+    };
+    for (const Case& c : cases) {
+        Load("{\"stories\": [{\"level\": " + c.written + "}]}");
+        EXPECT_EQ(Host::GetProject().stories[0].level, c.level) << c.written;
+    }
+    // Integers stay integers as long as they fit.
+    Load(R"({"stories": [{"index": -32768}], "layers": [{"index": 2147483647, "name": "a"}]})");
+    EXPECT_EQ(Host::GetProject().stories[0].index, -32768);
 }
 
 TEST_F(ProjectFile, NestingIsBoundedWithoutExhaustingTheStack)

@@ -80,6 +80,9 @@ TEST(EscapeCodes, PadLineToWidth)
     PadLineToWidth(wide, 0.0, 1.0, 2e9, "ab");
     EXPECT_EQ(wide.GetLength(), 1 + MaxFillCharacters);
     EXPECT_TRUE(wide.BeginsWith("xabab"));
+    GS::UniString empty = "x";
+    PadLineToWidth(empty, 0.0, 1.0, 2e9, "");
+    EXPECT_EQ(empty, "x");
 }
 
 TEST(EscapeCodes, CodePageRoundTrips)

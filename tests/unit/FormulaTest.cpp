@@ -50,6 +50,9 @@ TEST_F(FormulaTest, SegmentsAreReplacedByTheirValues)
         {"<2>abcdef<2>.1mm", true, "2abcdef2000"},
         {"<1+2>\".2mm\" x", true, "3000 x"},
         {"<1+2>\".2mm x", true, "3000 x"},
+        // A format is looked for behind its own segment only.
+        {"<1> > <1>.1mm", true, "1 > 1000"},
+        {"a1>.2mm <1>", true, "a1>.2mm 1"},
     };
     for (const Case& c : cases) {
         GS::UniString text = c.text;

@@ -329,6 +329,15 @@ TEST_F(ParamKeysTest, SubstitutionStopsAfterTenPasses)
     GS::UniString t = "{@gdl:loop}";
     EXPECT_TRUE(ReplaceParamInExpression(dict, t));
     EXPECT_EQ(t, "xxxxxxxxxx{@gdl:loop}");
+
+    // A value that refers to itself several times would multiply the text with every pass;
+    // the passes stop before the text passes its bound.
+    ParamValue fan = TextValue("{@gdl:fan}", "{@gdl:fan}{@gdl:fan}{@gdl:fan}{@gdl:fan}{@gdl:fan}{@gdl:fan}{@gdl:fan}");
+    dict.Add(fan.rawName, fan);
+    t = "{@gdl:fan}";
+    EXPECT_TRUE(ReplaceParamInExpression(dict, t));
+    EXPECT_LE(t.GetLength(), MaxExpandedLength);
+    EXPECT_GT(t.GetLength(), MaxExpandedLength / 7);
 }
 
 TEST_F(ParamKeysTest, ListDataKeysAndShortNumbers)

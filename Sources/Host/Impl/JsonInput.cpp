@@ -1,8 +1,18 @@
 #include "JsonInput.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <clocale>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <locale.h>
 
+#include <rapidjson/encodedstream.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 
 namespace Host {
 
@@ -31,19 +41,84 @@ std::size_t FindTooDeepNesting(const std::string& text)
     return std::string::npos;
 }
 
-constexpr unsigned BaseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag;
+// Correctly rounded whatever the process's locale; overflow gives an infinity.
+double ReadDouble(const std::string& text)
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return strtod_l(text.c_str(), nullptr, c);
+}
+
+// Hands every event to the document, numbers converted here: the parser's own conversion
+// rounds some numbers wrongly, and its exact one fails on long runs of digits.
+class ExactNumbers {
+public:
+    explicit ExactNumbers(rapidjson::Document& document) : document_(document) {}
+
+    bool Null() { return document_.Null(); }
+    bool Bool(bool b) { return document_.Bool(b); }
+    bool Int(int i) { return document_.Int(i); }
+    bool Uint(unsigned u) { return document_.Uint(u); }
+    bool Int64(int64_t i) { return document_.Int64(i); }
+    bool Uint64(uint64_t u) { return document_.Uint64(u); }
+    bool Double(double d) { return document_.Double(d); }
+    bool String(const char* s, rapidjson::SizeType length, bool copy) { return document_.String(s, length, copy); }
+    bool StartObject() { return document_.StartObject(); }
+    bool Key(const char* s, rapidjson::SizeType length, bool copy) { return document_.Key(s, length, copy); }
+    bool EndObject(rapidjson::SizeType members) { return document_.EndObject(members); }
+    bool StartArray() { return document_.StartArray(); }
+    bool EndArray(rapidjson::SizeType elements) { return document_.EndArray(elements); }
+
+    bool RawNumber(const char* s, rapidjson::SizeType length, bool)
+    {
+        const char* end = s + length;
+        const bool integral = std::none_of(s, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; });
+        if (integral) {
+            if (*s == '-') {
+                int64_t i = 0;
+                const auto result = std::from_chars(s, end, i);
+                if (result.ec == std::errc() && result.ptr == end) return document_.Int64(i);
+            } else {
+                uint64_t u = 0;
+                const auto result = std::from_chars(s, end, u);
+                if (result.ec == std::errc() && result.ptr == end) return document_.Uint64(u);
+            }
+        }
+        return document_.Double(ReadDouble(std::string(s, length)));
+    }
+
+private:
+    rapidjson::Document& document_;
+};
+
+constexpr unsigned BaseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
+
+template <unsigned Flags>
+rapidjson::ParseResult Parse(rapidjson::Document& document, const std::string& text)
+{
+    rapidjson::ParseResult result;
+    auto generate = [&](rapidjson::Document& handler) {
+        rapidjson::MemoryStream memory(text.data(), text.size());
+        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(memory);
+        ExactNumbers numbers(handler);
+        rapidjson::Reader reader;
+        result = reader.Parse<Flags>(input, numbers);
+        return !result.IsError();
+    };
+    document.Populate(generate);
+    return result;
+}
 
 }  // namespace
 
 bool ParseJsonText(rapidjson::Document& document, const std::string& text, bool validateEncoding,
                    JsonSyntaxError* error)
 {
-    if (validateEncoding)
-        document.Parse<BaseFlags | rapidjson::kParseValidateEncodingFlag>(text.data(), text.size());
-    else
-        document.Parse<BaseFlags>(text.data(), text.size());
-    if (document.HasParseError()) {
-        if (error != nullptr) *error = {document.GetErrorOffset(), rapidjson::GetParseError_En(document.GetParseError())};
+    const rapidjson::ParseResult result = validateEncoding
+                                              ? Parse<BaseFlags | rapidjson::kParseValidateEncodingFlag>(document, text)
+                                              : Parse<BaseFlags>(document, text);
+    if (result.IsError()) {
+        document.SetNull();
+        if (error != nullptr) *error = {result.Offset(), rapidjson::GetParseError_En(result.Code())};
         return false;
     }
     const std::size_t tooDeep = FindTooDeepNesting(text);
@@ -69,6 +144,40 @@ std::string DescribeJsonError(const std::string& text, const JsonSyntaxError& er
     }
     return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1) + " (byte " +
            std::to_string(offset) + "): " + error.message;
+}
+
+std::string QuoteJsonText(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (u < 0x20 || u == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof(escaped), "\\u%04X", u);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string JsonMemberPath(const std::string& parent, const std::string& key)
+{
+    const auto plain = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    };
+    const bool isPlain = !key.empty() && !(key[0] >= '0' && key[0] <= '9') && std::all_of(key.begin(), key.end(), plain);
+    return isPlain ? parent + "." + key : parent + "[" + QuoteJsonText(key) + "]";
 }
 
 }  // namespace Host

@@ -1,6 +1,6 @@
 #pragma once
-// Parsing JSON that comes from outside (project files, add-on command parameters): full
-// precision, no recursion in the parser, and a bound on nesting for the readers that walk
+// Parsing JSON that comes from outside (project files, add-on command parameters): numbers
+// read exactly, no recursion in the parser, and a bound on nesting for the readers that walk
 // the document recursively.
 #include <cstddef>
 #include <string>
@@ -18,11 +18,18 @@ struct JsonSyntaxError {
 };
 
 // False with where and what is wrong: a syntax error, an invalid encoding (when asked to
-// validate) or nesting past MaxJsonDepth.
+// validate) or nesting past MaxJsonDepth. A number too large for a double reads as an
+// infinity, for the reader to refuse with its path.
 bool ParseJsonText(rapidjson::Document& document, const std::string& text, bool validateEncoding,
                    JsonSyntaxError* error);
 
 // "line L, column C (byte B): message" for the error's offset in the text.
 std::string DescribeJsonError(const std::string& text, const JsonSyntaxError& error);
+
+// A text in double quotes as JSON writes it, so that a message stays on one line.
+std::string QuoteJsonText(const std::string& text);
+// The JSON path of an object's member: "$.a.b", or "$.a[\"odd key\"]" for a key that is no
+// plain name.
+std::string JsonMemberPath(const std::string& parent, const std::string& key);
 
 }  // namespace Host

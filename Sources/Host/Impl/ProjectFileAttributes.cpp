@@ -7,6 +7,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "JsonInput.hpp"
+
 namespace Host {
 namespace ProjectFile {
 
@@ -17,16 +19,7 @@ using Json = rapidjson::Value;
 
 // ---- reading helpers (the reader's conventions: JSON paths, quoted texts) ----
 
-std::string Quote(const std::string& text)
-{
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
+std::string Quote(const std::string& text) { return QuoteJsonText(text); }
 std::string Quote(const GS::UniString& text) { return Quote(text.ToUtf8()); }
 std::string Member(const std::string& parent, const char* key) { return parent + "." + key; }
 std::string At(const std::string& parent, std::size_t index) { return parent + "[" + std::to_string(index) + "]"; }
@@ -44,7 +37,7 @@ void CheckObject(const Json& v, const std::string& path, const std::vector<const
     std::unordered_set<std::string> seen;
     for (auto m = v.MemberBegin(); m != v.MemberEnd(); ++m) {
         const std::string key = Utf8(m->name);
-        const std::string p = Member(path, key.c_str());
+        const std::string p = JsonMemberPath(path, key);
         if (!seen.insert(key).second) fail(p, "duplicate key");
         if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; })) fail(p, "unknown key");
     }

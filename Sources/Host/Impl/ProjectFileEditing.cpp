@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "Editing.hpp"
+#include "JsonInput.hpp"
 
 namespace Host {
 namespace ProjectFileEditing {
@@ -72,9 +73,9 @@ void ReadPart(const Json& v, const std::string& path, Model::Element& element, F
     for (auto m = v.MemberBegin(); m != v.MemberEnd(); ++m) {
         const std::string key(m->name.GetString(), m->name.GetStringLength());
         static const char* const keys[] = {"built", "merged", "degenerate", "frameKind", "object"};
-        if (!seen.insert(key).second) fail(path + "." + key, "duplicate key");
+        if (!seen.insert(key).second) fail(JsonMemberPath(path, key), "duplicate key");
         if (std::none_of(std::begin(keys), std::end(keys), [&](const char* k) { return key == k; }))
-            fail(path + "." + key, "unknown key");
+            fail(JsonMemberPath(path, key), "unknown key");
     }
     if (!HostImpl::IsPartType(element.type)) fail(path, "only parts of curtain walls, stairs and railings have one");
     Model::ElementPart& part = element.part;

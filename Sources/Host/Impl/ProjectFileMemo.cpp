@@ -6,6 +6,8 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "JsonInput.hpp"
+
 namespace Host {
 namespace ProjectFileMemo {
 
@@ -27,7 +29,7 @@ struct Failure {
 std::string Member(const std::string& parent, const char* key) { return parent + "." + key; }
 std::string At(const std::string& parent, rapidjson::SizeType index) { return parent + "[" + std::to_string(index) + "]"; }
 std::string Utf8(const Json& v) { return std::string(v.GetString(), v.GetStringLength()); }
-std::string Quote(const std::string& text) { return "\"" + text + "\""; }
+std::string Quote(const std::string& text) { return QuoteJsonText(text); }
 
 const Json* Find(const Json& object, const char* key)
 {
@@ -41,7 +43,7 @@ void CheckObject(const Json& v, const std::string& path, std::initializer_list<c
     std::unordered_set<std::string> seen;
     for (auto m = v.MemberBegin(); m != v.MemberEnd(); ++m) {
         const std::string key = Utf8(m->name);
-        const std::string keyPath = path + "." + key;
+        const std::string keyPath = JsonMemberPath(path, key);
         if (!seen.insert(key).second) Fail(keyPath, "duplicate key");
         if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; }))
             Fail(keyPath, "unknown key");

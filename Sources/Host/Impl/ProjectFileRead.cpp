@@ -38,30 +38,10 @@ struct LoadError {
 
 // ---- JSON paths and texts ----
 
-bool IsPlainKey(const std::string& key)
-{
-    if (key.empty() || std::isdigit(static_cast<unsigned char>(key[0]))) return false;
-    return std::all_of(key.begin(), key.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-    });
-}
-
-std::string Quote(const std::string& text)
-{
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
+std::string Quote(const std::string& text) { return QuoteJsonText(text); }
 std::string Quote(const GS::UniString& text) { return Quote(text.ToUtf8()); }
 
-std::string Member(const std::string& parent, const std::string& key)
-{
-    return IsPlainKey(key) ? parent + "." + key : parent + "[" + Quote(key) + "]";
-}
+std::string Member(const std::string& parent, const std::string& key) { return JsonMemberPath(parent, key); }
 
 std::string At(const std::string& parent, std::size_t index) { return parent + "[" + std::to_string(index) + "]"; }
 

@@ -1,5 +1,7 @@
 #include "ProjectFileUnits.hpp"
 
+#include "JsonInput.hpp"
+
 #include <algorithm>
 #include <iterator>
 #include <unordered_set>
@@ -46,9 +48,9 @@ void ReadUnits(const Json& root, Model::Project& project, FailFunction fail)
     std::unordered_set<std::string> seen;
     for (auto m = v->MemberBegin(); m != v->MemberEnd(); ++m) {
         const std::string key(m->name.GetString(), m->name.GetStringLength());
-        if (!seen.insert(key).second) fail(Member(path, key.c_str()), "duplicate key");
+        if (!seen.insert(key).second) fail(JsonMemberPath(path, key), "duplicate key");
         if (std::none_of(std::begin(Keys), std::end(Keys), [&](const char* k) { return key == k; }))
-            fail(Member(path, key.c_str()), "unknown key");
+            fail(JsonMemberPath(path, key), "unknown key");
     }
     Model::UnitPreferences& units = project.units;
     const Model::UnitPreferences defaults;
