@@ -77,18 +77,16 @@ struct FormulaShape {
     std::size_t tokens = 0;
     std::size_t vectors = 0;  // declarations "var name[" ...
     std::size_t literalElements = 0;  // of the vectors declared with a plain number as size
-    std::size_t sizedByExpression = 0;  // vectors whose size is no plain number
+    // A vector sized by an expression, or by a number past the bound: ExprTk converts the size
+    // to int before checking it, which is undefined for a huge one.
+    bool unsizedVector = false;
     bool declaresVariables = false;
     bool hasStrings = false;
 
     // Elements one vector may have, so that all of them together stay within the bound.
     std::size_t VectorBound() const { return vectors == 0 ? MaxVectorElements : MaxVectorElements / vectors; }
     // The most elements one statement of the formula can touch.
-    std::size_t ElementsPerStatement() const
-    {
-        if (vectors == 0) return 1;
-        return std::max<std::size_t>(1, std::min(MaxVectorElements, literalElements + sizedByExpression * VectorBound()));
-    }
+    std::size_t ElementsPerStatement() const { return std::max<std::size_t>(1, literalElements); }
 };
 
 FormulaShape ReadShape(const std::string& formula)
@@ -111,7 +109,7 @@ FormulaShape ReadShape(const std::string& formula)
         if (literal && size >= 0.0 && size <= static_cast<double>(MaxVectorElements))
             shape.literalElements += static_cast<std::size_t>(size);
         else
-            ++shape.sizedByExpression;
+            shape.unsizedVector = true;
     }
     return shape;
 }
@@ -148,6 +146,7 @@ struct Evaluator {
         const FormulaShape shape = ReadShape(formula);
         // A string variable can double its length with every statement, loops or not.
         if (shape.declaresVariables && shape.hasStrings) return {};
+        if (shape.unsizedVector) return {};
         if (shape.VectorBound() == 0) return {};
         parser.settings().set_max_local_vector_size(shape.VectorBound());
 

@@ -69,7 +69,7 @@ bool AddParamsFromRuleText(GS::UniString& text, ParamDict& dict, bool plainNames
 // Replaces every reference of the text by its value's text; a reference without a valid
 // value disappears. True when at least one reference got a value. Values that hold references
 // are replaced again, up to ten passes, while the text stays within MaxExpandedLength.
-constexpr USize MaxExpandedLength = 1 << 20;
+constexpr USize MaxExpandedLength = 65536;
 bool ReplaceParamInExpression(const ParamDict& dict, GS::UniString& text);
 
 bool IsListDataKey(const GS::UniString& text);

@@ -86,6 +86,9 @@ TEST_F(FormulaTest, RunawayFormulasFail)
         "a<var v[100000] := {0}; for (var i := 0; i < 100000; i += 1) { v += 1; }; v[0]>b",
         "a<var v[1000] := {0}; for (var i := 0; i < 100000; i += 1) { v += 1; }; v[0]>b",
         "a<var v[600]; var w[600]; 1>b",
+        // A vector's size is a plain number within the bound.
+        "a<var v[100000000000000]>b",
+        "a<var v[2 * 3] := {1}; v[0]>b",
         "a<var s := 'ab'; for (var i := 0; i < 40; i += 1) { s := s + s; }; 1>b",
         "a<var s := 'ab'; var t := s + s; 1>b",
     };
