@@ -204,7 +204,8 @@ FormatString FindFormatStringInText(const GS::UniString& text, const GS::UniStri
     // A format never reaches across the next expression.
     if (g.Contains(Char::Less)) return result;
 
-    const UIndex gAt = t.FindFirst(g);
+    // Where g was taken from: the same characters may stand earlier, inside the reference.
+    const UIndex gAt = open + 1;
     USize length = g.GetLength();
     if (gAt + length < t.GetLength()) {
         const GS::UniChar next = t.GetSubstring(gAt + length, 1).ToLowerCase()[0];

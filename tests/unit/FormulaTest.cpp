@@ -53,6 +53,8 @@ TEST_F(FormulaTest, SegmentsAreReplacedByTheirValues)
         // A format is looked for behind its own segment only.
         {"<1> > <1>.1mm", true, "1 > 1000"},
         {"a1>.2mm <1>", true, "a1>.2mm 1"},
+        // The format is read where it stands, not where its letters first occur.
+        {"<x.2mmm>.2m<1>", true, "1"},
     };
     for (const Case& c : cases) {
         GS::UniString text = c.text;
