@@ -10,6 +10,7 @@
 #include "API/Teamwork.hpp"
 #include "API/UserInput.hpp"
 #include "DG/Dialogs.hpp"
+#include "ElementTypes.hpp"
 #include "GS/HashTable.hpp"
 #include "Helpers.hpp"
 #include "Reporter.hpp"
@@ -55,20 +56,17 @@ void CallOnSelectedGuids(const SelectedGuidCallback& callback, bool assertIfNoSe
     const Int64 start = ACAPI_GetClockMilliseconds();
     const Int32 nPhase = 1;
     ACAPI_ProcessWindow_InitProcessWindow(&title, &nPhase);
+    CloseProcessWindowGuard closeAtEnd;
     const GS::UniString stepText = "working...";
     Int32 counter = 0;
     for (UInt32 i = 0; i < guids.GetSize(); ++i) {
-        if (StepProgress(stepText, counter)) {
-            ACAPI_ProcessWindow_CloseProcessWindow();
-            return;
-        }
+        if (StepProgress(stepText, counter)) return;
         callback(guids[i], i);
     }
     const double elapsed = static_cast<double>(ACAPI_GetClockMilliseconds() - start);
     const GS::UniString message = GS::UniString::Printf(" %d qty", static_cast<int>(guids.GetSize())) +
                                   GS::UniString::Printf(" %.0f ms", elapsed);
     report_error(title + " Selected", message, NoError, APINULLGuid);
-    ACAPI_ProcessWindow_CloseProcessWindow();
 }
 
 // ---- making elements editable ----
@@ -76,7 +74,7 @@ void CallOnSelectedGuids(const SelectedGuidCallback& callback, bool assertIfNoSe
 bool PrepareElementsForUpdate(const GS::HashSet<API_Guid>& elements, Int32& status)
 {
     if (elements.IsEmpty()) {
-        status = 1;
+        status = PrepareStatus::NothingGiven;
         return true;
     }
     GS::Array<API_Guid> guids;
@@ -87,7 +85,7 @@ bool PrepareElementsForUpdate(const GS::HashSet<API_Guid>& elements, Int32& stat
     GSErrCode err = ACAPI_Element_Tool(guids, APITool_Unlock, nullptr);
     if (err != NoError) {
         report_error("PrepareElementsForUpdate", "Unlock elements", err, APINULLGuid);
-        status = 2;
+        status = PrepareStatus::UnlockFailed;
         return false;
     }
     bool isTeamwork = false;
@@ -98,16 +96,16 @@ bool PrepareElementsForUpdate(const GS::HashSet<API_Guid>& elements, Int32& stat
         err = ACAPI_Teamwork_ReserveElements(guids, &conflicts, true);
         if (err != NoError) {
             report_error("PrepareElementsForUpdate", "ReserveElements", err, APINULLGuid);
-            status = 3;
+            status = PrepareStatus::ReserveFailed;
             return false;
         }
     }
     if (conflicts.IsEmpty()) {
-        status = 0;
+        status = PrepareStatus::Ready;
         return true;
     }
     report_error("PrepareElementsForUpdate", "Can't reserve elements", NoError, APINULLGuid);
-    status = 4;
+    status = PrepareStatus::ReservedByOthers;
     return false;
 }
 

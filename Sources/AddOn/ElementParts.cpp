@@ -1,7 +1,7 @@
-// The parts of curtain walls, stairs and railings.
+#include "ElementParts.hpp"
+
 #include "API/ElementMemo.hpp"
 #include "API/ErrorCodes.hpp"
-#include "CommonFunction.hpp"
 #include "GS/HashSet.hpp"
 
 namespace {

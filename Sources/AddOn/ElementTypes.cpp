@@ -1,8 +1,8 @@
-// Element types from records, headers and clicks.
+#include "ElementTypes.hpp"
+
 #include "API/ElementFilter.hpp"
 #include "API/ErrorCodes.hpp"
 #include "API/UserInput.hpp"
-#include "CommonFunction.hpp"
 #include "Helpers.hpp"
 #include "Reporter.hpp"
 

@@ -1,7 +1,7 @@
+#include "ErrorTexts.hpp"
+
 #include <algorithm>
 #include <iterator>
-
-#include "Reporter.hpp"
 
 namespace {
 

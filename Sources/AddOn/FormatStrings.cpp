@@ -12,7 +12,7 @@ namespace {
 // The cache with its localised texts read.
 PropertyCache& LanguageCache()
 {
-    GetLanguageResourceOffset();
+    EnsureLanguageRead();
     return PropertyCache::Instance();
 }
 

@@ -18,6 +18,7 @@ namespace {
 
 constexpr double Int32Max = 2147483647.0;
 constexpr double Int32Min = -2147483648.0;
+constexpr double Epsilon = 2.220446049250313e-16;
 
 Int32 ClampToInt32(Int64 value)
 {
@@ -94,6 +95,10 @@ bool nearly_equal(double a, double b)
     return diff <= 1e-12 || diff <= 1e-9 * std::fmax(std::fabs(a), std::fabs(b));
 }
 
+bool IsNonZero(double value) { return std::fabs(value) > Epsilon; }
+
+double Round5(double value) { return std::round(value * 100000.0) / 100000.0; }
+
 double round_to_digits(double value, int digits)
 {
     const double p = std::pow(10.0, digits);
@@ -103,7 +108,6 @@ double round_to_digits(double value, int digits)
 
 bool is_integer_mm(double metres, double tolerance)
 {
-    constexpr double Epsilon = 2.220446049250313e-16;
     if (std::isinf(metres) || std::isnan(metres) || nearly_equal(tolerance, 0.0)) return true;
     const double a = std::fabs(metres * 1000.0);
     if (a < Epsilon) return true;
@@ -169,6 +173,28 @@ bool UniStringToDouble(const GS::UniString& text, double& value)
     char* end = nullptr;
     value = strtod_l(buffer, &end, NumericCLocale());
     return end == buffer + copied;
+}
+
+bool UniStringToShort(const GS::UniString& text, Int16& value)
+{
+    GS::UniString trimmed = text;
+    trimmed.Trim();
+    if (trimmed.IsEmpty()) return false;
+    UIndex i = 0;
+    const bool negative = trimmed[0] == u'-';
+    if (trimmed[0] == u'-' || trimmed[0] == u'+') ++i;
+    if (i == trimmed.GetLength()) return false;
+    Int32 number = 0;
+    for (; i < trimmed.GetLength(); ++i) {
+        const GS::UniChar c = trimmed[i];
+        if (c < u'0' || c > u'9') return false;
+        number = number * 10 + (c - u'0');
+        if (number > 32768) return false;
+    }
+    if (negative) number = -number;
+    if (number > 32767) return false;
+    value = static_cast<Int16>(number);
+    return true;
 }
 
 namespace {
@@ -327,6 +353,8 @@ int NaturalCompare(const char* left, const char* right)
     if (*r == '\0' && *l != '\0') return 1;
     return 0;
 }
+
+int NaturalCompare_Helpers(const char* left, const char* right) { return NaturalCompare(left, right); }
 
 GS::GSCharCode DetectCharCode(const std::string& bytes)
 {

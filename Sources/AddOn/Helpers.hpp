@@ -23,6 +23,11 @@ Int32 round_up_to_multiple(Int32 value, Int32 step);
 Int32 ceil_mod_classic(Int32 value, Int32 step);
 // Equal within 1e-12 absolute or 1e-9 relative.
 bool nearly_equal(double a, double b);
+constexpr double Pi = 3.14159265358979323846;
+// Further from 0 than the machine epsilon.
+bool IsNonZero(double value);
+// Rounded to five decimals, halves away from zero.
+double Round5(double value);
 double round_to_digits(double value, int digits);
 bool is_integer_mm(double metres, double tolerance);
 double ElevationFromStory(double value, short storyIndex, const GS::Array<Story>& stories);
@@ -31,6 +36,9 @@ double ElevationFromStory(double value, short storyIndex, const GS::Array<Story>
 
 // Locale-independent; "," reads as ".", blanks, tabs, line ends and no-break spaces are skipped.
 bool UniStringToDouble(const GS::UniString& text, double& value);
+// The trimmed text as a whole decimal number from -32768 to 32767; value is left unchanged
+// otherwise.
+bool UniStringToShort(const GS::UniString& text, Int16& value);
 UInt32 SplitText(const GS::UniString& text, const GS::UniString& delimiter, GS::Array<GS::UniString>& parts,
                  bool skipEmpty, GS::Array<GS::UniString>* rawParts = nullptr);
 UInt32 SplitTextFiltered(const GS::UniString& text, const GS::UniString& delimiter,
@@ -42,6 +50,8 @@ GS::UniString SortTextPartsJoined(const GS::UniString& text, const GS::UniString
 void TruncateUtf8ToCharacters(std::string& text, std::size_t maxCharacters);
 // Digit runs compare as numbers: a2 < a10, a < a1 < b.
 int NaturalCompare(const char* left, const char* right);
+// The same order as NaturalCompare.
+int NaturalCompare_Helpers(const char* left, const char* right);
 // The code page a table file's bytes are written in; UTF-8 when nothing fits.
 GS::GSCharCode DetectCharCode(const std::string& bytes);
 // The code page of the helpers' 8-bit conversions of user texts.
@@ -52,12 +62,3 @@ GS::GSCharCode DefaultCharCode(const GS::UniString& text);
 void ExpandFillMarker(GS::UniString& text, GS::UniChar marker, GS::UniChar fill);
 GS::Array<GS::UniString> DelimTextLine(short fontIndex, double fontSize, double width, GS::UniString& text,
                                        const GS::UniString& separator, const GS::UniString& fill);
-
-// ---- QR codes ----
-
-// The module matrix as text for GDL objects: the highest error-correction level the text
-// fits, or "ERROR: data Too long".
-GS::UniString EncodeQRText(const GS::UniString& text);
-// Level 1 low, 2 medium, 3 quartile, else high. A text too long for the level throws the QR
-// library's data_too_long, a std::length_error.
-GS::UniString EncodeQRTextLevel(const GS::UniString& text, int level);

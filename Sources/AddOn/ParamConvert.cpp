@@ -12,25 +12,9 @@
 #include "FormatStrings.hpp"
 #include "Helpers.hpp"
 #include "PropertyCache.hpp"
+#include "ResourceIds.hpp"
 
 namespace {
-
-constexpr GSResID MessageListId = 32501;
-constexpr Int32 MessageTrue = 4;
-constexpr Int32 MessageFalse = 5;
-// Anything at or below the machine epsilon counts as zero.
-constexpr double ZeroLimit = 2.220446049250313e-16;
-constexpr double Pi = 3.14159265358979323846;
-
-GS::UniString BoolText(bool value)
-{
-    return RSGetIndString(MessageListId + GetLanguageResourceOffset(), value ? MessageTrue : MessageFalse,
-                          ACAPI_GetOwnResModule());
-}
-
-bool IsNonZero(double value) { return std::fabs(value) > ZeroLimit; }
-
-double Round5(double value) { return std::round(value * 100000.0) / 100000.0; }
 
 void SetNameAndKey(ParamValue& pvalue, const GS::UniString& name, const GS::UniString& prefix)
 {
@@ -80,6 +64,12 @@ void JoinText(GS::UniString& joined, const GS::UniString& text)
 }
 
 }  // namespace
+
+GS::UniString BoolText(bool value)
+{
+    return RSGetIndString(ResId::MessageList + GetLanguageResourceOffset(),
+                          value ? MessageItem::True : MessageItem::False, ACAPI_GetOwnResModule());
+}
 
 // ---- simple values ----
 

@@ -1,6 +1,6 @@
 #pragma once
-// Turning what the host gives (numbers, texts, attributes, GDL parameters, IFC values,
-// properties) into ParamValue records, and a ParamValue back into a host property.
+// Turning what the host gives (numbers, texts, attributes, GDL parameters) into ParamValue
+// records; IFC values and properties are in ParamConvertHost.hpp.
 //
 // Each converter fills the target in place: every typed field as far as the value allows and
 // always the text. An empty name of the target becomes the given name, an empty rawName the
@@ -8,12 +8,13 @@
 // empty name.
 #include "API/Attributes.hpp"
 #include "API/ElementMemo.hpp"
-#include "API/IFC.hpp"
-#include "API/Properties.hpp"
 #include "GS/Array.hpp"
 #include "GS/Types.hpp"
 #include "GS/UniString.hpp"
 #include "ParamValue.hpp"
+
+// The localised TRUE or FALSE.
+GS::UniString BoolText(bool value);
 
 // ---- simple values (key prefix "{@gdl:") ----
 
@@ -51,25 +52,6 @@ bool ConvertArrayParamToParamValue(ParamValueData& data, API_AddParID typeID, co
 // order, 3 takes the maximum, 4 the minimum; any other mode blanks the value. The slice
 // bounds of data survive.
 void CollapseArrayValues(const GS::Array<ParamValueData>& cells, ParamValueData& data);
-
-// ---- IFC values, host properties ----
-
-// Key prefix "{@ifc:", name "Set/Name". Only single values are converted.
-bool ConvertToParamValue(ParamValue& pvalue, const API_IFCProperty& property);
-// The property's value, or its definition's default when the host did not evaluate it. Reals
-// take the format of their measure type from the units preferences.
-bool ConvertToParamValue(ParamValue& pvalue, const API_Property& property);
-// A value without content that knows its definition; it stays invalid.
-bool ConvertToParamValue(ParamValue& pvalue, const API_PropertyDefinition& definition);
-// Marks a property value by its definition's description: classification targets, the
-// reserved "sync_name" properties and building-material properties.
-void TagPropertyByDescription(ParamValue& pvalue, const API_PropertyDefinition& definition);
-
-// Writes pvalue into property; true when the property now carries a new value. An unchanged
-// value is not written. A value asking for its reset marks the property as default.
-// Enumerations take the value whose display value matches (several, joined by ";", for a
-// multiple choice); lists take the ";"-separated parts.
-bool ConvertToProperty(const ParamValue& pvalue, API_Property& property);
 
 // 2 core, 32 finish, 0 other, from a composite skin's flag bits.
 Int16 GetLayerStructureType(Int32 flags);

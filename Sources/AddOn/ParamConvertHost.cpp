@@ -1,8 +1,9 @@
 // IFC values and host properties into ParamValue records, and ParamValue records back into
 // host properties.
+#include "ParamConvertHost.hpp"
+
 #include <cmath>
 
-#include "API/Resources.hpp"
 #include "Definitions.hpp"
 #include "EscapeCodes.hpp"
 #include "FormatStrings.hpp"
@@ -12,24 +13,8 @@
 
 namespace {
 
-constexpr GSResID MessageListId = 32501;
-constexpr Int32 MessageTrue = 4;
-constexpr Int32 MessageFalse = 5;
-constexpr double ZeroLimit = 2.220446049250313e-16;
-constexpr double Pi = 3.14159265358979323846;
-
 const GS::UniString UndefinedValueText = "@Undefined Value@";
 const GS::UniString ThicknessKey = "{" + PropertyKey::BuildingMaterialTh + "}";
-
-GS::UniString BoolText(bool value)
-{
-    return RSGetIndString(MessageListId + GetLanguageResourceOffset(), value ? MessageTrue : MessageFalse,
-                          ACAPI_GetOwnResModule());
-}
-
-bool IsNonZero(double value) { return std::fabs(value) > ZeroLimit; }
-
-double Round5(double value) { return std::round(value * 100000.0) / 100000.0; }
 
 // A text read as a number when it is one, else 1 for a non-empty text and 0 for an empty one.
 void ReadTextNumber(ParamValueData& v, const GS::UniString& text, const GS::UniString& funcName,
@@ -442,13 +427,7 @@ bool ConvertToParamValue(ParamValue& pvalue, const API_Property& property)
 
 bool ConvertToParamValue(ParamValue& pvalue, const API_PropertyDefinition& definition)
 {
-    if (pvalue.rawName.IsEmpty() || pvalue.name.IsEmpty()) {
-        GS::UniString fullName;
-        GetPropertyFullName(definition, fullName);
-        if (pvalue.name.IsEmpty()) pvalue.name = fullName;
-        if (pvalue.rawName.IsEmpty())
-            pvalue.rawName = ParamPrefix::Property + fullName.ToLowerCase() + Text::CloseBrace;
-    }
+    if (pvalue.rawName.IsEmpty() || pvalue.name.IsEmpty()) SetRawNameFromPropertyDefinition(pvalue, definition);
     TagPropertyByDescription(pvalue, definition);
     pvalue.fromProperty = true;
     if (!pvalue.fromMaterialProperty) pvalue.fromPropertyDefinition = true;

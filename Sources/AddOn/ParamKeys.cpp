@@ -110,6 +110,28 @@ GS::UniString InsideBraces(const GS::UniString& text)
     return text.GetSubstring(open + 1, close - open - 1);
 }
 
+// Copies text into rewritten, handing each run between open and the next close, without the
+// two marks, to onReference, which appends what stands for it. A mark without its partner is
+// copied as it is. onReference returns false to stop, leaving rewritten unfinished.
+template <typename OnReference>
+bool RewriteDelimited(const GS::UniString& text, GS::UniChar open, GS::UniChar close, GS::UniString& rewritten,
+                      OnReference&& onReference)
+{
+    UIndex from = 0;
+    while (from < text.GetLength()) {
+        const UIndex first = text.FindFirst(open, from);
+        const UIndex last = first == GS::MaxUIndex ? GS::MaxUIndex : text.FindFirst(close, first + 1);
+        if (last == GS::MaxUIndex) {
+            rewritten += text.GetSubstring(from, text.GetLength());
+            break;
+        }
+        rewritten += text.GetSubstring(from, first - from);
+        from = last + 1;
+        if (!onReference(text.GetSubstring(first + 1, last - first - 1))) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 ParamType GetParamTypeByPrefix(const GS::UniString& key)
@@ -167,7 +189,7 @@ GS::UniString ApplyMaterialAliases(const GS::UniString& reference)
     for (const Alias& alias : FixedAliases)
         if (reference == alias.written) return alias.target;
 
-    GetLanguageResourceOffset();
+    EnsureLanguageRead();
     const PropertyCache& cache = PropertyCache::Instance();
     const Alias localised[] = {
         {cache.materialKeyName, PropertyKey::BuildingMaterialName},
@@ -212,16 +234,7 @@ bool AddParamsFromText(GS::UniString& text, ParamDict& dict)
 {
     if (text.IsEmpty() || !text.Contains(Char::OpenBrace)) return false;
     GS::UniString rewritten;
-    UIndex from = 0;
-    while (from < text.GetLength()) {
-        const UIndex open = text.FindFirst(Char::OpenBrace, from);
-        const UIndex close = open == GS::MaxUIndex ? GS::MaxUIndex : text.FindFirst(Char::CloseBrace, open + 1);
-        if (close == GS::MaxUIndex) {
-            rewritten += text.GetSubstring(from, text.GetLength());
-            break;
-        }
-        rewritten += text.GetSubstring(from, open - from);
-        const GS::UniString reference = text.GetSubstring(open + 1, close - open - 1);
+    RewriteDelimited(text, Char::OpenBrace, Char::CloseBrace, rewritten, [&](const GS::UniString& reference) {
         FormatString format;
         const GS::UniString key = GetRawParamName(reference, format);
         if (!dict.ContainsKey(key)) {
@@ -239,8 +252,8 @@ bool AddParamsFromText(GS::UniString& text, ParamDict& dict)
         } else {
             rewritten += key.GetPrefix(key.GetLength() - 1) + FormatText::Point + format.formatText + Text::CloseBrace;
         }
-        from = close + 1;
-    }
+        return true;
+    });
     text = rewritten;
     return true;
 }
@@ -249,16 +262,7 @@ void ReplacePercentNames(GS::UniString& text, bool plainNamesAreProperties)
 {
     if (!text.Contains(Char::Percent)) return;
     GS::UniString rewritten;
-    UIndex from = 0;
-    while (from < text.GetLength()) {
-        const UIndex first = text.FindFirst(Char::Percent, from);
-        const UIndex second = first == GS::MaxUIndex ? GS::MaxUIndex : text.FindFirst(Char::Percent, first + 1);
-        if (second == GS::MaxUIndex) {
-            rewritten += text.GetSubstring(from, text.GetLength());
-            break;
-        }
-        rewritten += text.GetSubstring(from, first - from);
-        const GS::UniString name = text.GetSubstring(first + 1, second - first - 1);
+    RewriteDelimited(text, Char::Percent, Char::Percent, rewritten, [&](const GS::UniString& name) {
         if (name.IsEmpty()) {
             rewritten += "%%";
         } else if (name.Contains(Char::At) || name.Contains(Colon) || !plainNamesAreProperties) {
@@ -266,8 +270,8 @@ void ReplacePercentNames(GS::UniString& text, bool plainNamesAreProperties)
         } else {
             rewritten += ParamPrefix::Property + name.ToLowerCase() + Text::CloseBrace;
         }
-        from = second + 1;
-    }
+        return true;
+    });
     text = rewritten;
 }
 
@@ -292,26 +296,10 @@ bool ReplaceParamInExpression(const ParamDict& dict, GS::UniString& text)
     for (int pass = 0; pass < 10; ++pass) {
         bool foundReference = false;
         bool replacedInPass = false;
-        bool tooLong = false;
         GS::UniString rewritten;
-        UIndex from = 0;
-        while (from < text.GetLength()) {
-            // Values may refer to themselves; each pass could multiply the text.
-            if (rewritten.GetLength() > MaxExpandedLength) {
-                tooLong = true;
-                break;
-            }
-            const UIndex open = text.FindFirst(Char::OpenBrace, from);
-            const UIndex close = open == GS::MaxUIndex ? GS::MaxUIndex : text.FindFirst(Char::CloseBrace, open + 1);
-            if (close == GS::MaxUIndex) {
-                rewritten += text.GetSubstring(from, text.GetLength());
-                break;
-            }
-            rewritten += text.GetSubstring(from, open - from);
-            from = close + 1;
+        auto replaceReference = [&](GS::UniString inner) {
             foundReference = true;
-            GS::UniString inner = text.GetSubstring(open + 1, close - open - 1);
-            if (inner.IsEmpty()) continue;
+            if (inner.IsEmpty()) return true;
 
             GS::UniString subPart;
             const UIndex mark = inner.FindLast(SubKeyMark);
@@ -330,8 +318,11 @@ bool ReplaceParamInExpression(const ParamDict& dict, GS::UniString& text)
                 replacedInPass = true;
             }
             if (!subPart.IsEmpty()) lastSubPart = subPart;
-        }
-        if (tooLong || rewritten.GetLength() > MaxExpandedLength) break;  // the last pass that fitted stands
+            // Values may refer to themselves; each pass could multiply the text.
+            return rewritten.GetLength() <= MaxExpandedLength;
+        };
+        const bool fitted = RewriteDelimited(text, Char::OpenBrace, Char::CloseBrace, rewritten, replaceReference);
+        if (!fitted || rewritten.GetLength() > MaxExpandedLength) break;  // the last pass that fitted stands
         replacedAny = replacedAny || replacedInPass;
         text = rewritten;
         if (!foundReference || !text.Contains(Char::OpenBrace)) break;
@@ -352,27 +343,3 @@ bool IsListDataKey(const GS::UniString& text)
     }
     return false;
 }
-
-bool UniStringToShort(const GS::UniString& text, Int16& value)
-{
-    GS::UniString trimmed = text;
-    trimmed.Trim();
-    if (trimmed.IsEmpty()) return false;
-    UIndex i = 0;
-    const bool negative = trimmed[0] == u'-';
-    if (trimmed[0] == u'-' || trimmed[0] == u'+') ++i;
-    if (i == trimmed.GetLength()) return false;
-    Int32 number = 0;
-    for (; i < trimmed.GetLength(); ++i) {
-        const GS::UniChar c = trimmed[i];
-        if (c < u'0' || c > u'9') return false;
-        number = number * 10 + (c - u'0');
-        if (number > 32768) return false;
-    }
-    if (negative) number = -number;
-    if (number > 32767) return false;
-    value = static_cast<Int16>(number);
-    return true;
-}
-
-int NaturalCompare_Helpers(const char* left, const char* right) { return NaturalCompare(left, right); }

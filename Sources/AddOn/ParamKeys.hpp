@@ -73,10 +73,3 @@ constexpr USize MaxExpandedLength = 65536;
 bool ReplaceParamInExpression(const ParamDict& dict, GS::UniString& text);
 
 bool IsListDataKey(const GS::UniString& text);
-
-// The trimmed text as a whole decimal number from -32768 to 32767; value is left unchanged
-// otherwise.
-bool UniStringToShort(const GS::UniString& text, Int16& value);
-
-// Natural order of 8-bit texts: digit runs compare as numbers.
-int NaturalCompare_Helpers(const char* left, const char* right);

@@ -6,14 +6,13 @@
 #include "API/Resources.hpp"
 #include "PendingServices.hpp"
 #include "Reporter.hpp"
+#include "ResourceIds.hpp"
 
 namespace {
 
-constexpr GSResID MessageListId = 32501;
-
 GS::UniString Message(Int32 offset, Int32 item)
 {
-    return RSGetIndString(MessageListId + offset, item, ACAPI_GetOwnResModule());
+    return RSGetIndString(ResId::MessageList + offset, item, ACAPI_GetOwnResModule());
 }
 
 }  // namespace
@@ -35,40 +34,45 @@ void PropertyCache::ReadLanguage()
     languageOffset = 0;
     languageRead = true;
     report_error("PropertyCache AppInfo.language is", appInfo.language, NoError, APINULLGuid);
-    if (appInfo.language != "RUS") languageOffset = 1000;
+    if (appInfo.language != "RUS") languageOffset = ResId::EnglishListOffset;
 
     const Int32 offset = languageOffset;
-    unitLetterMetre = Message(offset, 17);
-    unitLetterDeci = Message(offset, 18);
-    unitLetterCenti = Message(offset, 19);
+    unitLetterMetre = Message(offset, MessageItem::UnitLetterMetre);
+    unitLetterDeci = Message(offset, MessageItem::UnitLetterDeci);
+    unitLetterCenti = Message(offset, MessageItem::UnitLetterCenti);
 
     const GS::UniString prefix = "@property:";
-    materialKeyName = prefix + Message(offset, 8);
-    materialKeyDescription = prefix + Message(offset, 9);
-    materialKeyDensity = prefix + Message(offset, 10);
-    materialKeyManufacturer = prefix + Message(offset, 11);
-    materialKeyCutFill = prefix + Message(offset, 16);
-    materialKeyThickness = prefix + Message(offset, 12);
+    materialKeyName = prefix + Message(offset, MessageItem::MaterialName);
+    materialKeyDescription = prefix + Message(offset, MessageItem::MaterialDescription);
+    materialKeyDensity = prefix + Message(offset, MessageItem::MaterialDensity);
+    materialKeyManufacturer = prefix + Message(offset, MessageItem::MaterialManufacturer);
+    materialKeyCutFill = prefix + Message(offset, MessageItem::MaterialCutFill);
+    materialKeyThickness = prefix + Message(offset, MessageItem::MaterialThickness);
 
-    unitAreaRu = Message(offset, 53);
-    unitAreaRuSymbol = Message(offset, 54);
-    unitVolumeRu = Message(offset, 55);
-    unitVolumeRuSymbol = Message(offset, 56);
-    unitLengthRu = Message(offset, 57);
-    unitNoSpecifyRu = Message(offset, 58);
-    unitAreaEn = Message(offset, 59);
-    unitAreaEnSymbol = Message(offset, 60);
-    unitVolumeEn = Message(offset, 61);
-    unitVolumeEnSymbol = Message(offset, 62);
-    unitLengthEn = Message(offset, 63);
-    unitNoSpecifyEn = Message(offset, 64);
+    unitAreaRu = Message(offset, MessageItem::UnitAreaRu);
+    unitAreaRuSymbol = Message(offset, MessageItem::UnitAreaRuSymbol);
+    unitVolumeRu = Message(offset, MessageItem::UnitVolumeRu);
+    unitVolumeRuSymbol = Message(offset, MessageItem::UnitVolumeRuSymbol);
+    unitLengthRu = Message(offset, MessageItem::UnitLengthRu);
+    unitNoSpecifyRu = Message(offset, MessageItem::UnitNoSpecifyRu);
+    unitAreaEn = Message(offset, MessageItem::UnitAreaEn);
+    unitAreaEnSymbol = Message(offset, MessageItem::UnitAreaEnSymbol);
+    unitVolumeEn = Message(offset, MessageItem::UnitVolumeEn);
+    unitVolumeEnSymbol = Message(offset, MessageItem::UnitVolumeEnSymbol);
+    unitLengthEn = Message(offset, MessageItem::UnitLengthEn);
+    unitNoSpecifyEn = Message(offset, MessageItem::UnitNoSpecifyEn);
+}
+
+void EnsureLanguageRead()
+{
+    PropertyCache& cache = PropertyCache::Instance();
+    if (!cache.languageRead) cache.ReadLanguage();
 }
 
 Int32 GetLanguageResourceOffset()
 {
-    PropertyCache& cache = PropertyCache::Instance();
-    if (!cache.languageRead) cache.ReadLanguage();
-    return cache.languageOffset;
+    EnsureLanguageRead();
+    return PropertyCache::Instance().languageOffset;
 }
 
 void UpdatePropertyCache() { PendingService_Called("UpdatePropertyCache"); }

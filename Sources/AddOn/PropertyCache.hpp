@@ -58,7 +58,9 @@ struct PropertyCache {
     void ReadUnits();
 };
 
-// 0 or 1000, added to every string-list id; decided by the host's application language.
+// Reads the host's application language and the localised texts that depend on it, once.
+void EnsureLanguageRead();
+// 0 or ResId::EnglishListOffset, added to every string-list id; reads the language first.
 Int32 GetLanguageResourceOffset();
 
 // Clears and refills the whole cache before a command.

@@ -1,10 +1,10 @@
 // The QR-code text GDL objects draw from: "n;" and then one group per module column, left
 // to right, each a hex digit per four modules from the top (bit 0 the topmost) and "=".
+#include "QRCode.hpp"
+
 #include <string>
 
 #include <qrcodegen.hpp>
-
-#include "Helpers.hpp"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "PropertyCache.hpp"
 #include "ReNum.hpp"
 #include "Reporter.hpp"
+#include "ResourceIds.hpp"
 #include "Summ.hpp"
 #include "Sync.hpp"
 #include "SyncSettings.hpp"
@@ -23,7 +24,11 @@
 
 namespace {
 
-constexpr GSFlags ProjectEventMask = 0x5D0067;
+constexpr GSFlags ProjectEventMask = APINotify_New | APINotify_NewAndReset | APINotify_Open | APINotify_Close |
+                                     APINotify_Quit | APINotify_ChangeProjectDB | APINotify_ChangeFloor |
+                                     APINotify_ChangeLibrary | APINotify_AllInputFinished |
+                                     APINotify_SideviewCreated;
+static_assert(ProjectEventMask == 0x5D0067);
 constexpr Int32 MenuItemCount = 18;
 
 enum MenuItem : Int32 {
@@ -153,17 +158,17 @@ bool RunMenuItem(Int32 item, SyncSettings& syncSettings)
 
 extern "C" API_AddonType CheckEnvironment(API_EnvirParams* envir)
 {
-    const GSResID infoResId = static_cast<GSResID>(AddOnInfoResId + GetLanguageResourceOffset());
-    RSGetIndString(&envir->addOnInfo.name, infoResId, 1, ACAPI_GetOwnResModule());
-    RSGetIndString(&envir->addOnInfo.description, infoResId, 2, ACAPI_GetOwnResModule());
+    const GSResID infoResId = static_cast<GSResID>(ResId::AddOnInfo + GetLanguageResourceOffset());
+    RSGetIndString(&envir->addOnInfo.name, infoResId, AddOnInfoItem::Name, ACAPI_GetOwnResModule());
+    RSGetIndString(&envir->addOnInfo.description, infoResId, AddOnInfoItem::Description, ACAPI_GetOwnResModule());
     ACAPI_KeepInMemory(true);
     return APIAddon_Normal;
 }
 
 extern "C" GSErrCode RegisterInterface()
 {
-    const GSResID promptResId = static_cast<GSResID>(AddOnPromptResId + GetLanguageResourceOffset());
-    const GSErrCode err = ACAPI_MenuItem_RegisterMenu(AddOnMenuResId, promptResId, MenuCode_UserDef, 0);
+    const GSResID promptResId = static_cast<GSResID>(ResId::Prompts + GetLanguageResourceOffset());
+    const GSErrCode err = ACAPI_MenuItem_RegisterMenu(ResId::Menu, promptResId, MenuCode_UserDef, 0);
     ACAPI_KeepInMemory(true);
     return err;
 }
@@ -182,7 +187,7 @@ extern "C" GSErrCode Initialize()
     if (err != NoError) return err;
     ACAPI_Notification_CatchSelectionChange(SelectionChangeHandler);
     ACAPI_KeepInMemory(true);
-    err = ACAPI_MenuItem_InstallMenuHandler(AddOnMenuResId, MenuCommandHandler);
+    err = ACAPI_MenuItem_InstallMenuHandler(ResId::Menu, MenuCommandHandler);
     return err;
 }
 
@@ -204,9 +209,9 @@ GSErrCode MenuCommandHandler(const API_MenuParams* menuParams)
     ACAPI_UserInput_ClearElementHighlight();
     const GSResID menuResId = menuParams->menuItemRef.menuResID;
     const Int32 item = menuParams->menuItemRef.itemIndex;
-    if (!(menuResId == AddOnMenuResId && IsToggleItem(item))) UpdatePropertyCache();
+    if (!(menuResId == ResId::Menu && IsToggleItem(item))) UpdatePropertyCache();
     bool roundDimensions = false;
-    if (menuResId == AddOnMenuResId) roundDimensions = RunMenuItem(item, syncSettings);
+    if (menuResId == ResId::Menu) roundDimensions = RunMenuItem(item, syncSettings);
     if (roundDimensions) DimRoundAll(syncSettings, false);
     syncSettings.Save();
     UpdateMenuChecks(syncSettings);
@@ -228,11 +233,11 @@ void UpdateMenuChecks(const SyncSettings& syncSettings)
 
 void UpdateMenuItemText(Int32 item)
 {
-    const GSResID promptResId = static_cast<GSResID>(AddOnPromptResId + GetLanguageResourceOffset());
+    const GSResID promptResId = static_cast<GSResID>(ResId::Prompts + GetLanguageResourceOffset());
     GS::UniString text;
-    RSGetIndString(&text, promptResId, item + 1, ACAPI_GetOwnResModule());
+    RSGetIndString(&text, promptResId, PromptItemOfMenuItem(item), ACAPI_GetOwnResModule());
     API_MenuItemRef itemRef;
-    itemRef.menuResID = AddOnMenuResId;
+    itemRef.menuResID = ResId::Menu;
     itemRef.itemIndex = item;
     ACAPI_MenuItem_SetMenuItemText(&itemRef, text);
 }
@@ -240,7 +245,7 @@ void UpdateMenuItemText(Int32 item)
 void SetMenuItemCheck(Int32 item, bool checked)
 {
     API_MenuItemRef itemRef;
-    itemRef.menuResID = AddOnMenuResId;
+    itemRef.menuResID = ResId::Menu;
     itemRef.itemIndex = item;
     GSFlags flags = 0;
     ACAPI_MenuItem_GetMenuItemFlags(&itemRef, &flags);

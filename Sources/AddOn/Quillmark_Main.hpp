@@ -6,10 +6,6 @@
 
 class SyncSettings;
 
-constexpr GSResID AddOnMenuResId = 32500;
-constexpr GSResID AddOnPromptResId = 32502;
-constexpr GSResID AddOnInfoResId = 32000;
-
 GSErrCode MenuCommandHandler(const API_MenuParams* menuParams);
 void UpdateMenuChecks(const SyncSettings& syncSettings);
 void UpdateMenuItemText(Int32 item);

@@ -4,11 +4,10 @@
 #include "API/Elements.hpp"
 #include "API/Environment.hpp"
 #include "API/Resources.hpp"
+#include "ErrorTexts.hpp"
+#include "ResourceIds.hpp"
 
 namespace {
-
-constexpr GSResID ReportPrefixListResId = 32501;
-constexpr Int32 ReportPrefixItem = 49;
 
 GS::UniString RenovationNote(API_RenovationStatusType status)
 {
@@ -59,7 +58,7 @@ void report_error(const GS::UniString& function, const GS::UniString& message, c
     }
     // The prefix is always taken from the Russian-numbered list; the English one holds the same.
     GS::UniString prefix;
-    RSGetIndString(&prefix, ReportPrefixListResId, ReportPrefixItem, ACAPI_GetOwnResModule());
+    RSGetIndString(&prefix, ResId::MessageList, MessageItem::ReportPrefix, ACAPI_GetOwnResModule());
     line = prefix + line + "\n";
     WriteReportText(line, false);
     if (showAlert) WriteReportText(line, true);

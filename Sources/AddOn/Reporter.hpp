@@ -13,6 +13,3 @@ void report_error(const GS::UniString& function, const GS::UniString& message, c
 
 // Passes text to the host's report call with every "%" removed.
 void WriteReportText(GS::UniString text, bool withDial);
-
-// The fixed English text of a host error code; empty for 0 and unknown codes.
-GS::UniString GetErrorText(GSErrCode code);

@@ -48,6 +48,32 @@ bool SettingsFileLocation(IO::Location& location)
     return true;
 }
 
+// The file's flags in the order they are written.
+struct FlagKey {
+    const char* key;
+    bool (SyncSettings::*get)() const;
+    void (SyncSettings::*set)(bool);
+};
+
+const FlagKey FlagKeys[] = {
+    {"syncAll", &SyncSettings::GetSyncAll, &SyncSettings::SetSyncAll},
+    {"syncMon", &SyncSettings::GetSyncMon, &SyncSettings::SetSyncMon},
+    {"wallS", &SyncSettings::GetWallS, &SyncSettings::SetWallS},
+    {"widoS", &SyncSettings::GetWidoS, &SyncSettings::SetWidoS},
+    {"objS", &SyncSettings::GetObjS, &SyncSettings::SetObjS},
+    {"cwallS", &SyncSettings::GetCwallS, &SyncSettings::SetCwallS},
+    {"logMon", &SyncSettings::GetLogMon, &SyncSettings::SetLogMon},
+    {"showpalette", &SyncSettings::GetShowpalette, &SyncSettings::SetShowpalette},
+    {"catchSelectionChanges", &SyncSettings::GetCatchSelectionChanges, &SyncSettings::SetCatchSelectionChanges},
+};
+
+constexpr const char* VersionKey = "version";
+constexpr int FileVersion = 7;
+constexpr const char* MaxSelectionCountKey = "maxSelectionCount";
+constexpr const char* FilterPresetsKey = "filterPresets";
+constexpr const char* LabelKey = "label";
+constexpr const char* QueryKey = "query";
+
 // A member of another type counts as missing.
 bool FlagOr(const rapidjson::Value& root, const char* key, bool fallback)
 {
@@ -159,27 +185,20 @@ bool ParseSyncSettingsJson(SyncSettings& settings, const std::string& text)
     if (document.HasParseError() || !document.IsObject()) return false;
 
     SyncSettings parsed;
-    parsed.SetSyncAll(FlagOr(document, "syncAll", parsed.GetSyncAll()));
-    parsed.SetSyncMon(FlagOr(document, "syncMon", parsed.GetSyncMon()));
-    parsed.SetWallS(FlagOr(document, "wallS", parsed.GetWallS()));
-    parsed.SetWidoS(FlagOr(document, "widoS", parsed.GetWidoS()));
-    parsed.SetObjS(FlagOr(document, "objS", parsed.GetObjS()));
-    parsed.SetCwallS(FlagOr(document, "cwallS", parsed.GetCwallS()));
-    parsed.SetLogMon(FlagOr(document, "logMon", parsed.GetLogMon()));
-    parsed.SetShowpalette(FlagOr(document, "showpalette", parsed.GetShowpalette()));
-    parsed.SetCatchSelectionChanges(FlagOr(document, "catchSelectionChanges", parsed.GetCatchSelectionChanges()));
+    for (const FlagKey& flag : FlagKeys)
+        (parsed.*flag.set)(FlagOr(document, flag.key, (parsed.*flag.get)()));
 
     // Only a non-negative integer counts; it keeps its low 32 bits.
-    const auto count = document.FindMember("maxSelectionCount");
+    const auto count = document.FindMember(MaxSelectionCountKey);
     if (count != document.MemberEnd() && count->value.IsUint64())
         parsed.SetMaxSelectionCount(static_cast<UInt32>(count->value.GetUint64()));
 
-    const auto presets = document.FindMember("filterPresets");
+    const auto presets = document.FindMember(FilterPresetsKey);
     if (presets != document.MemberEnd() && presets->value.IsArray()) {
         GS::Array<FilterPreset> read;
         for (const rapidjson::Value& item : presets->value.GetArray()) {
             if (!item.IsObject()) continue;
-            read.Push({ReadText(item, "label"), ReadText(item, "query")});
+            read.Push({ReadText(item, LabelKey), ReadText(item, QueryKey)});
         }
         parsed.SetFilterPresets(read);
     }
@@ -194,35 +213,21 @@ std::string SerializeSyncSettingsJson(const SyncSettings& settings)
     rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
     writer.SetIndent(' ', 4);
     writer.StartObject();
-    writer.Key("version");
-    writer.Int(7);
-    writer.Key("syncAll");
-    writer.Bool(settings.GetSyncAll());
-    writer.Key("syncMon");
-    writer.Bool(settings.GetSyncMon());
-    writer.Key("wallS");
-    writer.Bool(settings.GetWallS());
-    writer.Key("widoS");
-    writer.Bool(settings.GetWidoS());
-    writer.Key("objS");
-    writer.Bool(settings.GetObjS());
-    writer.Key("cwallS");
-    writer.Bool(settings.GetCwallS());
-    writer.Key("logMon");
-    writer.Bool(settings.GetLogMon());
-    writer.Key("showpalette");
-    writer.Bool(settings.GetShowpalette());
-    writer.Key("catchSelectionChanges");
-    writer.Bool(settings.GetCatchSelectionChanges());
-    writer.Key("maxSelectionCount");
+    writer.Key(VersionKey);
+    writer.Int(FileVersion);
+    for (const FlagKey& flag : FlagKeys) {
+        writer.Key(flag.key);
+        writer.Bool((settings.*flag.get)());
+    }
+    writer.Key(MaxSelectionCountKey);
     writer.Uint(settings.GetMaxSelectionCount());
-    writer.Key("filterPresets");
+    writer.Key(FilterPresetsKey);
     writer.StartArray();
     for (const FilterPreset& preset : settings.GetFilterPresets()) {
         writer.StartObject();
-        writer.Key("label");
+        writer.Key(LabelKey);
         WriteText(writer, preset.label);
-        writer.Key("query");
+        writer.Key(QueryKey);
         WriteText(writer, preset.query);
         writer.EndObject();
     }

@@ -1,60 +1,22 @@
 // The quillmark command as a user runs it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "RunQuillmark.hpp"
 #include "TestHost.hpp"
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& arg)
-{
-    std::string q = "'";
-    for (char c : arg) q += (c == '\'') ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-RunResult RunQuillmark(const std::vector<std::string>& args)
-{
-    const std::string dir = TestHost::MakeTempDir();
-    std::string command = Quote(QUILLMARK_RUNNER_PATH);
-    for (const std::string& a : args) command += " " + Quote(a);
-    command += " >" + Quote(dir + "/out") + " 2>" + Quote(dir + "/err") + " </dev/null";
-    RunResult result;
-    const int status = std::system(command.c_str());
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = TestHost::ReadFile(dir + "/out");
-    result.err = TestHost::ReadFile(dir + "/err");
-    return result;
-}
+using TestHost::RunQuillmark;
+using TestHost::RunResult;
 
 int LineCount(const std::string& text)
 {
     int n = 0;
     for (char c : text) n += (c == '\n');
     return n;
-}
-
-TEST(Runner, RunsSyncAllOnAProjectAndPrintsTheReportWindow)
-{
-    const std::string folder = TestHost::MakeTempDir();
-    const RunResult r =
-        RunQuillmark({TestHost::FixturePath("minimal.json"), "--user-folder", folder, "--menu", "Sync all"});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("Quillmark addon 2.01: SyncAll: ============== START ============== \n"
-                         "Quillmark addon 2.01: SyncAll: =============== END =============== \n"),
-              std::string::npos)
-        << r.out;
-    EXPECT_TRUE(TestHost::FileExists(folder + "/QuillmarkAddonConfig.json"));
 }
 
 TEST(Runner, MenuItemsByNumberAndByEnglishTextAreTheSame)
@@ -67,7 +29,7 @@ TEST(Runner, MenuItemsByNumberAndByEnglishTextAreTheSame)
     const RunResult byPaddedNumber = RunQuillmark({"--user-folder", folder, "--lang", "RUS", "--menu", "08"});
     EXPECT_EQ(byNumber.exitCode, 0);
     EXPECT_EQ(byText.exitCode, 0);
-    EXPECT_NE(byNumber.out.find("ReNumSelected: ============== START"), std::string::npos);
+    // What item 8 prints is pinned by the renumber_rus golden transcript.
     EXPECT_EQ(byNumber.out, byText.out);
     EXPECT_EQ(byNumber.out, byPaddedNumber.out);
 }

@@ -19,36 +19,19 @@
 #include "Host.hpp"
 #include "HostEditing.hpp"
 #include "HostInput.hpp"
+#include "HostTest.hpp"
 #include "Project.hpp"
 
 namespace {
 
-const std::string kFixtures = QUILLMARK_FIXTURES_DIR;
-
-class HostEditing : public ::testing::Test {
+class HostEditingTest : public TestHost::HostTest {
 protected:
-    void SetUp() override { Host::Reset(); }
-    void TearDown() override { Host::Reset(); }
-
-    static void Load(const std::string& name)
-    {
-        std::string error;
-        ASSERT_TRUE(Host::LoadProjectFile(kFixtures + "/" + name, &error)) << error;
-    }
-
-    static API_Guid Id(const char* id)
-    {
-        API_Guid guid;
-        EXPECT_TRUE(Host::FindElement(GS::UniString(id), &guid)) << id;
-        return guid;
-    }
-
     static Host::Model::Element& Elem(const char* id) { return *Host::Model::FindElement(Host::GetProject(), Id(id)); }
 };
 
 // ---- element filter ----
 
-TEST_F(HostEditing, FilterBitsFollowLayersLocksHotlinksStoriesAndParts)
+TEST_F(HostEditingTest, FilterBitsFollowLayersLocksHotlinksStoriesAndParts)
 {
     Load("layers_editing.json");
     struct Case {
@@ -83,7 +66,7 @@ TEST_F(HostEditing, FilterBitsFollowLayersLocksHotlinksStoriesAndParts)
     EXPECT_FALSE(ACAPI_Element_Filter(Id("W-1"), APIFilt_None, 0x41424344));
 }
 
-TEST_F(HostEditing, CurrentStoryIsTheFirstUnlessSet)
+TEST_F(HostEditingTest, CurrentStoryIsTheFirstUnlessSet)
 {
     Load("layers_editing.json");
     EXPECT_FALSE(ACAPI_Element_Filter(Id("W-UP"), APIFilt_OnCurrentStory));
@@ -92,7 +75,7 @@ TEST_F(HostEditing, CurrentStoryIsTheFirstUnlessSet)
     EXPECT_FALSE(ACAPI_Element_Filter(Id("W-1"), APIFilt_OnCurrentStory));
 }
 
-TEST_F(HostEditing, TeamworkEditableMeansReservedByMe)
+TEST_F(HostEditingTest, TeamworkEditableMeansReservedByMe)
 {
     Load("teamwork_reservations.json");
     struct Case {
@@ -107,7 +90,7 @@ TEST_F(HostEditing, TeamworkEditableMeansReservedByMe)
 
 // ---- selection ----
 
-TEST_F(HostEditing, SelectionListsEditableElementsInOrder)
+TEST_F(HostEditingTest, SelectionListsEditableElementsInOrder)
 {
     Load("layers_editing.json");
     API_SelectionInfo info;
@@ -129,7 +112,7 @@ TEST_F(HostEditing, SelectionListsEditableElementsInOrder)
     EXPECT_EQ(neigs[0].guid, Id("W-1"));
 }
 
-TEST_F(HostEditing, SelectAddsRemovesAndRefusesUnknownElements)
+TEST_F(HostEditingTest, SelectAddsRemovesAndRefusesUnknownElements)
 {
     Load("layers_editing.json");
     API_Neig wall;
@@ -150,7 +133,7 @@ TEST_F(HostEditing, SelectAddsRemovesAndRefusesUnknownElements)
     EXPECT_TRUE(Host::GetSelection().empty());
 }
 
-TEST_F(HostEditing, NeighbourIdsConvertToTheirTypes)
+TEST_F(HostEditingTest, NeighbourIdsConvertToTheirTypes)
 {
     API_ElemType type;
     ASSERT_EQ(ACAPI_Element_NeigIDToElemType(APINeig_CurtainWallPanel, type), NoError);
@@ -163,7 +146,7 @@ TEST_F(HostEditing, NeighbourIdsConvertToTheirTypes)
 
 // ---- unlocking and reserving ----
 
-TEST_F(HostEditing, UnlockClearsOwnLocksButNotThoseOfHotlinks)
+TEST_F(HostEditingTest, UnlockClearsOwnLocksButNotThoseOfHotlinks)
 {
     Load("layers_editing.json");
     ASSERT_EQ(ACAPI_Element_Tool({Id("W-OWNLOCK"), Id("W-BOTH")}, APITool_Unlock, nullptr), NoError);
@@ -179,7 +162,7 @@ TEST_F(HostEditing, UnlockClearsOwnLocksButNotThoseOfHotlinks)
     EXPECT_EQ(ACAPI_Element_Tool({Id("W-1")}, static_cast<API_ToolCmdID>(0x53555350), nullptr), APIERR_BADPARS);
 }
 
-TEST_F(HostEditing, ReservingTakesFreeElementsAndReportsConflicts)
+TEST_F(HostEditingTest, ReservingTakesFreeElementsAndReportsConflicts)
 {
     Load("teamwork_reservations.json");
     API_ProjectInfo info;
@@ -206,7 +189,7 @@ TEST_F(HostEditing, ReservingTakesFreeElementsAndReportsConflicts)
     EXPECT_EQ(Elem("FREE-HIDDEN").reservedBy, 0);
 }
 
-TEST_F(HostEditing, ReservingNeedsATeamworkProject)
+TEST_F(HostEditingTest, ReservingNeedsATeamworkProject)
 {
     Load("layers_editing.json");
     EXPECT_EQ(ACAPI_Teamwork_ReserveElements({Id("W-1")}, nullptr, false), APIERR_NOTINTEAMWORK);
@@ -215,7 +198,7 @@ TEST_F(HostEditing, ReservingNeedsATeamworkProject)
 
 // ---- layers ----
 
-TEST_F(HostEditing, LayersAreFoundByNameAndWrittenBack)
+TEST_F(HostEditingTest, LayersAreFoundByNameAndWrittenBack)
 {
     Load("layers_editing.json");
     API_Attr_Head head;
@@ -258,7 +241,7 @@ TEST_F(HostEditing, LayersAreFoundByNameAndWrittenBack)
 
 // ---- process window ----
 
-TEST_F(HostEditing, ProcessWindowRecordsWhatItShowsAndCancelsOnRequest)
+TEST_F(HostEditingTest, ProcessWindowRecordsWhatItShowsAndCancelsOnRequest)
 {
     const GS::UniString title = "Sync All";
     const Int32 phases = 1;
@@ -297,7 +280,7 @@ TEST_F(HostEditing, ProcessWindowRecordsWhatItShowsAndCancelsOnRequest)
 
 // ---- clicks and positions ----
 
-TEST_F(HostEditing, PointInputFindsTheElementUnderTheClick)
+TEST_F(HostEditingTest, PointInputFindsTheElementUnderTheClick)
 {
     Load("pick_elements.json");
     struct Case {
@@ -331,7 +314,7 @@ TEST_F(HostEditing, PointInputFindsTheElementUnderTheClick)
     EXPECT_EQ(ACAPI_UserInput_GetPoint(&point), APIERR_BADPARS);
 }
 
-TEST_F(HostEditing, SearchByPositionFindsAreasAxesAndPoints)
+TEST_F(HostEditingTest, SearchByPositionFindsAreasAxesAndPoints)
 {
     Load("pick_elements.json");
     struct Case {
@@ -367,7 +350,7 @@ TEST_F(HostEditing, SearchByPositionFindsAreasAxesAndPoints)
 
 // ---- element records and part memos ----
 
-TEST_F(HostEditing, ElementRecordsCarryTheirTypeParts)
+TEST_F(HostEditingTest, ElementRecordsCarryTheirTypeParts)
 {
     Load("pick_elements.json");
     API_Element section;
@@ -404,7 +387,7 @@ TEST_F(HostEditing, ElementRecordsCarryTheirTypeParts)
     EXPECT_EQ(ACAPI_Element_IsCWPanelDegenerate(Id("F-OK"), &degenerate), APIERR_BADELEMENTTYPE);
 }
 
-TEST_F(HostEditing, MemoListsThePartsTheMaskAsksFor)
+TEST_F(HostEditingTest, MemoListsThePartsTheMaskAsksFor)
 {
     Load("curtainwall_parts.json");
     API_ElementMemo memo;
@@ -429,7 +412,7 @@ TEST_F(HostEditing, MemoListsThePartsTheMaskAsksFor)
 
 // ---- highlight ----
 
-TEST_F(HostEditing, HighlightReplacesAndClears)
+TEST_F(HostEditingTest, HighlightReplacesAndClears)
 {
     Load("layers_editing.json");
     GS::HashTable<API_Guid, API_RGBAColor> colors;
@@ -451,7 +434,7 @@ TEST_F(HostEditing, HighlightReplacesAndClears)
 
 // ---- project file ----
 
-TEST_F(HostEditing, EditingStateRoundTripsThroughTheProjectFile)
+TEST_F(HostEditingTest, EditingStateRoundTripsThroughTheProjectFile)
 {
     const std::string text = R"({
       "project": {"name": "T", "teamwork": true, "userId": 7},
@@ -493,7 +476,7 @@ TEST_F(HostEditing, EditingStateRoundTripsThroughTheProjectFile)
     EXPECT_FALSE(ACAPI_Element_Filter(Host::GetProject().elements.GetKeys()[0], APIFilt_OnCurrentStory));
 }
 
-TEST_F(HostEditing, MalformedEditingKeysNameTheirPath)
+TEST_F(HostEditingTest, MalformedEditingKeysNameTheirPath)
 {
     struct Case {
         const char* json;

@@ -1,22 +1,16 @@
 // Files and locations on the real file system.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "IO/File.hpp"
+#include "TestHost.hpp"
 
 namespace {
 
-class FilesTest : public ::testing::Test {
+class HostMachineryFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillmark-files-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
+    void SetUp() override { dir_ = TestHost::MakeTempDir(); }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
     IO::Location In(const char* name) const
@@ -29,7 +23,7 @@ protected:
     std::string dir_;
 };
 
-TEST_F(FilesTest, LocationNames)
+TEST_F(HostMachineryFilesTest, LocationNames)
 {
     IO::Location location(GS::UniString("/home/user/"));
     EXPECT_EQ(location.AppendToLocal("settings.json"), NoError);
@@ -59,7 +53,7 @@ TEST_F(FilesTest, LocationNames)
     }
 }
 
-TEST_F(FilesTest, CreateWriteReadAndLength)
+TEST_F(HostMachineryFilesTest, CreateWriteReadAndLength)
 {
     const IO::Location location = In("data.bin");
     {
@@ -93,12 +87,10 @@ TEST_F(FilesTest, CreateWriteReadAndLength)
     file.Open(IO::File::WriteMode);
     file.WriteBin("Hello!", 6);
     file.Close();
-    std::ifstream in(dir_ + "/data.bin", std::ios::binary);
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(all, "Hello!вет, file");
+    EXPECT_EQ(TestHost::ReadFile(dir_ + "/data.bin"), "Hello!вет, file");
 }
 
-TEST_F(FilesTest, MissingFiles)
+TEST_F(HostMachineryFilesTest, MissingFiles)
 {
     IO::File missing(In("missing.json"));
     EXPECT_EQ(missing.GetStatus(), IO::FileNotFound);

@@ -2,21 +2,14 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "API/ErrorCodes.hpp"
 #include "Host.hpp"
+#include "HostTest.hpp"
 
 namespace {
 
-std::string ReadFixture(const std::string& name)
-{
-    std::ifstream in(std::string(QUILLMARK_FIXTURES_DIR) + "/machinery/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+// Files under tests/fixtures/machinery.
+std::string MachineryFixture(const std::string& name) { return TestHost::FixturePath("machinery/" + name); }
 
 // What the test module did, and how it is told to behave.
 struct ModuleLog {
@@ -107,17 +100,16 @@ void SetResources(const std::string& strings)
     g_files[4] = {nullptr, nullptr, 0};
 }
 
-class ModuleTest : public ::testing::Test {
+class HostMachineryModuleTest : public TestHost::HostTest {
 protected:
     void SetUp() override
     {
-        Host::Reset();
+        HostTest::SetUp();
         g_log = ModuleLog();
-        SetResources(ReadFixture("Strings.json"));
+        SetResources(TestHost::ReadFile(MachineryFixture("Strings.json")));
     }
-    void TearDown() override { Host::Reset(); }
 
-    Host::StartupResult Load()
+    Host::StartupResult LoadTestModule()
     {
         Host::StartupResult result;
         std::string error;
@@ -126,9 +118,9 @@ protected:
     }
 };
 
-TEST_F(ModuleTest, StartsInTheHostsOrderAndRegistersTheMenuFromItsStringList)
+TEST_F(HostMachineryModuleTest, StartsInTheHostsOrderAndRegistersTheMenuFromItsStringList)
 {
-    const Host::StartupResult result = Load();
+    const Host::StartupResult result = LoadTestModule();
     EXPECT_EQ(g_log.calls, (std::vector<std::string>{"CheckEnvironment", "RegisterInterface", "Initialize"}));
     EXPECT_TRUE(result.initialized);
     EXPECT_EQ(result.addonType, APIAddon_Normal);
@@ -159,10 +151,10 @@ TEST_F(ModuleTest, StartsInTheHostsOrderAndRegistersTheMenuFromItsStringList)
     }
 }
 
-TEST_F(ModuleTest, StopsWhereTheModuleSaysSo)
+TEST_F(HostMachineryModuleTest, StopsWhereTheModuleSaysSo)
 {
     g_log.addonType = APIAddon_DontRegister;
-    Host::StartupResult result = Load();
+    Host::StartupResult result = LoadTestModule();
     EXPECT_EQ(g_log.calls, (std::vector<std::string>{"CheckEnvironment"}));
     EXPECT_FALSE(result.initialized);
     EXPECT_TRUE(Host::GetMenus().empty());
@@ -170,15 +162,15 @@ TEST_F(ModuleTest, StopsWhereTheModuleSaysSo)
     Host::Reset();
     g_log = ModuleLog();
     g_log.registerResult = APIERR_GENERAL;
-    result = Load();
+    result = LoadTestModule();
     EXPECT_EQ(g_log.calls, (std::vector<std::string>{"CheckEnvironment", "RegisterInterface"}));
     EXPECT_EQ(result.registerResult, APIERR_GENERAL);
     EXPECT_FALSE(result.initialized);
 }
 
-TEST_F(ModuleTest, StringListItemsAndDataResources)
+TEST_F(HostMachineryModuleTest, StringListItemsAndDataResources)
 {
-    Load();
+    LoadTestModule();
     const GSResModule own = ACAPI_GetOwnResModule();
     struct Case {
         GSResID list;
@@ -209,9 +201,9 @@ TEST_F(ModuleTest, StringListItemsAndDataResources)
     EXPECT_TRUE(bytes.empty());
 }
 
-TEST_F(ModuleTest, MenuItemFlagsAndTexts)
+TEST_F(HostMachineryModuleTest, MenuItemFlagsAndTexts)
 {
-    Load();
+    LoadTestModule();
     API_MenuItemRef second;
     second.menuResID = 100;
     second.itemIndex = 2;
@@ -249,9 +241,9 @@ TEST_F(ModuleTest, MenuItemFlagsAndTexts)
     EXPECT_EQ(ACAPI_MenuItem_RegisterMenu(300, 101, MenuCode_UserDef, 0), APIERR_BADID);  // no such list
 }
 
-TEST_F(ModuleTest, RunsMenuItemsThroughTheInstalledHandler)
+TEST_F(HostMachineryModuleTest, RunsMenuItemsThroughTheInstalledHandler)
 {
-    Load();
+    LoadTestModule();
     GSErrCode result = -1;
     std::string error;
     ASSERT_TRUE(Host::RunMenuItem(3, &result, &error)) << error;
@@ -272,9 +264,9 @@ TEST_F(ModuleTest, RunsMenuItemsThroughTheInstalledHandler)
     EXPECT_FALSE(Host::RunMenuItem(1, &result, &error));
 }
 
-TEST_F(ModuleTest, UnloadingForgetsWhatTheModuleInstalled)
+TEST_F(HostMachineryModuleTest, UnloadingForgetsWhatTheModuleInstalled)
 {
-    Load();
+    LoadTestModule();
     ASSERT_TRUE(Host::IsProjectEventCaught(APINotify_Close));
     ASSERT_TRUE(Host::IsSelectionChangeCaught());
     ASSERT_EQ(Host::GetAddOnCommands().size(), 1u);
@@ -299,9 +291,9 @@ TEST_F(ModuleTest, UnloadingForgetsWhatTheModuleInstalled)
     EXPECT_FALSE(error.empty());
 }
 
-TEST_F(ModuleTest, RefusesAMalformedStringListOrAMissingEntryPoint)
+TEST_F(HostMachineryModuleTest, RefusesAMalformedStringListOrAMissingEntryPoint)
 {
-    SetResources(ReadFixture("Broken.json"));
+    SetResources(TestHost::ReadFile(MachineryFixture("Broken.json")));
     std::string error;
     EXPECT_FALSE(Host::LoadModule(TestModule(), nullptr, &error));
     EXPECT_NE(error.find("Strings.json"), std::string::npos) << error;
@@ -309,7 +301,7 @@ TEST_F(ModuleTest, RefusesAMalformedStringListOrAMissingEntryPoint)
     EXPECT_FALSE(Host::IsModuleLoaded());
     EXPECT_TRUE(g_log.calls.empty());
 
-    SetResources(ReadFixture("Strings.json"));
+    SetResources(TestHost::ReadFile(MachineryFixture("Strings.json")));
     Host::ModuleEntryPoints noFreeData = TestModule();
     noFreeData.freeData = nullptr;
     EXPECT_FALSE(Host::LoadModule(noFreeData, nullptr, &error));
@@ -317,14 +309,14 @@ TEST_F(ModuleTest, RefusesAMalformedStringListOrAMissingEntryPoint)
     EXPECT_TRUE(g_log.calls.empty());
 }
 
-TEST_F(ModuleTest, LoadModuleFileNamesWhatIsMissing)
+TEST_F(HostMachineryModuleTest, LoadModuleFileNamesWhatIsMissing)
 {
     std::string error;
-    const std::string missing = std::string(QUILLMARK_FIXTURES_DIR) + "/machinery/no-such-module.so";
+    const std::string missing = MachineryFixture("no-such-module.so");
     EXPECT_FALSE(Host::LoadModuleFile(missing, nullptr, &error));
     EXPECT_NE(error.find(missing), std::string::npos) << error;
 
-    const std::string notAModule = std::string(QUILLMARK_FIXTURES_DIR) + "/machinery/Strings.json";
+    const std::string notAModule = MachineryFixture("Strings.json");
     EXPECT_FALSE(Host::LoadModuleFile(notAModule, nullptr, &error));
     EXPECT_NE(error.find(notAModule), std::string::npos) << error;
 

@@ -5,14 +5,11 @@
 #include "API/ErrorCodes.hpp"
 #include "DG/Dialogs.hpp"
 #include "Host.hpp"
+#include "HostTest.hpp"
 
 namespace {
 
-class HostMachineryTest : public ::testing::Test {
-protected:
-    void SetUp() override { Host::Reset(); }
-    void TearDown() override { Host::Reset(); }
-};
+class HostMachineryTest : public TestHost::HostTest {};
 
 TEST_F(HostMachineryTest, ReportWindowAndAlerts)
 {

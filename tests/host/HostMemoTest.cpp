@@ -10,34 +10,15 @@
 #include "API/Stories.hpp"
 #include "API/TextLines.hpp"
 #include "Geometry/Polygon2D.hpp"
+#include "HostTest.hpp"
 #include "Project.hpp"
 
 namespace {
 
-const std::string kFixtures = QUILLMARK_FIXTURES_DIR;
 constexpr double Pi = 3.14159265358979323846;
 
-class HostMemo : public ::testing::Test {
+class HostMemoTest : public TestHost::HostTest {
 protected:
-    void SetUp() override { Host::ResetProject(); }
-    void TearDown() override { Host::ResetProject(); }
-
-    static void LoadFile(const std::string& name)
-    {
-        std::string error;
-        ASSERT_TRUE(Host::LoadProjectFile(kFixtures + "/" + name, &error)) << error;
-    }
-    static void Load(const std::string& json)
-    {
-        std::string error;
-        ASSERT_TRUE(Host::LoadProjectText(json, "test.json", &error)) << error;
-    }
-    static API_Guid Guid(const char* id)
-    {
-        API_Guid guid;
-        EXPECT_TRUE(Host::FindElement(id, &guid)) << id;
-        return guid;
-    }
     static const API_AddParType& Param(const API_ElementMemo& memo, const char* name)
     {
         for (const API_AddParType& p : memo.params)
@@ -47,11 +28,11 @@ protected:
     }
 };
 
-TEST_F(HostMemo, PolygonClosesEachContourAndNumbersItsVertices)
+TEST_F(HostMemoTest, PolygonClosesEachContourAndNumbersItsVertices)
 {
-    LoadFile("memo_polygons.json");
+    Load("memo_polygons.json");
     API_ElementMemo memo;
-    ASSERT_EQ(ACAPI_Element_GetMemo(Guid("Z-ARC"), &memo, APIMemoMask_Polygon), NoError);
+    ASSERT_EQ(ACAPI_Element_GetMemo(Id("Z-ARC"), &memo, APIMemoMask_Polygon), NoError);
 
     const GS::Array<API_Coord> coords = {{0, 0},   {0, 0},     {4, 0},     {4, 2},     {0, 2},    {0, 0},
                                          {1, 0.5}, {1.5, 0.5}, {1.5, 1.5}, {1, 1.5}, {1, 0.5}};
@@ -66,29 +47,29 @@ TEST_F(HostMemo, PolygonClosesEachContourAndNumbersItsVertices)
     EXPECT_TRUE(memo.coords.IsEmpty() && memo.pends.IsEmpty() && memo.vertexIDs.IsEmpty());
 }
 
-TEST_F(HostMemo, MaskChoosesTheListsAndEmptiesTheRest)
+TEST_F(HostMemoTest, MaskChoosesTheListsAndEmptiesTheRest)
 {
-    LoadFile("memo_gdl.json");
+    Load("memo_gdl.json");
     API_ElementMemo memo;
     memo.coords.Push(API_Coord{7, 7});  // left over from an earlier call
-    ASSERT_EQ(ACAPI_Element_GetMemo(Guid("OBJ-1"), &memo, APIMemoMask_AddPars), NoError);
+    ASSERT_EQ(ACAPI_Element_GetMemo(Id("OBJ-1"), &memo, APIMemoMask_AddPars), NoError);
     EXPECT_TRUE(memo.coords.IsEmpty());
     EXPECT_EQ(memo.params.GetSize(), 11u);
 
-    ASSERT_EQ(ACAPI_Element_GetMemo(Guid("OBJ-1"), &memo, APIMemoMask_Polygon), NoError);
+    ASSERT_EQ(ACAPI_Element_GetMemo(Id("OBJ-1"), &memo, APIMemoMask_Polygon), NoError);
     EXPECT_TRUE(memo.params.IsEmpty());
     // An element without an outline has no polygon lists at all.
     EXPECT_TRUE(memo.coords.IsEmpty() && memo.pends.IsEmpty());
 
     EXPECT_EQ(ACAPI_Element_GetMemo(APINULLGuid, &memo), APIERR_BADID);
-    EXPECT_EQ(ACAPI_Element_GetMemo(Guid("OBJ-1"), nullptr), APIERR_BADPARS);
+    EXPECT_EQ(ACAPI_Element_GetMemo(Id("OBJ-1"), nullptr), APIERR_BADPARS);
 }
 
-TEST_F(HostMemo, GdlParametersAsTheFileGivesThem)
+TEST_F(HostMemoTest, GdlParametersAsTheFileGivesThem)
 {
-    LoadFile("memo_gdl.json");
+    Load("memo_gdl.json");
     API_ElementMemo memo;
-    ASSERT_EQ(ACAPI_Element_GetMemo(Guid("OBJ-1"), &memo, APIMemoMask_AddPars), NoError);
+    ASSERT_EQ(ACAPI_Element_GetMemo(Id("OBJ-1"), &memo, APIMemoMask_AddPars), NoError);
 
     const API_AddParType& a = Param(memo, "A");
     EXPECT_EQ(a.typeID, APIParT_Length);
@@ -113,21 +94,21 @@ TEST_F(HostMemo, GdlParametersAsTheFileGivesThem)
     EXPECT_EQ(Param(memo, "Dict").typeID, APIParT_Dictionary);
 }
 
-TEST_F(HostMemo, PolygonsParametersAndStoryNumberingSurviveWriteAndRead)
+TEST_F(HostMemoTest, PolygonsParametersAndStoryNumberingSurviveWriteAndRead)
 {
     for (const char* name : {"memo_polygons.json", "memo_gdl.json"}) {
-        LoadFile(name);
+        Load(name);
         Host::GetProject().storyNumberingWithoutZero = true;
         const Host::Model::Project loaded = Host::GetProject();
         const std::string written = Host::SaveProjectText();
         Host::ResetProject();
-        Load(written);
+        LoadText(written);
         EXPECT_TRUE(Host::GetProject() == loaded) << name;
         EXPECT_EQ(Host::SaveProjectText(), written) << name;
     }
 }
 
-TEST_F(HostMemo, FileMistakesNameTheirPlace)
+TEST_F(HostMemoTest, FileMistakesNameTheirPlace)
 {
     struct Case {
         const char* element;  // members of one element besides its type
@@ -178,7 +159,7 @@ TEST_F(HostMemo, FileMistakesNameTheirPlace)
     EXPECT_EQ(error, "test.json: $.storyNumberingWithoutZero: expected true or false");
 }
 
-TEST_F(HostMemo, StorySettings)
+TEST_F(HostMemoTest, StorySettings)
 {
     API_StoryInfo info;
     info.data.Push(API_StoryType());  // left over from an earlier call
@@ -187,7 +168,7 @@ TEST_F(HostMemo, StorySettings)
     EXPECT_LT(info.lastStory, info.firstStory);
     EXPECT_TRUE(info.data.IsEmpty());
 
-    Load(R"({"storyNumberingWithoutZero": true,
+    LoadText(R"({"storyNumberingWithoutZero": true,
              "stories": [{"index": 1, "name": "First", "level": 3}, {"index": -1, "level": -3}, {"index": 0}]})");
     ASSERT_EQ(ACAPI_ProjectSetting_GetStorySettings(&info), NoError);
     EXPECT_EQ(info.firstStory, -1);
@@ -201,7 +182,7 @@ TEST_F(HostMemo, StorySettings)
     EXPECT_EQ(ACAPI_ProjectSetting_GetStorySettings(nullptr), APIERR_BADPARS);
 }
 
-TEST_F(HostMemo, FontSearch)
+TEST_F(HostMemoTest, FontSearch)
 {
     struct Case {
         const char* name;
@@ -219,7 +200,7 @@ TEST_F(HostMemo, FontSearch)
     EXPECT_EQ(ACAPI_Font_SearchFont("Arial", nullptr), APIERR_BADPARS);
 }
 
-TEST_F(HostMemo, TextLineLengthIsMeasuredFromTheFont)
+TEST_F(HostMemoTest, TextLineLengthIsMeasuredFromTheFont)
 {
     API_TextLinePars pars;
     pars.index = 1;

@@ -5,25 +5,16 @@
 
 #include "API/ErrorCodes.hpp"
 #include "API/Preferences.hpp"
+#include "HostTest.hpp"
 #include "Project.hpp"
 
 namespace {
 
-class HostPreferences : public ::testing::Test {
-protected:
-    void SetUp() override { Host::ResetProject(); }
-    void TearDown() override { Host::ResetProject(); }
+class HostPreferencesTest : public TestHost::HostTest {};
 
-    static void Load(const std::string& json)
-    {
-        std::string error;
-        ASSERT_TRUE(Host::LoadProjectText(json, "units.json", &error)) << error;
-    }
-};
-
-TEST_F(HostPreferences, DefaultsWithoutASection)
+TEST_F(HostPreferencesTest, DefaultsWithoutASection)
 {
-    Load(R"({"format": "quillmark-project"})");
+    LoadText(R"({"format": "quillmark-project"})");
     API_WorkingUnitPrefs working;
     working.lenDecimals = 7;
     ASSERT_EQ(ACAPI_ProjectSetting_GetPreferences(&working, APIPrefs_WorkingUnitsID), NoError);
@@ -39,9 +30,9 @@ TEST_F(HostPreferences, DefaultsWithoutASection)
     EXPECT_EQ(Host::SaveProjectText().find("\"units\""), std::string::npos);
 }
 
-TEST_F(HostPreferences, ReadWrittenAndReadAgain)
+TEST_F(HostPreferencesTest, ReadWrittenAndReadAgain)
 {
-    Load(R"({"units": {"lengthDecimals": 1, "areaDecimals": 3, "volumeDecimals": 4, "angleDecimals": 0,
+    LoadText(R"({"units": {"lengthDecimals": 1, "areaDecimals": 3, "volumeDecimals": 4, "angleDecimals": 0,
              "useDisplayedValues": true}})");
     API_WorkingUnitPrefs working;
     ASSERT_EQ(ACAPI_ProjectSetting_GetPreferences(&working, APIPrefs_WorkingUnitsID), NoError);
@@ -54,7 +45,7 @@ TEST_F(HostPreferences, ReadWrittenAndReadAgain)
     EXPECT_TRUE(calc.useDisplayedValues);
 
     const Host::Model::Project before = Host::GetProject();
-    Load(Host::SaveProjectText());
+    LoadText(Host::SaveProjectText());
     EXPECT_EQ(Host::GetProject().units, before.units);
     EXPECT_TRUE(Host::GetProject() == before);
 
@@ -64,7 +55,7 @@ TEST_F(HostPreferences, ReadWrittenAndReadAgain)
     EXPECT_FALSE(changed == before);
 }
 
-TEST_F(HostPreferences, BadSectionsNameTheirPath)
+TEST_F(HostPreferencesTest, BadSectionsNameTheirPath)
 {
     struct Case {
         const char* json;
@@ -84,7 +75,7 @@ TEST_F(HostPreferences, BadSectionsNameTheirPath)
     }
 }
 
-TEST_F(HostPreferences, BadArguments)
+TEST_F(HostPreferencesTest, BadArguments)
 {
     EXPECT_EQ(ACAPI_ProjectSetting_GetPreferences(nullptr, APIPrefs_WorkingUnitsID), APIERR_BADPARS);
     API_WorkingUnitPrefs working;

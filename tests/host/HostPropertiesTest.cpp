@@ -9,11 +9,10 @@
 #include "API/ErrorCodes.hpp"
 #include "API/IFC.hpp"
 #include "API/Properties.hpp"
+#include "HostTest.hpp"
 #include "Project.hpp"
 
 namespace {
-
-const std::string kFixtures = QUILLMARK_FIXTURES_DIR;
 
 API_Guid G(const char* text) { return APIGuidFromString(text); }
 
@@ -44,15 +43,13 @@ const API_Guid kOK1 = G("50000000-0000-4000-8000-000000000053");
 const API_Guid kO1 = G("50000000-0000-4000-8000-000000000054");
 const API_Guid kUnknown = G("50000000-0000-4000-8000-0000000000FF");
 
-class HostProperties : public ::testing::Test {
+class HostPropertiesTest : public TestHost::HostTest {
 protected:
     void SetUp() override
     {
-        Host::ResetProject();
-        std::string error;
-        ASSERT_TRUE(Host::LoadProjectFile(kFixtures + "/properties_project.json", &error)) << error;
+        HostTest::SetUp();
+        Load("properties_project.json");
     }
-    void TearDown() override { Host::ResetProject(); }
 
     static API_Property Read(const API_Guid& element, const API_Guid& definition)
     {
@@ -78,7 +75,7 @@ std::vector<std::string> Ids(const GS::Array<API_ClassificationItem>& items)
 
 // ---- property values ----
 
-TEST_F(HostProperties, StoredValueOrTheDefinitionsDefault)
+TEST_F(HostPropertiesTest, StoredValueOrTheDefinitionsDefault)
 {
     struct Case {
         API_Guid element;
@@ -113,7 +110,7 @@ TEST_F(HostProperties, StoredValueOrTheDefinitionsDefault)
     EXPECT_EQ(width.definition.measureType, API_PropertyLengthMeasureType);
 }
 
-TEST_F(HostProperties, ListValues)
+TEST_F(HostPropertiesTest, ListValues)
 {
     const API_Property stored = Read(kW1, kTags);
     EXPECT_FALSE(stored.isDefault);
@@ -128,7 +125,7 @@ TEST_F(HostProperties, ListValues)
     EXPECT_EQ(byDefault.definition.collectionType, API_PropertyListCollectionType);
 }
 
-TEST_F(HostProperties, EnumerationValuesCarryTheirKeys)
+TEST_F(HostPropertiesTest, EnumerationValuesCarryTheirKeys)
 {
     const API_Property single = Read(kW1, kStatus);
     EXPECT_EQ(single.definition.collectionType, API_PropertySingleChoiceEnumerationCollectionType);
@@ -161,7 +158,7 @@ TEST_F(HostProperties, EnumerationValuesCarryTheirKeys)
     EXPECT_TRUE(none.value.listVariant.variants.IsEmpty());
 }
 
-TEST_F(HostProperties, DefinitionNotAvailableForTheElement)
+TEST_F(HostPropertiesTest, DefinitionNotAvailableForTheElement)
 {
     for (const API_Guid& element : {kW1, kW2, kO1}) {
         const API_Property p = Read(element, kWidth);
@@ -175,7 +172,7 @@ TEST_F(HostProperties, DefinitionNotAvailableForTheElement)
     EXPECT_EQ(Read(kW2, kNote).status, API_Property_NotAvailable);  // the parent item does not count
 }
 
-TEST_F(HostProperties, UnknownIdsAreBadIds)
+TEST_F(HostPropertiesTest, UnknownIdsAreBadIds)
 {
     API_Property p;
     EXPECT_EQ(ACAPI_Element_GetPropertyValue(kUnknown, kMark, p), APIERR_BADID);
@@ -201,7 +198,7 @@ TEST_F(HostProperties, UnknownIdsAreBadIds)
     EXPECT_EQ(ACAPI_Property_GetPropertyGroup(group), APIERR_BADID);
 }
 
-TEST_F(HostProperties, ValuesOfSeveralDefinitionsInTheGivenOrder)
+TEST_F(HostPropertiesTest, ValuesOfSeveralDefinitionsInTheGivenOrder)
 {
     API_PropertyDefinition width;
     width.guid = kWidth;
@@ -223,7 +220,7 @@ TEST_F(HostProperties, ValuesOfSeveralDefinitionsInTheGivenOrder)
 
 // ---- definitions and groups ----
 
-TEST_F(HostProperties, DefinitionsOfAnElementFollowAvailability)
+TEST_F(HostPropertiesTest, DefinitionsOfAnElementFollowAvailability)
 {
     const std::vector<API_Guid> forAll = {kMark, kCount, kTags, kStatus, kOptions, kLocked, kSlope};
     struct Case {
@@ -260,7 +257,7 @@ TEST_F(HostProperties, DefinitionsOfAnElementFollowAvailability)
     }
 }
 
-TEST_F(HostProperties, DefinitionRecord)
+TEST_F(HostPropertiesTest, DefinitionRecord)
 {
     API_PropertyDefinition width;
     width.guid = kWidth;
@@ -285,7 +282,7 @@ TEST_F(HostProperties, DefinitionRecord)
               (std::vector<API_Guid>{kWallItem, kWallExtItem, kWindowItem, kXItem}));
 }
 
-TEST_F(HostProperties, GroupsAndTheirDefinitions)
+TEST_F(HostPropertiesTest, GroupsAndTheirDefinitions)
 {
     GS::Array<API_PropertyGroup> groups;
     ASSERT_EQ(ACAPI_Property_GetPropertyGroups(groups), NoError);
@@ -309,7 +306,7 @@ TEST_F(HostProperties, GroupsAndTheirDefinitions)
 
 // ---- classifications ----
 
-TEST_F(HostProperties, ClassificationSystemsAndItems)
+TEST_F(HostPropertiesTest, ClassificationSystemsAndItems)
 {
     GS::Array<API_ClassificationSystem> systems;
     ASSERT_EQ(ACAPI_Classification_GetClassificationSystems(systems), NoError);
@@ -347,7 +344,7 @@ TEST_F(HostProperties, ClassificationSystemsAndItems)
     EXPECT_EQ(ACAPI_Classification_GetClassificationItemSystem(kUnknown, system), APIERR_BADID);
 }
 
-TEST_F(HostProperties, ClassificationOfElements)
+TEST_F(HostPropertiesTest, ClassificationOfElements)
 {
     // Pairs come in the order of the systems, not of the file.
     GS::Array<GS::Pair<API_Guid, API_Guid>> pairs;
@@ -370,7 +367,7 @@ TEST_F(HostProperties, ClassificationOfElements)
     EXPECT_EQ(ACAPI_Element_GetClassificationInSystem(kUnknown, kClasses, item), APIERR_BADID);
 }
 
-TEST_F(HostProperties, ElementsWithAClassificationItem)
+TEST_F(HostPropertiesTest, ElementsWithAClassificationItem)
 {
     struct Case {
         API_Guid item;
@@ -394,7 +391,7 @@ TEST_F(HostProperties, ElementsWithAClassificationItem)
 
 // ---- attributes ----
 
-TEST_F(HostProperties, AttributesByIndexAndByName)
+TEST_F(HostPropertiesTest, AttributesByIndexAndByName)
 {
     struct Case {
         API_AttrTypeID type;
@@ -461,7 +458,7 @@ TEST_F(HostProperties, AttributesByIndexAndByName)
 
 // ---- IFC ----
 
-TEST_F(HostProperties, IfcSingleValues)
+TEST_F(HostPropertiesTest, IfcSingleValues)
 {
     GS::Array<API_IFCProperty> properties;
     ASSERT_EQ(ACAPI_Element_GetIFCProperties(kW1, false, &properties), NoError);
@@ -507,7 +504,7 @@ TEST_F(HostProperties, IfcSingleValues)
 
 // ---- the project file ----
 
-TEST_F(HostProperties, AttributesAndIfcValuesSurviveTheProjectFile)
+TEST_F(HostPropertiesTest, AttributesAndIfcValuesSurviveTheProjectFile)
 {
     const Host::Model::Project before = Host::GetProject();
     const std::string written = Host::SaveProjectText();
@@ -526,7 +523,9 @@ TEST_F(HostProperties, AttributesAndIfcValuesSurviveTheProjectFile)
     EXPECT_EQ(properties.GetSize(), 7u);
 }
 
-TEST(HostPropertiesFile, MistakesInTheNewSectionsNameTheirPath)
+class HostPropertiesFileTest : public TestHost::HostTest {};
+
+TEST_F(HostPropertiesFileTest, MistakesInTheNewSectionsNameTheirPath)
 {
     struct Case {
         std::string json;
@@ -568,24 +567,19 @@ TEST(HostPropertiesFile, MistakesInTheNewSectionsNameTheirPath)
         EXPECT_FALSE(Host::LoadProjectText(c.json, "t.json", &error)) << c.json;
         EXPECT_EQ(error, "t.json: " + c.error) << c.json;
     }
-    Host::ResetProject();
 }
 
-TEST(HostPropertiesFile, MadeAttributeGuidsFollowTheLayers)
+TEST_F(HostPropertiesFileTest, MadeAttributeGuidsFollowTheLayers)
 {
-    Host::ResetProject();
-    std::string error;
-    ASSERT_TRUE(Host::LoadProjectText(
+    ASSERT_NO_FATAL_FAILURE(LoadText(
         R"({"layers": [{"name": "L"}], "attributes": {"fills": [{"name": "F"}], "surfaces": [{"name": "S"}]},
             "elements": [{"type": "Wall"}]})",
-        "t.json", &error))
-        << error;
+        "t.json"));
     const Host::Model::Project& project = Host::GetProject();
     EXPECT_EQ(project.layers[0].guid, Host::Model::GuidFromCounter(1));
     EXPECT_EQ(project.fills[0].guid, Host::Model::GuidFromCounter(2));
     EXPECT_EQ(project.surfaces[0].guid, Host::Model::GuidFromCounter(3));
     EXPECT_EQ(project.elements.GetKeys()[0], Host::Model::GuidFromCounter(4));
-    Host::ResetProject();
 }
 
 }  // namespace

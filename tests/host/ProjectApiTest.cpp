@@ -6,30 +6,27 @@
 #include "API/Elements.hpp"
 #include "API/Environment.hpp"
 #include "API/ErrorCodes.hpp"
+#include "HostTest.hpp"
 #include "Project.hpp"
 
 namespace {
 
-const std::string kFixtures = QUILLMARK_FIXTURES_DIR;
-
-class ProjectApi : public ::testing::Test {
+class ProjectApiTest : public TestHost::HostTest {
 protected:
     void SetUp() override
     {
-        Host::ResetProject();
-        std::string error;
-        ASSERT_TRUE(Host::LoadProjectFile(kFixtures + "/report_elements.json", &error)) << error;
+        HostTest::SetUp();
+        Load("report_elements.json");
     }
-    void TearDown() override { Host::ResetProject(); }
 
     static const API_Guid kHotlinkedWall;
     static const API_Guid kSlab;
 };
 
-const API_Guid ProjectApi::kHotlinkedWall = APIGuidFromString("0D0E0F10-0000-4000-8000-0000000000A1");
-const API_Guid ProjectApi::kSlab = APIGuidFromString("0D0E0F10-0000-4000-8000-0000000000A2");
+const API_Guid ProjectApiTest::kHotlinkedWall = APIGuidFromString("0D0E0F10-0000-4000-8000-0000000000A1");
+const API_Guid ProjectApiTest::kSlab = APIGuidFromString("0D0E0F10-0000-4000-8000-0000000000A2");
 
-TEST_F(ProjectApi, HeaderOfAnElement)
+TEST_F(ProjectApiTest, HeaderOfAnElement)
 {
     API_Elem_Head head;
     head.guid = kHotlinkedWall;
@@ -62,7 +59,7 @@ TEST_F(ProjectApi, HeaderOfAnElement)
     EXPECT_EQ(ACAPI_Element_GetHeader(nullptr), APIERR_BADPARS);
 }
 
-TEST_F(ProjectApi, ElementTypeNames)
+TEST_F(ProjectApiTest, ElementTypeNames)
 {
     struct Case {
         API_ElemTypeID type;
@@ -80,7 +77,7 @@ TEST_F(ProjectApi, ElementTypeNames)
     EXPECT_EQ(name, "unchanged");
 }
 
-TEST_F(ProjectApi, ElementIdText)
+TEST_F(ProjectApiTest, ElementIdText)
 {
     GS::UniString id;
     EXPECT_EQ(ACAPI_Element_GetElementInfoString(&kHotlinkedWall, &id), NoError);
@@ -91,7 +88,7 @@ TEST_F(ProjectApi, ElementIdText)
     EXPECT_EQ(ACAPI_Element_GetElementInfoString(nullptr, &id), APIERR_BADPARS);
 }
 
-TEST_F(ProjectApi, LayerAttributes)
+TEST_F(ProjectApiTest, LayerAttributes)
 {
     std::string error;
     ASSERT_TRUE(Host::LoadProjectText(R"({"layers": [
@@ -129,7 +126,7 @@ TEST_F(ProjectApi, LayerAttributes)
     EXPECT_EQ(ACAPI_Attribute_Get(nullptr), APIERR_BADPARS);
 }
 
-TEST_F(ProjectApi, ProjectIdentity)
+TEST_F(ProjectApiTest, ProjectIdentity)
 {
     std::string error;
     ASSERT_TRUE(Host::LoadProjectText(

@@ -5,37 +5,16 @@
 #include <string>
 
 #include "API/APIGuid.hpp"
+#include "HostTest.hpp"
 #include "Project.hpp"
 
 namespace {
 
 using namespace Host::Model;
 
-const std::string kFixtures = QUILLMARK_FIXTURES_DIR;
-const std::string kSample = kFixtures + "/../../examples/sample.json";
-
-class ProjectFile : public ::testing::Test {
+class ProjectFileTest : public TestHost::HostTest {
 protected:
-    void SetUp() override { Host::ResetProject(); }
-    void TearDown() override { Host::ResetProject(); }
-
-    static void Load(const std::string& json)
-    {
-        std::string error;
-        ASSERT_TRUE(Host::LoadProjectText(json, "test.json", &error)) << error;
-    }
-    static void LoadFile(const std::string& path)
-    {
-        std::string error;
-        ASSERT_TRUE(Host::LoadProjectFile(path, &error)) << error;
-    }
-    static API_Guid Guid(const char* idOrGuid)
-    {
-        API_Guid guid;
-        EXPECT_TRUE(Host::FindElement(idOrGuid, &guid)) << idOrGuid;
-        return guid;
-    }
-    static const Element& ElementOf(const char* id) { return Host::GetProject().elements.Get(Guid(id)); }
+    static const Element& ElementOf(const char* id) { return Host::GetProject().elements.Get(Id(id)); }
     static const PropertyDefinition& DefinitionOf(const GS::UniString& fullName)
     {
         const Project& project = Host::GetProject();
@@ -46,14 +25,14 @@ protected:
     }
 };
 
-TEST_F(ProjectFile, SampleRoundTripsThroughTheWriter)
+TEST_F(ProjectFileTest, SampleRoundTripsThroughTheWriter)
 {
-    LoadFile(kSample);
+    LoadFile(TestHost::SamplePath());
     const Project loaded = Host::GetProject();
     const std::string written = Host::SaveProjectText();
 
     Host::ResetProject();
-    Load(written);
+    LoadText(written);
     EXPECT_TRUE(Host::GetProject() == loaded);
     EXPECT_EQ(Host::SaveProjectText(), written);
 
@@ -61,9 +40,9 @@ TEST_F(ProjectFile, SampleRoundTripsThroughTheWriter)
     EXPECT_EQ(written.rfind("{\n  \"format\": \"quillmark-project\",\n  \"version\": 1,\n", 0), 0u) << written;
 }
 
-TEST_F(ProjectFile, SampleReadsAsWritten)
+TEST_F(ProjectFileTest, SampleReadsAsWritten)
 {
-    LoadFile(kSample);
+    LoadFile(TestHost::SamplePath());
     const Project& project = Host::GetProject();
 
     EXPECT_EQ(project.info.name, "Sample house");
@@ -76,7 +55,7 @@ TEST_F(ProjectFile, SampleReadsAsWritten)
 
     const Element& window = ElementOf("OK-1");
     EXPECT_EQ(window.type, API_WindowID);
-    EXPECT_EQ(window.owner, Guid("W-1"));
+    EXPECT_EQ(window.owner, Id("W-1"));
     EXPECT_EQ(window.libraryPart, "Окно 1");
     EXPECT_EQ(window.layer, FindLayerByName(project, "Проёмы")->index);
     EXPECT_EQ(ElementOf("W-3").story, 1);
@@ -115,7 +94,7 @@ TEST_F(ProjectFile, SampleReadsAsWritten)
     EXPECT_EQ(openings->id, "Opening");
 }
 
-TEST_F(ProjectFile, MalformedFilesNameThePathAndLeaveTheProject)
+TEST_F(ProjectFileTest, MalformedFilesNameThePathAndLeaveTheProject)
 {
     struct Case {
         const char* json;
@@ -196,7 +175,7 @@ TEST_F(ProjectFile, MalformedFilesNameThePathAndLeaveTheProject)
          "$.elements[0].classification.C: unknown item \"Window\" in classification system \"C\""},
     };
 
-    LoadFile(kSample);
+    LoadFile(TestHost::SamplePath());
     const Project before = Host::GetProject();
     auto expectFailure = [&](const std::string& json, const std::string& message) {
         std::string error;
@@ -213,21 +192,22 @@ TEST_F(ProjectFile, MalformedFilesNameThePathAndLeaveTheProject)
     EXPECT_TRUE(Host::LoadProjectText(std::string("{") + base + "\"elements\": []}", "ok.json", &error)) << error;
 }
 
-TEST_F(ProjectFile, SyntaxErrorsGiveLineAndOffset)
+TEST_F(ProjectFileTest, SyntaxErrorsGiveLineAndOffset)
 {
-    Load(R"({"elements": [{"type": "Wall"}]})");
+    LoadText(R"({"elements": [{"type": "Wall"}]})");
     const Project before = Host::GetProject();
     std::string error;
     EXPECT_FALSE(Host::LoadProjectText("{\n  \"elements\": [}\n", "bad.json", &error));
     EXPECT_EQ(error.rfind("bad.json: line 2, column 16 (byte 17): ", 0), 0u) << error;
     EXPECT_TRUE(Host::GetProject() == before);
 
-    EXPECT_FALSE(Host::LoadProjectFile(kFixtures + "/does-not-exist.json", &error));
-    EXPECT_EQ(error, kFixtures + "/does-not-exist.json: cannot open the file");
+    const std::string missing = TestHost::FixturePath("does-not-exist.json");
+    EXPECT_FALSE(Host::LoadProjectFile(missing, &error));
+    EXPECT_EQ(error, missing + ": cannot open the file");
     EXPECT_TRUE(Host::GetProject() == before);
 }
 
-TEST_F(ProjectFile, NumbersAndIndexesPastTheirRangeAreRefused)
+TEST_F(ProjectFileTest, NumbersAndIndexesPastTheirRangeAreRefused)
 {
     struct Case {
         const char* json;
@@ -258,29 +238,29 @@ TEST_F(ProjectFile, NumbersAndIndexesPastTheirRangeAreRefused)
         EXPECT_EQ(error, std::string("bad.json: ") + c.message);
     }
     // The last index of a range is still fine.
-    Load(R"({"stories": [{"index": 32766}, {}], "layers": [{"index": 2147483646, "name": "a"}, {"name": "b"}]})");
+    LoadText(R"({"stories": [{"index": 32766}, {}], "layers": [{"index": 2147483646, "name": "a"}, {"name": "b"}]})");
     EXPECT_EQ(Host::GetProject().stories[1].index, 32767);
     EXPECT_EQ(Host::GetProject().layers[1].index, 2147483647);
 }
 
-TEST_F(ProjectFile, NumbersRoundTripBitForBit)
+TEST_F(ProjectFileTest, NumbersRoundTripBitForBit)
 {
     const double values[] = {1.5702963267948966, 0.1, 1e-300, 123456789.12345678, -2.2250738585072014e-308,
                              0.0, 4.9406564584124654e-324};
     for (const double level : values) {
         char json[128];
         std::snprintf(json, sizeof(json), R"({"stories": [{"level": %.17g}]})", level);
-        Load(json);
+        LoadText(json);
         const std::string first = Host::SaveProjectText();
         EXPECT_EQ(Host::GetProject().stories[0].level, level) << json;
         Host::ResetProject();
-        Load(first);
+        LoadText(first);
         EXPECT_EQ(Host::GetProject().stories[0].level, level) << json;
         EXPECT_EQ(Host::SaveProjectText(), first);
     }
 }
 
-TEST_F(ProjectFile, NumbersAreReadExactlyHoweverTheyAreWritten)
+TEST_F(ProjectFileTest, NumbersAreReadExactlyHoweverTheyAreWritten)
 {
     struct Case {
         std::string written;
@@ -296,15 +276,15 @@ TEST_F(ProjectFile, NumbersAreReadExactlyHoweverTheyAreWritten)
         {"18446744073709551616", 18446744073709551616.0},  // past every integer type
     };
     for (const Case& c : cases) {
-        Load("{\"stories\": [{\"level\": " + c.written + "}]}");
+        LoadText("{\"stories\": [{\"level\": " + c.written + "}]}");
         EXPECT_EQ(Host::GetProject().stories[0].level, c.level) << c.written;
     }
     // Integers stay integers as long as they fit.
-    Load(R"({"stories": [{"index": -32768}], "layers": [{"index": 2147483647, "name": "a"}]})");
+    LoadText(R"({"stories": [{"index": -32768}], "layers": [{"index": 2147483647, "name": "a"}]})");
     EXPECT_EQ(Host::GetProject().stories[0].index, -32768);
 }
 
-TEST_F(ProjectFile, NestingIsBoundedWithoutExhaustingTheStack)
+TEST_F(ProjectFileTest, NestingIsBoundedWithoutExhaustingTheStack)
 {
     std::string error;
     // Unclosed: a syntax error at the end, found without recursion.
@@ -324,9 +304,9 @@ TEST_F(ProjectFile, NestingIsBoundedWithoutExhaustingTheStack)
     EXPECT_NE(error.find("Nesting deeper than 256 levels."), std::string::npos) << error;
 }
 
-TEST_F(ProjectFile, ReferencesByGuidIdAndGroupName)
+TEST_F(ProjectFileTest, ReferencesByGuidIdAndGroupName)
 {
-    Load(R"({
+    LoadText(R"({
       "layers": [{"name": "A", "index": 7}],
       "propertyGroups": [{"name": "Общие", "properties": [
         {"name": "Марка", "guid": "00000000-0000-4000-8000-0000000000D1"},
@@ -363,32 +343,32 @@ TEST_F(ProjectFile, ReferencesByGuidIdAndGroupName)
     EXPECT_TRUE(GetPropertyValue(ElementOf("D"), number).keys.IsEmpty());
     EXPECT_EQ(GetPropertyValue(ElementOf("D"), DefinitionOf("Общие/Список")).variants,
               (GS::Array<Variant>{MakeText("x"), MakeText("y")}));
-    EXPECT_EQ(project.selection, (GS::Array<API_Guid>{Guid("D"), wall}));
+    EXPECT_EQ(project.selection, (GS::Array<API_Guid>{Id("D"), wall}));
 
     // The same project after a round trip, with the readable references written.
     const Project loaded = project;
     const std::string written = Host::SaveProjectText();
     EXPECT_NE(written.find("\"owner\": \"W\""), std::string::npos) << written;
     EXPECT_NE(written.find("\"Общие/Номер\": [\n"), std::string::npos) << written;
-    Load(written);
+    LoadText(written);
     EXPECT_TRUE(Host::GetProject() == loaded);
 }
 
-TEST_F(ProjectFile, MadeGuidsAreDeterministicAndAvoidGivenOnes)
+TEST_F(ProjectFileTest, MadeGuidsAreDeterministicAndAvoidGivenOnes)
 {
-    LoadFile(kFixtures + "/minimal.json");
-    const API_Guid first = Guid("W-1");
+    Load("minimal.json");
+    const API_Guid first = Id("W-1");
     const API_Guid layer = Host::GetProject().layers[0].guid;
     EXPECT_NE(first, APINULLGuid);
-    LoadFile(kFixtures + "/minimal.json");
-    EXPECT_EQ(Guid("W-1"), first);
+    Load("minimal.json");
+    EXPECT_EQ(Id("W-1"), first);
     EXPECT_EQ(Host::GetProject().layers[0].guid, layer);
 
     // A GUID the file gives later is not made again for an earlier element.
     const std::string taken = APIGuidToString(GuidFromCounter(1)).ToUtf8();
-    Load(R"({"elements": [{"type": "Wall", "id": "A"}, {"type": "Wall", "id": "B", "guid": ")" + taken + "\"}]}");
-    EXPECT_EQ(Guid("B"), GuidFromCounter(1));
-    EXPECT_EQ(Guid("A"), GuidFromCounter(2));
+    LoadText(R"({"elements": [{"type": "Wall", "id": "A"}, {"type": "Wall", "id": "B", "guid": ")" + taken + "\"}]}");
+    EXPECT_EQ(Id("B"), GuidFromCounter(1));
+    EXPECT_EQ(Id("A"), GuidFromCounter(2));
 
     // New GUIDs continue after the loaded ones; a reset starts the counter again.
     EXPECT_EQ(NewGuid(Host::GetProject()), GuidFromCounter(3));
@@ -397,9 +377,9 @@ TEST_F(ProjectFile, MadeGuidsAreDeterministicAndAvoidGivenOnes)
     EXPECT_EQ(NewGuid(Host::GetProject()), GuidFromCounter(1));
 }
 
-TEST_F(ProjectFile, DefaultsFillWhatIsOmitted)
+TEST_F(ProjectFileTest, DefaultsFillWhatIsOmitted)
 {
-    Load(R"({"layers": [{"name": "First"}, {"name": "Second"}],
+    LoadText(R"({"layers": [{"name": "First"}, {"name": "Second"}],
              "propertyGroups": [{"name": "G", "properties": [{"name": "N", "type": "real"}]}],
              "elements": [{"type": "Lamp"}]})");
     const Project& project = Host::GetProject();
@@ -416,9 +396,9 @@ TEST_F(ProjectFile, DefaultsFillWhatIsOmitted)
     EXPECT_EQ(GetPropertyValue(lamp, n).variants, GS::Array<Variant>{MakeReal(0.0)});
 }
 
-TEST_F(ProjectFile, SavedFileLoadsBack)
+TEST_F(ProjectFileTest, SavedFileLoadsBack)
 {
-    LoadFile(kFixtures + "/report_elements.json");
+    Load("report_elements.json");
     const Project loaded = Host::GetProject();
     const std::string path = ::testing::TempDir() + "quillmark-project-save.json";
     std::string error;
@@ -432,9 +412,9 @@ TEST_F(ProjectFile, SavedFileLoadsBack)
     EXPECT_EQ(error, "/nonexistent-dir/x.json: cannot write the file");
 }
 
-TEST_F(ProjectFile, FindElementBySelectorText)
+TEST_F(ProjectFileTest, FindElementBySelectorText)
 {
-    Load(R"({"elements": [
+    LoadText(R"({"elements": [
         {"type": "Wall", "id": "W", "guid": "00000000-0000-4000-8000-0000000000A1"},
         {"type": "Wall", "id": "Twin"}, {"type": "Wall", "id": "Twin"}, {"type": "Slab"}]})");
     API_Guid guid;

@@ -6,18 +6,16 @@
 #include <string>
 
 #include "AddOnResources.hpp"
-#include "Host.hpp"
-#include "Project.hpp"
-#include "TestHost.hpp"
+#include "HostTest.hpp"
 #include "PropertyCache.hpp"
 
 namespace TestHost {
 
-class AddOnTest : public ::testing::Test {
+class AddOnTest : public HostTest {
 protected:
     void SetUp() override
     {
-        Host::Reset();
+        HostTest::SetUp();
         PropertyCache::Instance() = PropertyCache();
         std::string error;
         ASSERT_TRUE(LoadAddOnResources(&error)) << error;
@@ -25,23 +23,8 @@ protected:
 
     void TearDown() override
     {
-        Host::Reset();
+        HostTest::TearDown();
         PropertyCache::Instance() = PropertyCache();
-    }
-
-    // Loads a project from tests/fixtures.
-    static void Load(const std::string& fixture)
-    {
-        std::string error;
-        ASSERT_TRUE(Host::LoadProjectFile(FixturePath(fixture), &error)) << error;
-    }
-
-    // The element with that element ID or GUID.
-    static API_Guid Id(const char* id)
-    {
-        API_Guid guid;
-        EXPECT_TRUE(Host::FindElement(GS::UniString(id), &guid)) << id;
-        return guid;
     }
 };
 

@@ -8,7 +8,11 @@
 
 namespace TestHost {
 
+std::string SourcePath(const std::string& relative) { return std::string(QUILLMARK_SOURCE_DIR) + "/" + relative; }
+
 std::string FixturePath(const std::string& name) { return std::string(QUILLMARK_FIXTURES_DIR) + "/" + name; }
+
+std::string SamplePath() { return SourcePath("examples/sample.json"); }
 
 std::string MakeTempDir()
 {

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "API/ErrorCodes.hpp"
+#include "API/UserInput.hpp"
 #include "AddOnTest.hpp"
-#include "CommonFunction.hpp"
+#include "ElementParts.hpp"
+#include "ElementTypes.hpp"
 #include "Host.hpp"
 #include "HostInput.hpp"
 #include "Project.hpp"
@@ -98,6 +100,30 @@ TEST_F(ElementTypes, NeighbourRecordsOfTypes)
         EXPECT_EQ(GetElemTypeByNeigId(neig.neigID).typeID, t);
     }
     EXPECT_EQ(GetElemTypeByNeigId(static_cast<API_NeigID>(3)).typeID, API_ZombieElemID);
+}
+
+// The add-on keeps its own copy of the host's table of neighbour ids; a click on an element
+// must give the record the add-on makes for the element's type.
+TEST_F(ElementTypes, NeighbourTableAgreesWithTheHostsClicks)
+{
+    Load("pick_elements.json");
+    Host::Model::Element& chair = *Host::Model::FindElement(Host::GetProject(), Id("CHAIR"));
+    std::vector<Int32> types;
+    for (Int32 t = 1; t <= API_OpeningID; ++t) types.push_back(t);
+    types.push_back(API_ExternalElemID);
+    for (const Int32 t : types) {
+        chair.type = static_cast<API_ElemTypeID>(t);
+        Host::QueuePointInput({2.0, 2.0, 0.0});
+        API_GetPointType click;
+        ASSERT_EQ(ACAPI_UserInput_GetPoint(&click), NoError);
+
+        API_Elem_Head head;
+        head.type = chair.type;
+        API_Neig neig;
+        EXPECT_EQ(ElemTypeToNeig(neig, head), click.neig.neigID != APINeig_None) << t;
+        EXPECT_EQ(neig.neigID, click.neig.neigID) << t;
+        EXPECT_EQ(neig.inIndex, click.neig.inIndex) << t;
+    }
 }
 
 TEST_F(ElementTypes, CurtainWallPartsAreReadThroughTheirObjects)

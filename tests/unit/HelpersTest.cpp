@@ -9,6 +9,7 @@
 
 #include "API/ErrorCodes.hpp"
 #include "AddOnResources.hpp"
+#include "ErrorTexts.hpp"
 #include "EscapeCodes.hpp"
 #include "Helpers.hpp"
 #include "Host.hpp"
@@ -176,6 +177,25 @@ TEST(Helpers, UniStringToDouble)
     // Only the first 63 characters are read: 70 digits give a 63-digit number.
     EXPECT_TRUE(UniStringToDouble(std::string(70, '1'), value));
     EXPECT_DOUBLE_EQ(value, std::stod(std::string(63, '1')));
+}
+
+TEST(Helpers, UniStringToShort)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        Int16 value;
+    };
+    const Case cases[] = {
+        {" 12 ", true, 12}, {"-32768", true, -32768}, {"32767", true, 32767}, {"+5", true, 5},
+        {"32768", false, 99}, {"-32769", false, 99}, {"", false, 99}, {"1.5", false, 99},
+        {"12a", false, 99}, {"-", false, 99}, {"99999999999999", false, 99},
+    };
+    for (const Case& c : cases) {
+        Int16 value = 99;
+        EXPECT_EQ(UniStringToShort(c.text, value), c.ok) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+    }
 }
 
 TEST(Helpers, SplitText)

@@ -13,6 +13,7 @@
 #include "FormatStrings.hpp"
 #include "Host.hpp"
 #include "ParamConvert.hpp"
+#include "ParamConvertHost.hpp"
 #include "ParamKeys.hpp"
 #include "Project.hpp"
 #include "PropertyCache.hpp"

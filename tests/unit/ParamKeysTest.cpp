@@ -340,28 +340,12 @@ TEST_F(ParamKeysTest, SubstitutionStopsAfterTenPasses)
     EXPECT_GT(t.GetLength(), MaxExpandedLength / 7);
 }
 
-TEST_F(ParamKeysTest, ListDataKeysAndShortNumbers)
+TEST_F(ParamKeysTest, ListDataKeys)
 {
     EXPECT_TRUE(IsListDataKey("{@listdata:elem.a}"));
     EXPECT_TRUE(IsListDataKey("%subpos.x%"));
     EXPECT_FALSE(IsListDataKey("{@listdata:other.a}"));
     EXPECT_FALSE(IsListDataKey("elem.a"));
-
-    struct Case {
-        const char* text;
-        bool ok;
-        Int16 value;
-    };
-    const Case cases[] = {
-        {" 12 ", true, 12}, {"-32768", true, -32768}, {"32767", true, 32767}, {"+5", true, 5},
-        {"32768", false, 99}, {"-32769", false, 99}, {"", false, 99}, {"1.5", false, 99},
-        {"12a", false, 99}, {"-", false, 99}, {"99999999999999", false, 99},
-    };
-    for (const Case& c : cases) {
-        Int16 value = 99;
-        EXPECT_EQ(UniStringToShort(c.text, value), c.ok) << c.text;
-        EXPECT_EQ(value, c.value) << c.text;
-    }
 }
 
 }  // namespace

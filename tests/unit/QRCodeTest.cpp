@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Helpers.hpp"
+#include "QRCode.hpp"
 
 namespace {
 

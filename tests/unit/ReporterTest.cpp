@@ -5,6 +5,7 @@
 
 #include "API/ErrorCodes.hpp"
 #include "AddOnResources.hpp"
+#include "ErrorTexts.hpp"
 #include "Host.hpp"
 #include "Project.hpp"
 #include "Reporter.hpp"

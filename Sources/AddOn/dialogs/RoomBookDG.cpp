@@ -4,15 +4,17 @@
 #include "DG/Dialogs.hpp"
 #include "Definitions.hpp"
 #include "PendingServices.hpp"
+#include "ResourceIds.hpp"
 #include "dialogs/PaletteRegistration.hpp"
 
 namespace {
 
-constexpr short RoomBookStartDialogResId = 32582;
-
 class RoomBookStartDialog : public DG::ModalDialog {
 public:
-    RoomBookStartDialog() : DG::ModalDialog(ACAPI_GetOwnResModule(), RoomBookStartDialogResId, ACAPI_GetOwnResModule()) {}
+    RoomBookStartDialog()
+        : DG::ModalDialog(ACAPI_GetOwnResModule(), ResId::RoomBookStartDialog, ACAPI_GetOwnResModule())
+    {
+    }
     int result = 0;
 
 protected:

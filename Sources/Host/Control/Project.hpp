@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "../Impl/ProjectModel.hpp"  // the model's records are part of this interface
 #include "API/APIGuid.hpp"
 #include "GS/UniString.hpp"
+#include "ProjectModel.hpp"  // the model's records are part of this interface
 
 namespace Host {
 

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <clocale>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <locale.h>
 
@@ -144,40 +143,6 @@ std::string DescribeJsonError(const std::string& text, const JsonSyntaxError& er
     }
     return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1) + " (byte " +
            std::to_string(offset) + "): " + error.message;
-}
-
-std::string QuoteJsonText(const std::string& text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (u < 0x20 || u == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof(escaped), "\\u%04X", u);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
-std::string JsonMemberPath(const std::string& parent, const std::string& key)
-{
-    const auto plain = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    };
-    const bool isPlain = !key.empty() && !(key[0] >= '0' && key[0] <= '9') && std::all_of(key.begin(), key.end(), plain);
-    return isPlain ? parent + "." + key : parent + "[" + QuoteJsonText(key) + "]";
 }
 
 }  // namespace Host

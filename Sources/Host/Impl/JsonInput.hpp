@@ -26,10 +26,4 @@ bool ParseJsonText(rapidjson::Document& document, const std::string& text, bool 
 // "line L, column C (byte B): message" for the error's offset in the text.
 std::string DescribeJsonError(const std::string& text, const JsonSyntaxError& error);
 
-// A text in double quotes as JSON writes it, so that a message stays on one line.
-std::string QuoteJsonText(const std::string& text);
-// The JSON path of an object's member: "$.a.b", or "$.a[\"odd key\"]" for a key that is no
-// plain name.
-std::string JsonMemberPath(const std::string& parent, const std::string& key);
-
 }  // namespace Host

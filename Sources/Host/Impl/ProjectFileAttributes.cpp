@@ -1,13 +1,7 @@
 #include "ProjectFileAttributes.hpp"
 
-#include <algorithm>
-#include <cmath>
-#include <initializer_list>
 #include <limits>
-#include <unordered_set>
 #include <vector>
-
-#include "JsonInput.hpp"
 
 namespace Host {
 namespace ProjectFile {
@@ -15,85 +9,6 @@ namespace ProjectFile {
 namespace {
 
 using namespace Model;
-using Json = rapidjson::Value;
-
-// ---- reading helpers (the reader's conventions: JSON paths, quoted texts) ----
-
-std::string Quote(const std::string& text) { return QuoteJsonText(text); }
-std::string Quote(const GS::UniString& text) { return Quote(text.ToUtf8()); }
-std::string Member(const std::string& parent, const char* key) { return parent + "." + key; }
-std::string At(const std::string& parent, std::size_t index) { return parent + "[" + std::to_string(index) + "]"; }
-std::string Utf8(const Json& v) { return std::string(v.GetString(), v.GetStringLength()); }
-
-const Json* Find(const Json& object, const char* key)
-{
-    auto it = object.FindMember(key);
-    return it == object.MemberEnd() ? nullptr : &it->value;
-}
-
-void CheckObject(const Json& v, const std::string& path, const std::vector<const char*>& keys, FailFunction fail)
-{
-    if (!v.IsObject()) fail(path, "expected an object");
-    std::unordered_set<std::string> seen;
-    for (auto m = v.MemberBegin(); m != v.MemberEnd(); ++m) {
-        const std::string key = Utf8(m->name);
-        const std::string p = JsonMemberPath(path, key);
-        if (!seen.insert(key).second) fail(p, "duplicate key");
-        if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; })) fail(p, "unknown key");
-    }
-}
-
-GS::UniString GetText(const Json& v, const std::string& path, FailFunction fail)
-{
-    if (!v.IsString()) fail(path, "expected a text");
-    return GS::UniString(Utf8(v));
-}
-
-GS::UniString GetText(const Json& object, const std::string& path, const char* key, FailFunction fail)
-{
-    const Json* v = Find(object, key);
-    return v == nullptr ? GS::UniString() : GetText(*v, Member(path, key), fail);
-}
-
-const Json& Require(const Json& object, const std::string& path, const char* key, FailFunction fail)
-{
-    const Json* v = Find(object, key);
-    if (v == nullptr) fail(path, std::string("missing key ") + Quote(std::string(key)));
-    return *v;
-}
-
-Int64 GetInteger(const Json& v, const std::string& path, Int64 min, Int64 max, FailFunction fail)
-{
-    if (!v.IsInt64()) fail(path, "expected an integer");
-    const Int64 n = v.GetInt64();
-    if (n < min || n > max) fail(path, "integer " + std::to_string(n) + " out of range");
-    return n;
-}
-
-double GetNumber(const Json& v, const std::string& path, FailFunction fail)
-{
-    if (!v.IsNumber()) fail(path, "expected a number");
-    if (!std::isfinite(v.GetDouble())) fail(path, "number out of range");
-    return v.GetDouble();
-}
-
-API_Guid ReadOwnGuid(const Json& object, const std::string& path, GuidPaths& guidPaths, FailFunction fail)
-{
-    const Json* v = Find(object, "guid");
-    if (v == nullptr) return APINULLGuid;
-    const std::string guidPath = Member(path, "guid");
-    if (!v->IsString()) fail(guidPath, "expected a text");
-    const std::string text = Utf8(*v);
-    GS::Guid guid;
-    if (!guid.ConvertFromString(GS::UniString(text))) fail(guidPath, "expected a GUID, not " + Quote(text));
-    const API_Guid result = GSGuid2APIGuid(guid);
-    if (result == APINULLGuid) fail(guidPath, "the null GUID names nothing");
-    auto found = guidPaths.find(result);
-    if (found != guidPaths.end())
-        fail(guidPath, "duplicate GUID " + APIGuidToString(result).ToUtf8() + " (also at " + found->second + ")");
-    guidPaths.emplace(result, guidPath);
-    return result;
-}
 
 // ---- attribute tables ----
 
@@ -113,68 +28,58 @@ const T* ByName(const GS::Array<T>& table, const GS::UniString& name)
     return nullptr;
 }
 
-void ReadExtra(const Json&, const std::string&, const Project&, LineType&, FailFunction) {}
-void ReadExtra(const Json&, const std::string&, const Project&, Fill&, FailFunction) {}
-void ReadExtra(const Json&, const std::string&, const Project&, Composite&, FailFunction) {}
-void ReadExtra(const Json&, const std::string&, const Project&, Surface&, FailFunction) {}
-void ReadExtra(const Json&, const std::string&, const Project&, Profile&, FailFunction) {}
+void ReadExtra(const JsonNode&, const Project&, LineType&) {}
+void ReadExtra(const JsonNode&, const Project&, Fill&) {}
+void ReadExtra(const JsonNode&, const Project&, Composite&) {}
+void ReadExtra(const JsonNode&, const Project&, Surface&) {}
+void ReadExtra(const JsonNode&, const Project&, Profile&) {}
 
-API_AttributeIndex ReadFillRef(const Json& v, const std::string& path, const Project& project, FailFunction fail)
+API_AttributeIndex ReadFillRef(const JsonNode& v, const Project& project)
 {
-    if (v.IsString()) {
-        const Fill* fill = ByName(project.fills, GS::UniString(Utf8(v)));
-        if (fill == nullptr) fail(path, "unknown fill " + Quote(Utf8(v)));
+    if (v.Value().IsString()) {
+        const Fill* fill = ByName(project.fills, v.Text());
+        if (fill == nullptr) v.Fail("unknown fill " + v.Shown());
         return fill->index;
     }
-    if (!v.IsInt()) fail(path, "expected a fill name or index");
-    const Int32 index = v.GetInt();
-    if (index != 0 && ByIndex(project.fills, index) == nullptr)
-        fail(path, "unknown fill index " + std::to_string(index));
+    if (!v.Value().IsInt()) v.Fail("expected a fill name or index");
+    const Int32 index = v.Value().GetInt();
+    if (index != 0 && ByIndex(project.fills, index) == nullptr) v.Fail("unknown fill index " + std::to_string(index));
     return index;
 }
 
-void ReadExtra(const Json& v, const std::string& path, const Project& project, BuildingMaterial& material,
-               FailFunction fail)
+void ReadExtra(const JsonNode& v, const Project& project, BuildingMaterial& material)
 {
-    material.id = GetText(v, path, "id", fail);
-    material.description = GetText(v, path, "description", fail);
-    material.manufacturer = GetText(v, path, "manufacturer", fail);
-    if (const Json* density = Find(v, "density")) material.density = GetNumber(*density, Member(path, "density"), fail);
-    if (const Json* cutFill = Find(v, "cutFill"))
-        material.cutFill = ReadFillRef(*cutFill, Member(path, "cutFill"), project, fail);
+    material.id = v.Text("id");
+    material.description = v.Text("description");
+    material.manufacturer = v.Text("manufacturer");
+    if (const auto density = v.Find("density")) material.density = density->Number();
+    if (const auto cutFill = v.Find("cutFill")) material.cutFill = ReadFillRef(*cutFill, project);
 }
 
 template <class T>
-void ReadTable(const Json& section, const std::string& sectionPath, const char* key, const char* what,
-               std::vector<const char*> keys, Project& project, GS::Array<T>& table, GuidPaths& guidPaths,
-               FailFunction fail)
+void ReadTable(const JsonNode& section, const char* key, const char* what, std::vector<const char*> keys,
+               Project& project, GS::Array<T>& table, GuidPaths& guidPaths)
 {
-    const Json* array = Find(section, key);
-    if (array == nullptr) return;
-    const std::string path = Member(sectionPath, key);
-    if (!array->IsArray()) fail(path, "expected an array");
+    const std::optional<JsonNode> array = section.FindArray(key);
+    if (!array) return;
     keys.insert(keys.end(), {"guid", "index", "name"});
     Int64 next = 1;
-    for (rapidjson::SizeType i = 0; i < array->Size(); ++i) {
-        const std::string p = At(path, i);
-        const Json& v = (*array)[i];
-        CheckObject(v, p, keys, fail);
+    for (const JsonNode& v : array->Items()) {
+        v.CheckObject(keys);
         T attribute;
-        attribute.guid = ReadOwnGuid(v, p, guidPaths, fail);
-        const Json* index = Find(v, "index");
-        const Int64 n = index != nullptr ? GetInteger(*index, Member(p, "index"), 1,
-                                                      std::numeric_limits<Int32>::max(), fail)
-                                         : next;
+        attribute.guid = ReadOwnGuid(v, guidPaths);
+        const std::optional<JsonNode> index = v.Find("index");
+        const Int64 n = index ? index->Integer(1, std::numeric_limits<Int32>::max()) : next;
         if (n > std::numeric_limits<Int32>::max())
-            fail(p, std::string("implicit ") + what + " index " + std::to_string(n) + " out of range");
+            v.Fail(std::string("implicit ") + what + " index " + std::to_string(n) + " out of range");
         if (ByIndex(table, n) != nullptr)
-            fail(index != nullptr ? Member(p, "index") : p,
-                 std::string("duplicate ") + what + " index " + std::to_string(n));
+            (index ? *index : v).Fail(std::string("duplicate ") + what + " index " + std::to_string(n));
         attribute.index = static_cast<API_AttributeIndex>(n);
-        attribute.name = GetText(Require(v, p, "name", fail), Member(p, "name"), fail);
+        const JsonNode name = v.Require("name");
+        attribute.name = name.Text();
         if (ByName(table, attribute.name) != nullptr)
-            fail(Member(p, "name"), std::string("duplicate ") + what + " name " + Quote(attribute.name));
-        ReadExtra(v, p, project, attribute, fail);
+            name.Fail(std::string("duplicate ") + what + " name " + QuoteJsonText(attribute.name));
+        ReadExtra(v, project, attribute);
         table.Push(attribute);
         next = n + 1;
     }
@@ -184,61 +89,36 @@ void ReadTable(const Json& section, const std::string& sectionPath, const char* 
 template <class T>
 void AssignGuids(GS::Array<T>& table, Project& project, GuidPaths& guidPaths)
 {
-    for (T& attribute : table) {
-        if (attribute.guid != APINULLGuid) continue;
-        do {
-            attribute.guid = GuidFromCounter(++project.guidCounter);
-        } while (guidPaths.count(attribute.guid) != 0);
-        guidPaths.emplace(attribute.guid, std::string());
-    }
+    for (T& attribute : table) AssignGuid(project, guidPaths, &attribute.guid);
 }
 
 // ---- IFC values ----
 
-IfcPrimitive InferPrimitive(const Json& v, const std::string& path, FailFunction fail)
+IfcPrimitive InferPrimitive(const JsonNode& v)
 {
-    if (v.IsBool()) return IfcPrimitive::Boolean;
-    if (v.IsInt64()) return IfcPrimitive::Integer;
-    if (v.IsNumber()) return IfcPrimitive::Real;
-    if (v.IsString()) return IfcPrimitive::String;
-    fail(path, "expected an integer, a number, a text or true/false");
-    return IfcPrimitive::String;
+    const rapidjson::Value& value = v.Value();
+    if (value.IsBool()) return IfcPrimitive::Boolean;
+    if (value.IsInt64()) return IfcPrimitive::Integer;
+    if (value.IsNumber()) return IfcPrimitive::Real;
+    if (value.IsString()) return IfcPrimitive::String;
+    v.Fail("expected an integer, a number, a text or true/false");
 }
 
-void ReadIfcValue(const Json& v, const std::string& path, IfcProperty& p, FailFunction fail)
+void ReadIfcValue(const JsonNode& v, IfcProperty& p)
 {
     switch (p.primitive) {
-        case IfcPrimitive::Integer:
-            p.intValue = GetInteger(v, path, std::numeric_limits<Int64>::min(), std::numeric_limits<Int64>::max(),
-                                    fail);
-            break;
-        case IfcPrimitive::Real: p.realValue = GetNumber(v, path, fail); break;
-        case IfcPrimitive::Boolean:
-            if (!v.IsBool()) fail(path, "expected true or false");
-            p.boolValue = v.GetBool();
-            break;
+        case IfcPrimitive::Integer: p.intValue = v.Integer(); break;
+        case IfcPrimitive::Real: p.realValue = v.Number(); break;
+        case IfcPrimitive::Boolean: p.boolValue = v.Bool(); break;
         case IfcPrimitive::Logical:
-            if (!v.IsBool() && !v.IsNull()) fail(path, "expected true, false or null");
-            p.intValue = v.IsNull() ? 1 : (v.GetBool() ? 2 : 0);
+            if (!v.Value().IsBool() && !v.Value().IsNull()) v.Fail("expected true, false or null");
+            p.intValue = v.Value().IsNull() ? 1 : (v.Value().GetBool() ? 2 : 0);
             break;
-        case IfcPrimitive::String: p.textValue = GetText(v, path, fail); break;
+        case IfcPrimitive::String: p.textValue = v.Text(); break;
     }
 }
 
 // ---- writing ----
-
-void String(Writer& w, const GS::UniString& text)
-{
-    const std::string utf8 = text.ToUtf8();
-    w.String(utf8.data(), static_cast<rapidjson::SizeType>(utf8.size()));
-}
-
-void TextMember(Writer& w, const char* key, const GS::UniString& text)
-{
-    if (text.IsEmpty()) return;
-    w.Key(key);
-    String(w, text);
-}
 
 void WriteExtra(Writer&, const Project&, const LineType&) {}
 void WriteExtra(Writer&, const Project&, const Fill&) {}
@@ -248,9 +128,9 @@ void WriteExtra(Writer&, const Project&, const Profile&) {}
 
 void WriteExtra(Writer& w, const Project& project, const BuildingMaterial& material)
 {
-    TextMember(w, "id", material.id);
-    TextMember(w, "description", material.description);
-    TextMember(w, "manufacturer", material.manufacturer);
+    WriteTextMember(w, "id", material.id);
+    WriteTextMember(w, "description", material.description);
+    WriteTextMember(w, "manufacturer", material.manufacturer);
     if (material.density != 0.0) {
         w.Key("density");
         w.Double(material.density);
@@ -258,7 +138,7 @@ void WriteExtra(Writer& w, const Project& project, const BuildingMaterial& mater
     if (material.cutFill != 0) {
         w.Key("cutFill");
         if (const Fill* fill = ByIndex(project.fills, material.cutFill))
-            String(w, fill->name);
+            WriteText(w, fill->name);
         else
             w.Int(material.cutFill);
     }
@@ -275,11 +155,11 @@ void WriteTable(Writer& w, const Project& project, const char* key, const GS::Ar
     for (const T& attribute : sorted) {
         w.StartObject();
         w.Key("guid");
-        String(w, APIGuidToString(attribute.guid));
+        WriteText(w, APIGuidToString(attribute.guid));
         w.Key("index");
         w.Int(attribute.index);
         w.Key("name");
-        String(w, attribute.name);
+        WriteText(w, attribute.name);
         WriteExtra(w, project, attribute);
         w.EndObject();
     }
@@ -288,19 +168,17 @@ void WriteTable(Writer& w, const Project& project, const char* key, const GS::Ar
 
 }  // namespace
 
-void ReadAttributes(const rapidjson::Value& v, const std::string& path, Project& project, GuidPaths& guidPaths,
-                    FailFunction fail)
+void ReadAttributes(const JsonNode& v, Project& project, GuidPaths& guidPaths)
 {
-    CheckObject(v, path, {"lineTypes", "fills", "composites", "surfaces", "profiles", "buildingMaterials"}, fail);
-    ReadTable(v, path, "lineTypes", "line type", {}, project, project.lineTypes, guidPaths, fail);
+    v.CheckObject({"lineTypes", "fills", "composites", "surfaces", "profiles", "buildingMaterials"});
+    ReadTable(v, "lineTypes", "line type", {}, project, project.lineTypes, guidPaths);
     // Fills before building materials: a material names its cut fill.
-    ReadTable(v, path, "fills", "fill", {}, project, project.fills, guidPaths, fail);
-    ReadTable(v, path, "composites", "composite", {}, project, project.composites, guidPaths, fail);
-    ReadTable(v, path, "surfaces", "surface", {}, project, project.surfaces, guidPaths, fail);
-    ReadTable(v, path, "profiles", "profile", {}, project, project.profiles, guidPaths, fail);
-    ReadTable(v, path, "buildingMaterials", "building material",
-              {"id", "description", "manufacturer", "density", "cutFill"}, project, project.buildingMaterials,
-              guidPaths, fail);
+    ReadTable(v, "fills", "fill", {}, project, project.fills, guidPaths);
+    ReadTable(v, "composites", "composite", {}, project, project.composites, guidPaths);
+    ReadTable(v, "surfaces", "surface", {}, project, project.surfaces, guidPaths);
+    ReadTable(v, "profiles", "profile", {}, project, project.profiles, guidPaths);
+    ReadTable(v, "buildingMaterials", "building material", {"id", "description", "manufacturer", "density", "cutFill"},
+              project, project.buildingMaterials, guidPaths);
 }
 
 void AssignAttributeGuids(Project& project, GuidPaths& guidPaths)
@@ -313,31 +191,27 @@ void AssignAttributeGuids(Project& project, GuidPaths& guidPaths)
     AssignGuids(project.buildingMaterials, project, guidPaths);
 }
 
-void ReadElementIfc(const rapidjson::Value& v, const std::string& path, Element& element, FailFunction fail)
+void ReadElementIfc(const JsonNode& v, Element& element)
 {
-    if (!v.IsArray()) fail(path, "expected an array");
-    for (rapidjson::SizeType i = 0; i < v.Size(); ++i) {
-        const std::string p = At(path, i);
-        const Json& item = v[i];
-        CheckObject(item, p, {"set", "name", "type", "primitive", "value"}, fail);
+    v.CheckArray();
+    for (const JsonNode& item : v.Items()) {
+        item.CheckObject({"set", "name", "type", "primitive", "value"});
         IfcProperty property;
-        property.propertySet = GetText(Require(item, p, "set", fail), Member(p, "set"), fail);
-        property.name = GetText(Require(item, p, "name", fail), Member(p, "name"), fail);
+        property.propertySet = item.Require("set").Text();
+        property.name = item.Require("name").Text();
         for (const IfcProperty& other : element.ifcProperties)
             if (other.propertySet == property.propertySet && other.name == property.name)
-                fail(p, "duplicate IFC property " + Quote(property.propertySet + "/" + property.name));
-        const Json& value = Require(item, p, "value", fail);
-        const std::string valuePath = Member(p, "value");
-        if (const Json* primitive = Find(item, "primitive")) {
-            if (!primitive->IsString()) fail(Member(p, "primitive"), "expected a text");
-            const std::string word = Utf8(*primitive);
+                item.Fail("duplicate IFC property " + QuoteJsonText(property.propertySet + "/" + property.name));
+        const JsonNode value = item.Require("value");
+        if (const auto primitive = item.Find("primitive")) {
+            const std::string word = primitive->Utf8();
             if (!IfcPrimitiveFromKey(word, &property.primitive))
-                fail(Member(p, "primitive"), "unknown IFC primitive type " + Quote(word));
+                primitive->Fail("unknown IFC primitive type " + QuoteJsonText(word));
         } else {
-            property.primitive = InferPrimitive(value, valuePath, fail);
+            property.primitive = InferPrimitive(value);
         }
-        ReadIfcValue(value, valuePath, property, fail);
-        property.valueType = GetText(item, p, "type", fail);
+        ReadIfcValue(value, property);
+        property.valueType = item.Text("type");
         if (property.valueType.IsEmpty()) property.valueType = IfcDefaultValueType(property.primitive);
         element.ifcProperties.Push(property);
     }
@@ -367,12 +241,12 @@ void WriteElementIfc(Writer& w, const Element& element)
     for (const IfcProperty& p : element.ifcProperties) {
         w.StartObject();
         w.Key("set");
-        String(w, p.propertySet);
+        WriteText(w, p.propertySet);
         w.Key("name");
-        String(w, p.name);
+        WriteText(w, p.name);
         if (p.valueType != GS::UniString(IfcDefaultValueType(p.primitive))) {
             w.Key("type");
-            String(w, p.valueType);
+            WriteText(w, p.valueType);
         }
         // Every other primitive type reads back from the value itself.
         if (p.primitive == IfcPrimitive::Logical) {
@@ -390,7 +264,7 @@ void WriteElementIfc(Writer& w, const Element& element)
                 else
                     w.Bool(p.intValue == 2);
                 break;
-            case IfcPrimitive::String: String(w, p.textValue); break;
+            case IfcPrimitive::String: WriteText(w, p.textValue); break;
         }
         w.EndObject();
     }

@@ -1,127 +1,61 @@
 #include "ProjectFileEditing.hpp"
 
-#include <algorithm>
-#include <cmath>
-#include <unordered_set>
-
 #include "Editing.hpp"
-#include "JsonInput.hpp"
 
 namespace Host {
-namespace ProjectFileEditing {
+namespace ProjectFile {
 
 namespace {
 
-using Json = rapidjson::Value;
-
-std::string Member(const std::string& parent, const char* key) { return parent + "." + key; }
-std::string At(const std::string& parent, rapidjson::SizeType i) { return parent + "[" + std::to_string(i) + "]"; }
-
-const Json* Find(const Json& object, const char* key)
-{
-    auto it = object.FindMember(key);
-    return it == object.MemberEnd() ? nullptr : &it->value;
-}
-
-bool GetBool(const Json& object, const std::string& path, const char* key, bool fallback, FailFunction fail)
-{
-    const Json* v = Find(object, key);
-    if (v == nullptr) return fallback;
-    if (!v->IsBool()) fail(Member(path, key), "expected true or false");
-    return v->GetBool();
-}
-
-Int32 GetInt(const Json& v, const std::string& path, Int32 min, Int32 max, FailFunction fail)
-{
-    if (!v.IsInt()) fail(path, "expected an integer");
-    const Int32 n = v.GetInt();
-    if (n < min || n > max) fail(path, "integer " + std::to_string(n) + " out of range");
-    return n;
-}
-
-double GetNumber(const Json& v, const std::string& path, FailFunction fail)
-{
-    if (!v.IsNumber()) fail(path, "expected a number");
-    if (!std::isfinite(v.GetDouble())) fail(path, "number out of range");
-    return v.GetDouble();
-}
-
-API_Coord ReadPoint(const Json& v, const std::string& path, FailFunction fail)
-{
-    if (!v.IsArray() || v.Size() != 2) fail(path, "expected a point [x, y]");
-    return API_Coord{GetNumber(v[0], At(path, 0), fail), GetNumber(v[1], At(path, 1), fail)};
-}
-
 // [x, y] is a reference point, [[x, y], [x, y]] a start and an end.
-GS::Array<API_Coord> ReadPosition(const Json& v, const std::string& path, FailFunction fail)
+GS::Array<API_Coord> ReadPosition(const JsonNode& v)
 {
-    if (!v.IsArray() || v.Size() != 2) fail(path, "expected a point [x, y] or a start and end [[x, y], [x, y]]");
+    if (!v.Value().IsArray() || v.Size() != 2) v.Fail("expected a point [x, y] or a start and end [[x, y], [x, y]]");
     GS::Array<API_Coord> position;
-    if (!v[0].IsArray()) {
-        position.Push(ReadPoint(v, path, fail));
+    if (!v.Value()[0].IsArray()) {
+        position.Push(ReadPoint(v));
         return position;
     }
-    for (rapidjson::SizeType i = 0; i < v.Size(); ++i) position.Push(ReadPoint(v[i], At(path, i), fail));
+    for (const JsonNode& point : v.Items()) position.Push(ReadPoint(point));
     return position;
 }
 
-void ReadPart(const Json& v, const std::string& path, Model::Element& element, FailFunction fail,
-              const ResolveElement& resolveElement)
+void ReadPart(const JsonNode& v, Model::Element& element, const ResolveElement& resolveElement)
 {
-    if (!v.IsObject()) fail(path, "expected an object");
-    std::unordered_set<std::string> seen;
-    for (auto m = v.MemberBegin(); m != v.MemberEnd(); ++m) {
-        const std::string key(m->name.GetString(), m->name.GetStringLength());
-        static const char* const keys[] = {"built", "merged", "degenerate", "frameKind", "object"};
-        if (!seen.insert(key).second) fail(JsonMemberPath(path, key), "duplicate key");
-        if (std::none_of(std::begin(keys), std::end(keys), [&](const char* k) { return key == k; }))
-            fail(JsonMemberPath(path, key), "unknown key");
-    }
-    if (!HostImpl::IsPartType(element.type)) fail(path, "only parts of curtain walls, stairs and railings have one");
+    v.CheckObject({"built", "merged", "degenerate", "frameKind", "object"});
+    if (!HostImpl::IsPartType(element.type)) v.Fail("only parts of curtain walls, stairs and railings have one");
     Model::ElementPart& part = element.part;
-    part.built = GetBool(v, path, "built", true, fail);
-    part.merged = GetBool(v, path, "merged", false, fail);
-    part.degenerate = GetBool(v, path, "degenerate", false, fail);
-    if (const Json* kind = Find(v, "frameKind"))
-        part.frameKind = GetInt(*kind, Member(path, "frameKind"), INT32_MIN, INT32_MAX, fail);
-    if (const Json* object = Find(v, "object")) part.object = resolveElement(*object, Member(path, "object"));
-}
-
-void WritePoint(Writer& w, const API_Coord& point)
-{
-    w.StartArray();
-    w.Double(point.x);
-    w.Double(point.y);
-    w.EndArray();
+    part.built = v.Bool("built", true);
+    part.merged = v.Bool("merged", false);
+    part.degenerate = v.Bool("degenerate", false);
+    if (const auto kind = v.Find("frameKind")) part.frameKind = static_cast<Int32>(kind->Integer(INT32_MIN, INT32_MAX));
+    if (const auto object = v.Find("object")) part.object = resolveElement(*object);
 }
 
 }  // namespace
 
-void ReadUserId(const Json& projectObject, const std::string& path, Model::ProjectInfo& info, FailFunction fail)
+void ReadUserId(const JsonNode& projectObject, Model::ProjectInfo& info)
 {
-    if (const Json* userId = Find(projectObject, "userId"))
-        info.userId = static_cast<short>(GetInt(*userId, Member(path, "userId"), 1, 32767, fail));
+    if (const auto userId = projectObject.Find("userId")) info.userId = static_cast<short>(userId->Integer(1, 32767));
 }
 
-void ReadCurrentStory(const Json& root, Model::Project& project, FailFunction fail)
+void ReadCurrentStory(const JsonNode& root, Model::Project& project)
 {
-    const Json* current = Find(root, "currentStory");
-    if (current == nullptr) return;
-    const short index = static_cast<short>(GetInt(*current, "$.currentStory", -32768, 32767, fail));
+    const std::optional<JsonNode> current = root.Find("currentStory");
+    if (!current) return;
+    const short index = static_cast<short>(current->Integer(-32768, 32767));
     const bool known = project.stories.IsEmpty() ? index == 0 : Model::FindStory(project, index) != nullptr;
-    if (!known) fail("$.currentStory", "unknown story " + std::to_string(index));
+    if (!known) current->Fail("unknown story " + std::to_string(index));
     project.currentStory = index;
 }
 
-void ReadElement(const Json& object, const std::string& path, Model::Element& element, FailFunction fail,
-                 const ResolveElement& resolveElement)
+void ReadElementEditing(const JsonNode& object, Model::Element& element, const ResolveElement& resolveElement)
 {
-    if (const Json* position = Find(object, "position"))
-        element.position = ReadPosition(*position, Member(path, "position"), fail);
-    element.locked = GetBool(object, path, "locked", false, fail);
-    if (const Json* reservedBy = Find(object, "reservedBy"))
-        element.reservedBy = static_cast<short>(GetInt(*reservedBy, Member(path, "reservedBy"), 0, 32767, fail));
-    if (const Json* part = Find(object, "part")) ReadPart(*part, Member(path, "part"), element, fail, resolveElement);
+    if (const auto position = object.Find("position")) element.position = ReadPosition(*position);
+    element.locked = object.Bool("locked", false);
+    if (const auto reservedBy = object.Find("reservedBy"))
+        element.reservedBy = static_cast<short>(reservedBy->Integer(0, 32767));
+    if (const auto part = object.Find("part")) ReadPart(*part, element, resolveElement);
 }
 
 void WriteUserId(Writer& w, const Model::ProjectInfo& info)
@@ -138,7 +72,7 @@ void WriteCurrentStory(Writer& w, const Model::Project& project)
     w.Int(*project.currentStory);
 }
 
-void WriteElement(Writer& w, const Model::Element& element,
+void WriteElementEditing(Writer& w, const Model::Element& element,
                   const std::function<GS::UniString(const API_Guid&)>& elementRef)
 {
     if (element.position.GetSize() == 1) {
@@ -181,11 +115,10 @@ void WriteElement(Writer& w, const Model::Element& element,
     }
     if (part.object != APINULLGuid) {
         w.Key("object");
-        const std::string ref = elementRef(part.object).ToUtf8();
-        w.String(ref.data(), static_cast<rapidjson::SizeType>(ref.size()));
+        WriteText(w, elementRef(part.object));
     }
     w.EndObject();
 }
 
-}  // namespace ProjectFileEditing
+}  // namespace ProjectFile
 }  // namespace Host

@@ -2,113 +2,40 @@
 // the file, written so that reading them back gives the same element.
 #include "ProjectFileMemo.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
-#include "JsonInput.hpp"
-
 namespace Host {
-namespace ProjectFileMemo {
+namespace ProjectFile {
 
 namespace {
 
-using Json = rapidjson::Value;
-using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
-
 constexpr double Pi = 3.14159265358979323846;
-
-// Thrown inside this file only; ReadElementMemo turns it into its error.
-struct Failure {
-    std::string path;
-    std::string message;
-};
-
-[[noreturn]] void Fail(const std::string& path, const std::string& message) { throw Failure{path, message}; }
-
-std::string Member(const std::string& parent, const char* key) { return parent + "." + key; }
-std::string At(const std::string& parent, rapidjson::SizeType index) { return parent + "[" + std::to_string(index) + "]"; }
-std::string Utf8(const Json& v) { return std::string(v.GetString(), v.GetStringLength()); }
-std::string Quote(const std::string& text) { return QuoteJsonText(text); }
-
-const Json* Find(const Json& object, const char* key)
-{
-    auto it = object.FindMember(key);
-    return it == object.MemberEnd() ? nullptr : &it->value;
-}
-
-void CheckObject(const Json& v, const std::string& path, std::initializer_list<const char*> keys)
-{
-    if (!v.IsObject()) Fail(path, "expected an object");
-    std::unordered_set<std::string> seen;
-    for (auto m = v.MemberBegin(); m != v.MemberEnd(); ++m) {
-        const std::string key = Utf8(m->name);
-        const std::string keyPath = JsonMemberPath(path, key);
-        if (!seen.insert(key).second) Fail(keyPath, "duplicate key");
-        if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; }))
-            Fail(keyPath, "unknown key");
-    }
-}
-
-const Json& Require(const Json& object, const std::string& path, const char* key)
-{
-    const Json* v = Find(object, key);
-    if (v == nullptr) Fail(path, std::string("missing key ") + Quote(key));
-    return *v;
-}
-
-const Json& RequireArray(const Json& v, const std::string& path)
-{
-    if (!v.IsArray()) Fail(path, "expected an array");
-    return v;
-}
-
-double GetNumber(const Json& v, const std::string& path)
-{
-    if (!v.IsNumber()) Fail(path, "expected a number");
-    if (!std::isfinite(v.GetDouble())) Fail(path, "number out of range");
-    return v.GetDouble();
-}
-
-GS::UniString GetText(const Json& v, const std::string& path)
-{
-    if (!v.IsString()) Fail(path, "expected a text");
-    return GS::UniString(Utf8(v));
-}
 
 // ---- polygon ----
 
-API_Coord ReadPoint(const Json& v, const std::string& path)
+Model::PolygonContour ReadContour(const JsonNode& v)
 {
-    if (!v.IsArray() || v.Size() != 2) Fail(path, "expected a point [x, y]");
-    return API_Coord{GetNumber(v[0], At(path, 0)), GetNumber(v[1], At(path, 1))};
-}
-
-Model::PolygonContour ReadContour(const Json& v, const std::string& path)
-{
-    CheckObject(v, path, {"points", "arcs"});
+    v.CheckObject({"points", "arcs"});
     Model::PolygonContour contour;
-    const std::string pointsPath = Member(path, "points");
-    const Json& points = RequireArray(Require(v, path, "points"), pointsPath);
-    for (rapidjson::SizeType i = 0; i < points.Size(); ++i) contour.points.Push(ReadPoint(points[i], At(pointsPath, i)));
-    if (contour.points.GetSize() < 3) Fail(pointsPath, "a contour needs at least 3 points");
-    const Json* arcs = Find(v, "arcs");
-    if (arcs == nullptr) return contour;
-    const std::string arcsPath = Member(path, "arcs");
-    RequireArray(*arcs, arcsPath);
-    for (rapidjson::SizeType i = 0; i < arcs->Size(); ++i) {
-        const std::string p = At(arcsPath, i);
-        const Json& a = (*arcs)[i];
-        CheckObject(a, p, {"from", "angle"});
-        const Json& from = Require(a, p, "from");
-        if (!from.IsUint() || from.GetUint() >= contour.points.GetSize())
-            Fail(Member(p, "from"), "expected the index of a point of the contour");
+    const JsonNode points = v.Require("points");
+    points.CheckArray();
+    for (const JsonNode& point : points.Items()) contour.points.Push(ReadPoint(point));
+    if (contour.points.GetSize() < 3) points.Fail("a contour needs at least 3 points");
+    const std::optional<JsonNode> arcs = v.FindArray("arcs");
+    if (!arcs) return contour;
+    for (const JsonNode& a : arcs->Items()) {
+        a.CheckObject({"from", "angle"});
+        const JsonNode from = a.Require("from");
+        if (!from.Value().IsUint() || from.Value().GetUint() >= contour.points.GetSize())
+            from.Fail("expected the index of a point of the contour");
         Model::PolygonArc arc;
-        arc.from = from.GetUint();
-        arc.angle = GetNumber(Require(a, p, "angle"), Member(p, "angle"));
-        if (std::fabs(arc.angle) > 2.0 * Pi) Fail(Member(p, "angle"), "arc angle past one turn");
+        arc.from = from.Value().GetUint();
+        const JsonNode angle = a.Require("angle");
+        arc.angle = angle.Number();
+        if (std::fabs(arc.angle) > 2.0 * Pi) angle.Fail("arc angle past one turn");
         for (const Model::PolygonArc& other : contour.arcs)
-            if (other.from == arc.from) Fail(Member(p, "from"), "the edge has an arc already");
+            if (other.from == arc.from) from.Fail("the edge has an arc already");
         contour.arcs.Push(arc);
     }
     return contour;
@@ -145,106 +72,98 @@ const FlagName GdlFlags[] = {
     {API_ParFlg_Hidden, "hidden"},
 };
 
-API_AddParID ReadGdlType(const Json& v, const std::string& path)
+API_AddParID ReadGdlType(const JsonNode& v)
 {
-    if (v.IsInt()) {
-        const int n = v.GetInt();
-        if (n < APIParT_Integer || n > APIParT_Dictionary) Fail(path, "unknown GDL parameter type " + std::to_string(n));
+    if (v.Value().IsInt()) {
+        const int n = v.Value().GetInt();
+        if (n < APIParT_Integer || n > APIParT_Dictionary) v.Fail("unknown GDL parameter type " + std::to_string(n));
         return static_cast<API_AddParID>(n);
     }
-    if (!v.IsString()) Fail(path, "expected a GDL parameter type");
-    const std::string word = Utf8(v);
+    if (!v.Value().IsString()) v.Fail("expected a GDL parameter type");
+    const std::string word = v.Utf8();
     for (const TypeName& t : GdlTypes)
         if (word == t.key) return t.type;
-    Fail(path, "unknown GDL parameter type " + Quote(word));
+    v.Fail("unknown GDL parameter type " + QuoteJsonText(word));
 }
 
-UInt32 ReadGdlFlags(const Json& v, const std::string& path)
+UInt32 ReadGdlFlags(const JsonNode& v)
 {
-    RequireArray(v, path);
+    v.CheckArray();
     UInt32 flags = 0;
-    for (rapidjson::SizeType i = 0; i < v.Size(); ++i) {
-        const std::string p = At(path, i);
-        const std::string word = GetText(v[i], p).ToUtf8();
+    for (const JsonNode& item : v.Items()) {
+        const std::string word = item.Utf8();
         const FlagName* found = nullptr;
         for (const FlagName& f : GdlFlags)
             if (word == f.key) found = &f;
-        if (found == nullptr) Fail(p, "unknown GDL parameter flag " + Quote(word));
-        if ((flags & found->flag) != 0) Fail(p, "flag " + Quote(word) + " given twice");
+        if (found == nullptr) item.Fail("unknown GDL parameter flag " + QuoteJsonText(word));
+        if ((flags & found->flag) != 0) item.Fail("flag " + QuoteJsonText(word) + " given twice");
         flags |= found->flag;
     }
     return flags;
 }
 
-double ReadGdlNumber(const Json& v, const std::string& path, API_AddParID type)
+double ReadGdlNumber(const JsonNode& v, API_AddParID type)
 {
-    if (type == APIParT_Boolean && v.IsBool()) return v.GetBool() ? 1.0 : 0.0;
-    return GetNumber(v, path);
+    if (type == APIParT_Boolean && v.Value().IsBool()) return v.Value().GetBool() ? 1.0 : 0.0;
+    return v.Number();
 }
 
-void ReadGdlArray(const Json& v, const std::string& path, API_AddParType& parameter)
+void ReadGdlArray(const JsonNode& v, API_AddParType& parameter)
 {
-    RequireArray(v, path);
+    v.CheckArray();
     parameter.typeMod = API_ParArray;
     parameter.dim1 = static_cast<Int32>(v.Size());
-    for (rapidjson::SizeType r = 0; r < v.Size(); ++r) {
-        const std::string rowPath = At(path, r);
-        const Json& row = RequireArray(v[r], rowPath);
+    for (std::size_t r = 0; r < v.Size(); ++r) {
+        const JsonNode row = v.At(r);
+        row.CheckArray();
         if (r == 0) parameter.dim2 = static_cast<Int32>(row.Size());
         if (static_cast<Int32>(row.Size()) != parameter.dim2)
-            Fail(rowPath, "expected " + std::to_string(parameter.dim2) + " cells like the first row");
-        for (rapidjson::SizeType c = 0; c < row.Size(); ++c) {
+            row.Fail("expected " + std::to_string(parameter.dim2) + " cells like the first row");
+        for (const JsonNode& cell : row.Items()) {
             if (parameter.typeID == APIParT_CString)
-                parameter.value.uStrArray.Push(GetText(row[c], At(rowPath, c)));
+                parameter.value.uStrArray.Push(cell.Text());
             else
-                parameter.value.realArray.Push(ReadGdlNumber(row[c], At(rowPath, c), parameter.typeID));
+                parameter.value.realArray.Push(ReadGdlNumber(cell, parameter.typeID));
         }
     }
 }
 
-API_AddParType ReadGdlParameter(const Json& v, const std::string& path)
+API_AddParType ReadGdlParameter(const JsonNode& v)
 {
-    CheckObject(v, path, {"name", "type", "flags", "value", "array"});
+    v.CheckObject({"name", "type", "flags", "value", "array"});
     API_AddParType parameter;
-    const std::string namePath = Member(path, "name");
-    parameter.name = GetText(Require(v, path, "name"), namePath);
-    if (parameter.name.IsEmpty()) Fail(namePath, "a GDL parameter needs a name");
+    const JsonNode name = v.Require("name");
+    parameter.name = name.Text();
+    if (parameter.name.IsEmpty()) name.Fail("a GDL parameter needs a name");
     if (parameter.name.GetLength() > API_NameLen)
-        Fail(namePath, "a GDL parameter name has at most " + std::to_string(API_NameLen) + " characters");
-    parameter.typeID = ReadGdlType(Require(v, path, "type"), Member(path, "type"));
-    if (const Json* flags = Find(v, "flags")) parameter.flags = ReadGdlFlags(*flags, Member(path, "flags"));
-    const Json* value = Find(v, "value");
-    const Json* array = Find(v, "array");
-    if (value != nullptr && array != nullptr) Fail(path, "give either \"value\" or \"array\"");
-    if (array != nullptr) ReadGdlArray(*array, Member(path, "array"), parameter);
-    if (value == nullptr) return parameter;
+        name.Fail("a GDL parameter name has at most " + std::to_string(API_NameLen) + " characters");
+    parameter.typeID = ReadGdlType(v.Require("type"));
+    if (const auto flags = v.Find("flags")) parameter.flags = ReadGdlFlags(*flags);
+    const std::optional<JsonNode> value = v.Find("value");
+    const std::optional<JsonNode> array = v.Find("array");
+    if (value && array) v.Fail("give either \"value\" or \"array\"");
+    if (array) ReadGdlArray(*array, parameter);
+    if (!value) return parameter;
     if (parameter.typeID == APIParT_CString)
-        parameter.value.uStr = GetText(*value, Member(path, "value"));
+        parameter.value.uStr = value->Text();
     else
-        parameter.value.real = ReadGdlNumber(*value, Member(path, "value"), parameter.typeID);
+        parameter.value.real = ReadGdlNumber(*value, parameter.typeID);
     return parameter;
 }
 
-void ReadGdlParameters(const Json& v, const std::string& path, Model::Element& element)
+void ReadGdlParameters(const JsonNode& v, Model::Element& element)
 {
-    RequireArray(v, path);
+    v.CheckArray();
     std::unordered_set<GS::UniString> names;  // GDL names ignore case
-    for (rapidjson::SizeType i = 0; i < v.Size(); ++i) {
-        const std::string p = At(path, i);
-        const API_AddParType parameter = ReadGdlParameter(v[i], p);
+    for (const JsonNode& item : v.Items()) {
+        const API_AddParType parameter = ReadGdlParameter(item);
         if (!names.insert(parameter.name.ToLowerCase()).second)
-            Fail(Member(p, "name"), "GDL parameter " + Quote(parameter.name.ToUtf8()) + " given twice");
+            item.Require("name").Fail("GDL parameter " + QuoteJsonText(parameter.name) + " given twice");
         element.gdlParameters.Push(parameter);
     }
 }
 
 // ---- writing ----
-
-void String(Writer& w, const GS::UniString& text)
-{
-    const std::string utf8 = text.ToUtf8();
-    w.String(utf8.data(), static_cast<rapidjson::SizeType>(utf8.size()));
-}
 
 const char* GdlTypeKey(API_AddParID type)
 {
@@ -261,12 +180,7 @@ void WritePolygon(Writer& w, const GS::Array<Model::PolygonContour>& polygon)
         w.StartObject();
         w.Key("points");
         w.StartArray();
-        for (const API_Coord& point : contour.points) {
-            w.StartArray();
-            w.Double(point.x);
-            w.Double(point.y);
-            w.EndArray();
-        }
+        for (const API_Coord& point : contour.points) WritePoint(w, point);
         w.EndArray();
         if (!contour.arcs.IsEmpty()) {
             w.Key("arcs");
@@ -290,7 +204,7 @@ void WriteGdlParameter(Writer& w, const API_AddParType& parameter)
 {
     w.StartObject();
     w.Key("name");
-    String(w, parameter.name);
+    WriteText(w, parameter.name);
     w.Key("type");
     if (const char* key = GdlTypeKey(parameter.typeID))
         w.String(key);
@@ -311,7 +225,7 @@ void WriteGdlParameter(Writer& w, const API_AddParType& parameter)
             w.StartArray();
             for (Int32 c = 0; c < parameter.dim2; ++c) {
                 const UIndex cell = static_cast<UIndex>(r) * parameter.dim2 + c;
-                if (text && cell < parameter.value.uStrArray.GetSize()) String(w, parameter.value.uStrArray[cell]);
+                if (text && cell < parameter.value.uStrArray.GetSize()) WriteText(w, parameter.value.uStrArray[cell]);
                 if (!text && cell < parameter.value.realArray.GetSize()) w.Double(parameter.value.realArray[cell]);
             }
             w.EndArray();
@@ -319,7 +233,7 @@ void WriteGdlParameter(Writer& w, const API_AddParType& parameter)
         w.EndArray();
     } else if (text && !parameter.value.uStr.IsEmpty()) {
         w.Key("value");
-        String(w, parameter.value.uStr);
+        WriteText(w, parameter.value.uStr);
     } else if (!text && parameter.value.real != 0.0) {
         w.Key("value");
         w.Double(parameter.value.real);
@@ -329,23 +243,11 @@ void WriteGdlParameter(Writer& w, const API_AddParType& parameter)
 
 }  // namespace
 
-bool ReadElementMemo(const rapidjson::Value& object, const std::string& path, Model::Element& element,
-                     ReadError* error)
+void ReadElementMemo(const JsonNode& object, Model::Element& element)
 {
-    try {
-        if (const Json* polygon = Find(object, "polygon")) {
-            const std::string p = Member(path, "polygon");
-            RequireArray(*polygon, p);
-            for (rapidjson::SizeType i = 0; i < polygon->Size(); ++i)
-                element.polygon.Push(ReadContour((*polygon)[i], At(p, i)));
-        }
-        if (const Json* parameters = Find(object, "gdlParameters"))
-            ReadGdlParameters(*parameters, Member(path, "gdlParameters"), element);
-    } catch (const Failure& failure) {
-        if (error != nullptr) *error = ReadError{failure.path, failure.message};
-        return false;
-    }
-    return true;
+    if (const auto polygon = object.FindArray("polygon"))
+        for (const JsonNode& contour : polygon->Items()) element.polygon.Push(ReadContour(contour));
+    if (const auto parameters = object.Find("gdlParameters")) ReadGdlParameters(*parameters, element);
 }
 
 void WriteElementMemo(Writer& w, const Model::Element& element)
@@ -358,5 +260,5 @@ void WriteElementMemo(Writer& w, const Model::Element& element)
     w.EndArray();
 }
 
-}  // namespace ProjectFileMemo
+}  // namespace ProjectFile
 }  // namespace Host

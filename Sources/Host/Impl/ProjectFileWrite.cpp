@@ -4,22 +4,20 @@
 #include <string>
 #include <unordered_map>
 
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
-
 #include "Project.hpp"
-#include "ProjectModel.hpp"
-#include "ProjectFileMemo.hpp"
 #include "ProjectFileAttributes.hpp"
+#include "ProjectFileCommon.hpp"
 #include "ProjectFileEditing.hpp"
+#include "ProjectFileMemo.hpp"
 #include "ProjectFileUnits.hpp"
+#include "ProjectModel.hpp"
 
 namespace Host {
 
 namespace {
 
 using namespace Model;
-using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+using namespace ProjectFile;
 
 void Key(Writer& w, const char* key) { w.Key(key); }
 
@@ -30,13 +28,6 @@ void String(Writer& w, const std::string& text)
 void String(Writer& w, const GS::UniString& text) { String(w, text.ToUtf8()); }
 void String(Writer& w, const char* text) { w.String(text); }
 void Guid(Writer& w, const API_Guid& guid) { String(w, APIGuidToString(guid)); }
-
-void TextMember(Writer& w, const char* key, const GS::UniString& text)
-{
-    if (text.IsEmpty()) return;
-    Key(w, key);
-    String(w, text);
-}
 
 bool LooksLikeGuid(const GS::UniString& text) { return APIGuidFromString(text) != APINULLGuid; }
 
@@ -179,7 +170,7 @@ void WriteProjectInfo(Writer& w, const ProjectInfo& info)
     w.Bool(info.untitled);
     Key(w, "teamwork");
     w.Bool(info.teamwork);
-    ProjectFileEditing::WriteUserId(w, info);
+    WriteUserId(w, info);
     w.EndObject();
 }
 
@@ -193,7 +184,7 @@ void WriteStories(Writer& w, const Project& project)
         w.StartObject();
         Key(w, "index");
         w.Int(story.index);
-        TextMember(w, "name", story.name);
+        WriteTextMember(w, "name", story.name);
         Key(w, "level");
         w.Double(story.level);
         w.EndObject();
@@ -235,7 +226,7 @@ void WriteDefinition(Writer& w, const Project& project, const NameCounts& counts
     Guid(w, d.guid);
     Key(w, "name");
     String(w, d.name);
-    TextMember(w, "description", d.description);
+    WriteTextMember(w, "description", d.description);
     Key(w, "type");
     String(w, ValueTypeKey(d.valueType));
     if (d.collectionType != CollectionType::Single) {
@@ -290,7 +281,7 @@ void WritePropertyGroups(Writer& w, const Project& project, const NameCounts& co
         Guid(w, group.key);
         Key(w, "name");
         String(w, group.value.name);
-        TextMember(w, "description", group.value.description);
+        WriteTextMember(w, "description", group.value.description);
         Key(w, "properties");
         w.StartArray();
         for (const auto& definition : project.propertyDefinitions)
@@ -311,8 +302,8 @@ void WriteItems(Writer& w, const Project& project, const API_Guid& system, const
         Guid(w, guid);
         Key(w, "id");
         String(w, item.id);
-        TextMember(w, "name", item.name);
-        TextMember(w, "description", item.description);
+        WriteTextMember(w, "name", item.name);
+        WriteTextMember(w, "description", item.description);
         if (!GetClassificationChildren(project, system, guid).IsEmpty()) {
             Key(w, "children");
             WriteItems(w, project, system, guid);
@@ -332,7 +323,7 @@ void WriteClassifications(Writer& w, const Project& project)
         Guid(w, system.key);
         Key(w, "name");
         String(w, system.value.name);
-        TextMember(w, "version", system.value.version);
+        WriteTextMember(w, "version", system.value.version);
         Key(w, "items");
         WriteItems(w, project, system.key, APINULLGuid);
         w.EndObject();
@@ -351,7 +342,7 @@ void WriteElement(Writer& w, const Project& project, const NameCounts& counts, c
         Key(w, "variation");
         String(w, VariationToText(e.variation));
     }
-    TextMember(w, "id", e.id);
+    WriteTextMember(w, "id", e.id);
     Key(w, "layer");
     if (const Layer* layer = FindLayer(project, e.layer))
         String(w, layer->name);
@@ -375,7 +366,7 @@ void WriteElement(Writer& w, const Project& project, const NameCounts& counts, c
         Key(w, "owner");
         String(w, ElementRef(project, counts, e.owner));
     }
-    TextMember(w, "libraryPart", e.libraryPart);
+    WriteTextMember(w, "libraryPart", e.libraryPart);
     if (!e.classification.IsEmpty()) {
         Key(w, "classification");
         w.StartObject();
@@ -396,9 +387,9 @@ void WriteElement(Writer& w, const Project& project, const NameCounts& counts, c
         }
         w.EndObject();
     }
-    ProjectFileMemo::WriteElementMemo(w, e);
-    ProjectFile::WriteElementIfc(w, e);
-    ProjectFileEditing::WriteElement(w, e, [&](const API_Guid& g) { return ElementRef(project, counts, g); });
+    WriteElementMemo(w, e);
+    WriteElementIfc(w, e);
+    WriteElementEditing(w, e, [&](const API_Guid& g) { return ElementRef(project, counts, g); });
     w.EndObject();
 }
 
@@ -418,14 +409,14 @@ std::string SaveProjectText()
     w.Int(1);
     WriteProjectInfo(w, project.info);
     WriteStories(w, project);
-    ProjectFileEditing::WriteCurrentStory(w, project);
+    WriteCurrentStory(w, project);
     if (project.storyNumberingWithoutZero) {
         Key(w, "storyNumberingWithoutZero");
         w.Bool(true);
     }
-    ProjectFileUnits::WriteUnits(w, project);
+    WriteUnits(w, project);
     WriteLayers(w, project);
-    ProjectFile::WriteAttributes(w, project);
+    WriteAttributes(w, project);
     WritePropertyGroups(w, project, counts);
     WriteClassifications(w, project);
     Key(w, "elements");

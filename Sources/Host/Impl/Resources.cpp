@@ -1,8 +1,8 @@
 // The module's string lists: JSON files at the root of its resources, list id → item number → text.
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include "HostState.hpp"
+#include "JsonInput.hpp"
 
 namespace HostImpl {
 
@@ -33,10 +33,9 @@ bool ParseFile(const std::string& name, const std::string& bytes, std::map<GSRes
                std::string* error)
 {
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(bytes.data(), bytes.size());
-    if (doc.HasParseError()) {
-        *error = name + ": offset " + std::to_string(doc.GetErrorOffset()) + ": " +
-                 rapidjson::GetParseError_En(doc.GetParseError());
+    Host::JsonSyntaxError syntaxError;
+    if (!Host::ParseJsonText(doc, bytes, false, &syntaxError)) {
+        *error = name + ": offset " + std::to_string(syntaxError.offset) + ": " + syntaxError.message;
         return false;
     }
     if (!doc.IsObject()) {

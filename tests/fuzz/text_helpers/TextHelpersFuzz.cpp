@@ -19,6 +19,7 @@
 #include "../FuzzInput.hpp"
 #include "EscapeCodes.hpp"
 #include "Helpers.hpp"
+#include "QRCode.hpp"
 
 namespace {
 

@@ -1,0 +1,64 @@
+#include "ProjectFileCommon.hpp"
+
+namespace Host {
+namespace ProjectFile {
+
+API_Guid ReadGuid(const JsonNode& v)
+{
+    const std::string text = v.Utf8();
+    GS::Guid guid;
+    if (!guid.ConvertFromString(GS::UniString(text))) v.Fail("expected a GUID, not " + QuoteJsonText(text));
+    return GSGuid2APIGuid(guid);
+}
+
+API_Guid ReadOwnGuid(const JsonNode& object, GuidPaths& guidPaths)
+{
+    const std::optional<JsonNode> v = object.Find("guid");
+    if (!v) return APINULLGuid;
+    const API_Guid guid = ReadGuid(*v);
+    if (guid == APINULLGuid) v->Fail("the null GUID names nothing");
+    const auto found = guidPaths.find(guid);
+    if (found != guidPaths.end())
+        v->Fail("duplicate GUID " + APIGuidToString(guid).ToUtf8() + " (also at " + found->second + ")");
+    guidPaths.emplace(guid, v->Path());
+    return guid;
+}
+
+void AssignGuid(Model::Project& project, GuidPaths& guidPaths, API_Guid* guid)
+{
+    if (*guid != APINULLGuid) return;
+    do {
+        *guid = Model::GuidFromCounter(++project.guidCounter);
+    } while (guidPaths.count(*guid) != 0);
+    guidPaths.emplace(*guid, std::string());
+}
+
+API_Coord ReadPoint(const JsonNode& v)
+{
+    if (!v.Value().IsArray() || v.Size() != 2) v.Fail("expected a point [x, y]");
+    return API_Coord{v.At(0).Number(), v.At(1).Number()};
+}
+
+void WriteText(Writer& w, const GS::UniString& text)
+{
+    const std::string utf8 = text.ToUtf8();
+    w.String(utf8.data(), static_cast<rapidjson::SizeType>(utf8.size()));
+}
+
+void WriteTextMember(Writer& w, const char* key, const GS::UniString& text)
+{
+    if (text.IsEmpty()) return;
+    w.Key(key);
+    WriteText(w, text);
+}
+
+void WritePoint(Writer& w, const API_Coord& point)
+{
+    w.StartArray();
+    w.Double(point.x);
+    w.Double(point.y);
+    w.EndArray();
+}
+
+}  // namespace ProjectFile
+}  // namespace Host

@@ -1,0 +1,34 @@
+#pragma once
+// What the project file's sections share: the GUIDs the file gives (each once, remembered with
+// where it was given), points, and the writer's small pieces.
+#include <string>
+#include <unordered_map>
+
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include "JsonReader.hpp"
+#include "ProjectModel.hpp"
+
+namespace Host {
+namespace ProjectFile {
+
+// The GUIDs the file gives (and the ones made), with where they were given.
+using GuidPaths = std::unordered_map<API_Guid, std::string>;
+using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+
+API_Guid ReadGuid(const JsonNode& v);
+// The object's own "guid", or the null GUID when it has none: AssignGuid makes one once every
+// GUID of the file is known.
+API_Guid ReadOwnGuid(const JsonNode& object, GuidPaths& guidPaths);
+void AssignGuid(Model::Project& project, GuidPaths& guidPaths, API_Guid* guid);
+// [x, y]
+API_Coord ReadPoint(const JsonNode& v);
+
+void WriteText(Writer& w, const GS::UniString& text);
+// Nothing for an empty text.
+void WriteTextMember(Writer& w, const char* key, const GS::UniString& text);
+void WritePoint(Writer& w, const API_Coord& point);
+
+}  // namespace ProjectFile
+}  // namespace Host

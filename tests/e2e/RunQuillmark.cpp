@@ -1,0 +1,34 @@
+#include "RunQuillmark.hpp"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "TestHost.hpp"
+
+namespace TestHost {
+
+std::string ShellQuote(const std::string& arg)
+{
+    std::string q = "'";
+    for (char c : arg) q += (c == '\'') ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+RunResult RunQuillmark(const std::vector<std::string>& args)
+{
+    const std::string dir = MakeTempDir();
+    std::string command = ShellQuote(QUILLMARK_RUNNER_PATH);
+    for (const std::string& a : args) command += " " + ShellQuote(a);
+    command += " >" + ShellQuote(dir + "/out") + " 2>" + ShellQuote(dir + "/err") + " </dev/null";
+    RunResult result;
+    const int status = std::system(command.c_str());
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = ReadFile(dir + "/out");
+    result.err = ReadFile(dir + "/err");
+    std::filesystem::remove_all(dir);
+    return result;
+}
+
+}  // namespace TestHost

@@ -1,0 +1,46 @@
+#pragma once
+// A test of the host layer on its own: a fresh host and an empty project before and after each
+// test, with helpers to load projects and find their elements. Needs no add-on.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "API/APIGuid.hpp"
+#include "Host.hpp"
+#include "Project.hpp"
+#include "TestHost.hpp"
+
+namespace TestHost {
+
+class HostTest : public ::testing::Test {
+protected:
+    void SetUp() override { Host::Reset(); }
+    void TearDown() override { Host::Reset(); }
+
+    // Loads a project from tests/fixtures.
+    static void Load(const std::string& fixture) { LoadFile(FixturePath(fixture)); }
+
+    // Loads a project file from anywhere.
+    static void LoadFile(const std::string& path)
+    {
+        std::string error;
+        ASSERT_TRUE(Host::LoadProjectFile(path, &error)) << error;
+    }
+
+    // Loads a project from its text; messages name it sourceName.
+    static void LoadText(const std::string& json, const std::string& sourceName = "test.json")
+    {
+        std::string error;
+        ASSERT_TRUE(Host::LoadProjectText(json, sourceName, &error)) << error;
+    }
+
+    // The element with that element ID or GUID.
+    static API_Guid Id(const char* id)
+    {
+        API_Guid guid;
+        EXPECT_TRUE(Host::FindElement(GS::UniString(id), &guid)) << id;
+        return guid;
+    }
+};
+
+}  // namespace TestHost
