@@ -5,6 +5,7 @@
 #include "API/Preferences.hpp"
 #include "API/Resources.hpp"
 #include "PendingServices.hpp"
+#include "ProjectValues.hpp"
 #include "Reporter.hpp"
 #include "ResourceIds.hpp"
 
@@ -187,4 +188,90 @@ GS::UniString BuiltInPropertyName(const API_Guid& definitionGuid)
     for (const BuiltIn& entry : table)
         if (entry.guid == definitionGuid) return entry.name;
     return {};
+}
+
+// ---- project information, attributes and global values ----
+
+namespace {
+
+bool CopyCachedValue(const ParamDict& dict, const GS::UniString& rawKey, ParamValue* value)
+{
+    const ParamValue* found = dict.GetPtr(rawKey);
+    if (found == nullptr) return false;
+    if (value != nullptr) *value = *found;
+    return true;
+}
+
+}  // namespace
+
+void PropertyCache::FillInfo()
+{
+    infoDict.Clear();
+    dimRulesPresent = false;
+    dimRuleFlag = false;
+    infoRead = true;
+    infoOk = GetAllInfoToParamDict(infoDict) && !infoDict.IsEmpty();
+    if (!infoOk) return;
+    dimRules.Clear();
+    if (const ParamValue* rules = infoDict.GetPtr("{@info:addon_dimension_autotext}"))
+        dimRulesPresent = ParseDimRules(dimRules, rules->val.uniStringValue, dimRuleFlag);
+}
+
+void PropertyCache::FillAttributes()
+{
+    attribDict.Clear();
+    attribRead = true;
+    attribOk = GetAllAttributeToParamDict(attribDict) && !attribDict.IsEmpty();
+}
+
+void PropertyCache::FillGeoLocation()
+{
+    geoRead = true;
+    geoOk = GetGeoLocationToParamDict(globDict) && !globDict.IsEmpty();
+}
+
+void PropertyCache::FillGlob()
+{
+    globRead = true;
+    globOk = GetAllGlobToParamDict(globDict) && !globDict.IsEmpty();
+}
+
+void PropertyCache::FillLocOrigin()
+{
+    locOriginRead = true;
+    locOriginOk = GetLocOriginToParamDict(globDict) && !globDict.IsEmpty();
+}
+
+bool PropertyCache::FindInfo(const GS::UniString& rawKey, ParamValue* value)
+{
+    if (!infoRead) FillInfo();
+    return infoOk && CopyCachedValue(infoDict, rawKey, value);
+}
+
+bool PropertyCache::FindAttrib(const GS::UniString& rawKey, ParamValue* value)
+{
+    if (!attribRead) FillAttributes();
+    return attribOk && CopyCachedValue(attribDict, rawKey, value);
+}
+
+bool PropertyCache::FindGlob(const GS::UniString& rawKey, ParamValue* value)
+{
+    // The Ok flags are not consulted: the parts share one dictionary, and a part that failed
+    // leaves the keys of the others usable.
+    if (CopyCachedValue(globDict, rawKey, value)) return true;
+    if (!geoRead) {
+        FillGeoLocation();
+        if (CopyCachedValue(globDict, rawKey, value)) return true;
+    }
+    // The survey point adds no key, but a glob reader expects it read along with the others.
+    if (!surveyRead) GetSurveyPointTransformationToParamDict();
+    if (!globRead) {
+        FillGlob();
+        if (CopyCachedValue(globDict, rawKey, value)) return true;
+    }
+    if (!locOriginRead) {
+        FillLocOrigin();
+        if (CopyCachedValue(globDict, rawKey, value)) return true;
+    }
+    return false;
 }

@@ -1,7 +1,11 @@
 #pragma once
 // The process-wide cache of the open project.
 #include "API/APIGuid.hpp"
+#include "API/Coords.hpp"
 #include "API/Properties.hpp"
+#include "ClassificationFunc.hpp"
+#include "DimRound.hpp"
+#include "GS/Array.hpp"
 #include "GS/HashTable.hpp"
 #include "GS/Types.hpp"
 #include "GS/UniString.hpp"
@@ -14,6 +18,12 @@ struct PropertyCache {
     GS::HashTable<API_Guid, API_PropertyGroup> propertyGroups;
     // The default number format of each host measure type (API_PropertyMeasureType).
     GS::HashTable<Int32, FormatString> measureTypeFormats;
+
+    // Classification items by system key and item key, and the same by GUIDs.
+    ClassificationFunc::SystemDict classificationByName;
+    ClassificationFunc::SystemGuidDict classificationByGuid;
+    // Full paths of all items, built by the property palette on first use.
+    GS::Array<GS::UniString> classificationPaths;
 
     // Localised unit letters; they stand in for "m", "d" and "c" once the language is read.
     GS::UniString unitLetterMetre = "m";
@@ -41,6 +51,28 @@ struct PropertyCache {
     GS::UniString unitVolumeEnSymbol; // "m³"
     GS::UniString unitLengthEn;       // "m"
 
+    // Values of "{@info:", "{@attrib:" and "{@glob:" keys; each part is read once between refreshes.
+    ParamDict infoDict;
+    ParamDict attribDict;
+    ParamDict globDict;
+    // Project coordinates to survey-point coordinates, as the host gave it.
+    API_Tranmat surveyPointTransformation;
+    DimRules dimRules;  // parsed from "{@info:addon_dimension_autotext}" by the info fill
+    bool dimRulesPresent = false;  // that value gave at least one rule
+    bool dimRuleFlag = false;  // one of them matches layer names
+    bool geoOk = false;
+    bool geoRead = false;
+    bool surveyOk = false;
+    bool surveyRead = false;
+    bool globOk = false;  // place settings
+    bool globRead = false;
+    bool locOriginOk = false;
+    bool locOriginRead = false;
+    bool infoOk = false;
+    bool infoRead = false;
+    bool attribOk = false;
+    bool attribRead = false;
+
     Int32 languageOffset = 0;  // 0 Russian lists (32xxx), 1000 English lists (33xxx)
     bool languageRead = false;
 
@@ -49,6 +81,8 @@ struct PropertyCache {
     bool groupsComplete = false;  // every group of the project was read
     bool unitsRead = false;
     bool unitsOk = false;
+    bool classificationRead = false;
+    bool classificationOk = false;  // classificationByName is not empty
 
     // The one cache of the process, made on first use.
     static PropertyCache& Instance();
@@ -56,6 +90,19 @@ struct PropertyCache {
     void ReadLanguage();
     // Fills measureTypeFormats from the host's units preferences.
     void ReadUnits();
+
+    // Each fill sets its Read flag, reads from the host and sets its Ok flag, which stays false
+    // when the dictionary is empty afterwards (for the glob parts: the whole globDict).
+    void FillInfo();
+    void FillAttributes();
+    void FillGeoLocation();
+    void FillGlob();
+    void FillLocOrigin();
+    // Lookups of "{@info:", "{@attrib:" and "{@glob:" keys, filling their part on first need;
+    // value may be null to only test. A glob miss runs each glob fill not yet run, in turn.
+    bool FindInfo(const GS::UniString& rawKey, ParamValue* value);
+    bool FindAttrib(const GS::UniString& rawKey, ParamValue* value);
+    bool FindGlob(const GS::UniString& rawKey, ParamValue* value);
 };
 
 // Reads the host's application language and the localised texts that depend on it, once.

@@ -9,6 +9,7 @@
 #include "API/Coords.hpp"
 #include "API/ElementMemo.hpp"
 #include "API/Elements.hpp"
+#include "API/GeoLocation.hpp"
 #include "GS/Array.hpp"
 #include "GS/HashTable.hpp"
 #include "GS/Types.hpp"
@@ -188,6 +189,9 @@ struct ClassificationSystem {
     API_Guid guid;
     GS::UniString name;
     GS::UniString version;
+    GS::UniString description;
+    GS::UniString source;
+    UInt64 date = 0;  // seconds since 1970-01-01 UTC, a whole day
 
     bool operator==(const ClassificationSystem& o) const;
 };
@@ -287,6 +291,35 @@ struct Element {
     bool operator==(const Element& o) const;
 };
 
+// ---- project information and location ----
+
+struct AutoText {
+    GS::UniString name;  // as the user sees it
+    GS::UniString key;   // the database key: "autotext-..." for the host's own
+    GS::UniString value;
+
+    bool operator==(const AutoText& o) const;
+};
+
+struct Location {
+    API_Coord3D surveyPoint;
+    API_MapConversionData mapConversion;
+    API_PlaceInfo place;
+    API_Coord3D origin;
+    API_Coord offset;
+    API_Tranmat surveyTransformation;
+
+    bool operator==(const Location& o) const;
+};
+
+// A deleted attribute keeps its index: the host still lists it.
+struct DeletedAttribute {
+    API_AttrTypeID type = API_ZombieAttrID;
+    API_AttributeIndex index = 0;
+
+    bool operator==(const DeletedAttribute& o) const { return type == o.type && index == o.index; }
+};
+
 struct Project {
     ProjectInfo info;
     GS::Array<Story> stories;  // by index
@@ -307,6 +340,9 @@ struct Project {
     GS::Array<API_Guid> selection;
     std::optional<short> currentStory;  // the story shown; the first story when not set
     UnitPreferences units;
+    GS::Array<AutoText> autoTexts;  // in the host's order
+    Location location;
+    GS::Array<DeletedAttribute> deletedAttributes;  // by type, then index
     // Source of the GUIDs of things made without one; not part of the project's content.
     UInt64 guidCounter = 0;
 
@@ -349,6 +385,8 @@ GS::Array<API_Guid> GetClassificationChildren(const Project& project, const API_
 
 // Whether an attribute of any table other than the layers has the GUID.
 bool IsAttributeGuidUsed(const Project& project, const API_Guid& guid);
+// Whether the type's index belongs to a deleted attribute.
+bool IsAttributeDeleted(const Project& project, API_AttrTypeID type, API_AttributeIndex index);
 const Fill* FindFill(const Project& project, API_AttributeIndex index);
 const BuildingMaterial* FindBuildingMaterial(const Project& project, API_AttributeIndex index);
 // ACAPI_Attribute_Get for every type but layers: by header.index, or by header.name when the

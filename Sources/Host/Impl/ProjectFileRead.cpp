@@ -16,6 +16,7 @@
 #include "ProjectFileCommon.hpp"
 #include "ProjectFileEditing.hpp"
 #include "ProjectFileMemo.hpp"
+#include "ProjectFileLocation.hpp"
 #include "ProjectFileUnits.hpp"
 #include "ProjectModel.hpp"
 
@@ -282,6 +283,45 @@ void ReadPropertyGroups(State& state, const JsonNode& array)
 
 // ---- classifications ----
 
+bool IsValidDate(int year, int month, int day)
+{
+    static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1) return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= lengths[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
+Int64 DaysFromCivil(Int64 year, Int64 month, Int64 day)
+{
+    year -= month <= 2 ? 1 : 0;
+    const Int64 era = year / 400;
+    const Int64 yearOfEra = year - era * 400;
+    const Int64 dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const Int64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+// "YYYY-MM-DD" as seconds since 1970-01-01 UTC.
+UInt64 ReadDate(const JsonNode& v)
+{
+    const std::string text = v.Utf8();
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    bool shaped = text.size() == 10;
+    for (std::size_t i = 0; shaped && i < text.size(); ++i)
+        shaped = i == 4 || i == 7 ? text[i] == '-' : text[i] >= '0' && text[i] <= '9';
+    if (shaped) {
+        year = std::stoi(text.substr(0, 4));
+        month = std::stoi(text.substr(5, 2));
+        day = std::stoi(text.substr(8, 2));
+    }
+    if (!shaped || year < 1970 || !IsValidDate(year, month, day))
+        v.Fail("expected a date \"YYYY-MM-DD\" from 1970 on, got " + QuoteJsonText(text));
+    return static_cast<UInt64>(DaysFromCivil(year, month, day)) * 86400u;
+}
+
 void ReadItems(State& state, SystemEntry& system, const JsonNode& array, int parent)
 {
     for (const JsonNode& v : array.Items()) {
@@ -305,16 +345,21 @@ void ReadItems(State& state, SystemEntry& system, const JsonNode& array, int par
 
 void ReadClassifications(State& state, const JsonNode& array)
 {
-    std::unordered_set<GS::UniString> names;
+    // Editions of one system share its name; only name and version together must be unique.
+    std::unordered_set<GS::UniString> editions;
     for (const JsonNode& v : array.Items()) {
-        v.CheckObject({"guid", "name", "version", "items"});
+        v.CheckObject({"guid", "name", "version", "description", "source", "date", "items"});
         SystemEntry entry;
         entry.system.guid = ReadOwnGuid(v, state.guidPaths);
         const JsonNode name = v.Require("name");
         entry.system.name = name.Text();
-        if (!names.insert(entry.system.name).second)
-            name.Fail("duplicate classification system " + QuoteJsonText(entry.system.name));
         entry.system.version = v.Text("version");
+        if (!editions.insert(entry.system.name + GS::UniChar(0) + entry.system.version).second)
+            name.Fail("duplicate classification system " + QuoteJsonText(entry.system.name) +
+                      (entry.system.version.IsEmpty() ? "" : " version " + QuoteJsonText(entry.system.version)));
+        entry.system.description = v.Text("description");
+        entry.system.source = v.Text("source");
+        if (const auto date = v.Find("date")) entry.system.date = ReadDate(*date);
         if (const auto items = v.FindArray("items")) ReadItems(state, entry, *items, -1);
         state.systems.push_back(std::move(entry));
     }
@@ -393,9 +438,14 @@ API_Guid ResolveSystem(const State& state, const std::string& text, const JsonNo
     const GS::UniString name(text);
     const API_Guid guid = GuidOf(name);
     if (guid != APINULLGuid && state.project.classificationSystems.ContainsKey(guid)) return guid;
-    for (const auto& entry : state.project.classificationSystems)
-        if (entry.value.name == name) return entry.key;
-    at.Fail("unknown classification system " + QuoteJsonText(text));
+    API_Guid found = APINULLGuid;
+    for (const auto& entry : state.project.classificationSystems) {
+        if (entry.value.name != name) continue;
+        if (found != APINULLGuid) at.Fail("ambiguous classification system " + QuoteJsonText(text));
+        found = entry.key;
+    }
+    if (found == APINULLGuid) at.Fail("unknown classification system " + QuoteJsonText(text));
+    return found;
 }
 
 // An item of one system, by GUID or by its item ID.
@@ -561,7 +611,8 @@ Project ReadProject(const JsonNode& root)
 {
     State state;
     root.CheckObject({"format", "version", "project", "stories", "layers", "propertyGroups", "classifications",
-                      "elements", "selection", "storyNumberingWithoutZero", "attributes", "currentStory", "units"});
+                      "elements", "selection", "storyNumberingWithoutZero", "attributes", "currentStory", "units",
+                      "autotexts", "location", "deletedAttributes"});
     if (const auto format = root.Find("format")) {
         if (format->Utf8() != "quillmark-project") format->Fail("expected \"quillmark-project\", not " + format->Shown());
     }
@@ -575,6 +626,7 @@ Project ReadProject(const JsonNode& root)
     ReadUnits(root, state.project);
     if (const auto layers = root.FindArray("layers")) ReadLayers(state, *layers);
     if (const auto attributes = root.Find("attributes")) ReadAttributes(*attributes, state.project, state.guidPaths);
+    ReadProjectValues(root, state.project);
     if (const auto groups = root.FindArray("propertyGroups")) ReadPropertyGroups(state, *groups);
     if (const auto systems = root.FindArray("classifications")) ReadClassifications(state, *systems);
     if (const auto elements = root.FindArray("elements")) ReadElementIdentity(state, *elements);

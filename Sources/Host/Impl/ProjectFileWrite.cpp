@@ -1,5 +1,6 @@
 // Writing the project file: every GUID written out, references by their readable form where
 // that form names exactly one thing, defaults left out.
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 #include "ProjectFileCommon.hpp"
 #include "ProjectFileEditing.hpp"
 #include "ProjectFileMemo.hpp"
+#include "ProjectFileLocation.hpp"
 #include "ProjectFileUnits.hpp"
 #include "ProjectModel.hpp"
 
@@ -313,6 +315,24 @@ void WriteItems(Writer& w, const Project& project, const API_Guid& system, const
     w.EndArray();
 }
 
+// "YYYY-MM-DD" of seconds since 1970-01-01 UTC; the time of day is not kept.
+std::string DateText(UInt64 seconds)
+{
+    const Int64 days = static_cast<Int64>(seconds / 86400u) + 719468;
+    const Int64 era = days / 146097;
+    const Int64 dayOfEra = days - era * 146097;
+    const Int64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const Int64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const Int64 monthIndex = (5 * dayOfYear + 2) / 153;
+    const Int64 day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
+    const Int64 month = monthIndex + (monthIndex < 10 ? 3 : -9);
+    const Int64 year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    char text[80];  // room for any Int64, though the reader allows only four-digit years
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(year),
+                  static_cast<long long>(month), static_cast<long long>(day));
+    return text;
+}
+
 void WriteClassifications(Writer& w, const Project& project)
 {
     Key(w, "classifications");
@@ -324,6 +344,12 @@ void WriteClassifications(Writer& w, const Project& project)
         Key(w, "name");
         String(w, system.value.name);
         WriteTextMember(w, "version", system.value.version);
+        WriteTextMember(w, "description", system.value.description);
+        WriteTextMember(w, "source", system.value.source);
+        if (system.value.date != 0) {
+            Key(w, "date");
+            String(w, DateText(system.value.date));
+        }
         Key(w, "items");
         WriteItems(w, project, system.key, APINULLGuid);
         w.EndObject();
@@ -417,6 +443,7 @@ std::string SaveProjectText()
     WriteUnits(w, project);
     WriteLayers(w, project);
     WriteAttributes(w, project);
+    WriteProjectValues(w, project);
     WritePropertyGroups(w, project, counts);
     WriteClassifications(w, project);
     Key(w, "elements");

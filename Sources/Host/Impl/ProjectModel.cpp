@@ -1,8 +1,11 @@
 #include "ProjectModel.hpp"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "HostCallState.hpp"
 #include "Project.hpp"
 
 namespace Host {
@@ -64,7 +67,8 @@ bool PropertyDefinition::operator==(const PropertyDefinition& o) const
 
 bool ClassificationSystem::operator==(const ClassificationSystem& o) const
 {
-    return guid == o.guid && name == o.name && version == o.version;
+    return guid == o.guid && name == o.name && version == o.version && description == o.description &&
+           source == o.source && date == o.date;
 }
 
 bool ClassificationItem::operator==(const ClassificationItem& o) const
@@ -98,7 +102,25 @@ bool Project::operator==(const Project& o) const
            classificationItems == o.classificationItems && elements == o.elements && selection == o.selection &&
            lineTypes == o.lineTypes && fills == o.fills && composites == o.composites && surfaces == o.surfaces &&
            profiles == o.profiles && buildingMaterials == o.buildingMaterials &&
-           currentStory == o.currentStory && units == o.units;
+           currentStory == o.currentStory && units == o.units && autoTexts == o.autoTexts &&
+           location == o.location && deletedAttributes == o.deletedAttributes;
+}
+
+bool AutoText::operator==(const AutoText& o) const { return key == o.key && name == o.name && value == o.value; }
+
+bool Location::operator==(const Location& o) const
+{
+    const API_MapConversionData& m = mapConversion;
+    const API_MapConversionData& n = o.mapConversion;
+    const API_PlaceInfo& p = place;
+    const API_PlaceInfo& q = o.place;
+    return surveyPoint == o.surveyPoint && m.eastings == n.eastings && m.northings == n.northings &&
+           m.orthogonalHeight == n.orthogonalHeight && m.xAxisAbscissa == n.xAxisAbscissa &&
+           m.xAxisOrdinate == n.xAxisOrdinate && m.scale == n.scale && p.longitude == q.longitude &&
+           p.latitude == q.latitude && p.altitude == q.altitude && p.north == q.north &&
+           p.sunAngXY == q.sunAngXY && p.sunAngZ == q.sunAngZ && origin == o.origin && offset == o.offset &&
+           std::equal(std::begin(surveyTransformation.tmx), std::end(surveyTransformation.tmx),
+                      std::begin(o.surveyTransformation.tmx));
 }
 
 // ---- variants ----
@@ -468,6 +490,13 @@ std::string VariationToText(API_ElemVariationID variation)
     return text;
 }
 
+bool IsAttributeDeleted(const Project& project, API_AttrTypeID type, API_AttributeIndex index)
+{
+    for (const DeletedAttribute& deleted : project.deletedAttributes)
+        if (deleted.type == type && deleted.index == index) return true;
+    return false;
+}
+
 }  // namespace Model
 
 // ---- the open project ----
@@ -478,7 +507,12 @@ Model::Project& GetProject()
     return project;
 }
 
-void ResetProject() { GetProject() = Model::Project(); }
+void ResetProject()
+{
+    GetProject() = Model::Project();
+    // Faults set for a test belong to the project it ran on.
+    HostImpl::ResetHostCalls();
+}
 
 bool FindElement(const GS::UniString& idOrGuid, API_Guid* guid)
 {

@@ -1,6 +1,7 @@
 #include "API/Classifications.hpp"
 
 #include "API/ErrorCodes.hpp"
+#include "Editing.hpp"
 #include "Project.hpp"
 #include "ProjectModel.hpp"
 
@@ -13,7 +14,10 @@ API_ClassificationSystem ToApi(const ClassificationSystem& system)
     API_ClassificationSystem out;
     out.guid = system.guid;
     out.name = system.name;
+    out.description = system.description;
+    out.source = system.source;
     out.editionVersion = system.version;
+    out.editionDate = system.date;
     return out;
 }
 
@@ -112,6 +116,17 @@ GSErrCode ACAPI_Element_GetClassificationInSystem(const API_Guid& elemGuid, cons
     if (element == nullptr || !project.classificationSystems.ContainsKey(systemGuid)) return APIERR_BADID;
     const API_Guid* found = element->classification.GetPtr(systemGuid);
     item = found != nullptr ? ToApi(project.classificationItems.Get(*found)) : API_ClassificationItem();
+    return NoError;
+}
+
+GSErrCode ACAPI_Element_AddClassificationItem(const API_Guid& elemGuid, const API_Guid& itemGuid)
+{
+    Project& project = Host::GetProject();
+    Element* element = FindElement(project, elemGuid);
+    const ClassificationItem* item = FindClassificationItem(project, itemGuid);
+    if (element == nullptr || item == nullptr) return APIERR_BADID;
+    if (!HostImpl::PassesFilter(project, *element, APIFilt_IsEditable, APIVarId_Generic)) return APIERR_NOTEDITABLE;
+    element->classification.Put(item->system, itemGuid);
     return NoError;
 }
 

@@ -6,10 +6,16 @@
 #include "GS/Types.hpp"
 #include "GS/UniString.hpp"
 
+// Seconds since 1970-01-01 UTC.
+using GSTime = UInt64;
+
 struct API_ClassificationSystem {
     API_Guid guid;
     GS::UniString name;
+    GS::UniString description;
+    GS::UniString source;
     GS::UniString editionVersion;
+    GSTime editionDate = 0;
 };
 
 struct API_ClassificationItem {
@@ -43,5 +49,9 @@ GSErrCode ACAPI_Element_GetClassificationItems(const API_Guid& elemGuid,
 // item (null GUID). APIERR_BADID for an unknown element or system.
 GSErrCode ACAPI_Element_GetClassificationInSystem(const API_Guid& elemGuid, const API_Guid& systemGuid,
                                                   API_ClassificationItem& item);
+// Gives the element the item, replacing its item in the item's system. APIERR_BADID for an unknown
+// element or item; APIERR_NOTEDITABLE for an element that is locked, hotlinked, on a locked layer or
+// reserved by someone else.
+GSErrCode ACAPI_Element_AddClassificationItem(const API_Guid& elemGuid, const API_Guid& itemGuid);
 // The elements that carry the item, in the project's order; APIERR_BADID for an unknown item.
 GSErrCode ACAPI_Element_GetElementsWithClassification(const API_Guid& itemGuid, GS::Array<API_Guid>& elements);

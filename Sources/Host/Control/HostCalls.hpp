@@ -1,0 +1,16 @@
+#pragma once
+// Counting and failing single host calls, for tests of how the add-on reads and copes. Only
+// the calls that read the project's information, attributes and location take part; each is
+// named by its function name ("ACAPI_GeoLocation_GetPlaceSets" ...). Reset clears both.
+#include <string>
+
+#include "GS/Types.hpp"
+
+namespace Host {
+
+Int32 GetHostCallCount(const std::string& call);
+// Every later call of that name, after the first `after` of them, returns the code without
+// doing anything.
+void FailHostCall(const std::string& call, GSErrCode code, Int32 after = 0);
+
+}  // namespace Host
