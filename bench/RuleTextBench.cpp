@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "API/Elements.hpp"
+#include "SyncRules.hpp"
 #include "SyncString.hpp"
 
 namespace {
@@ -41,5 +42,36 @@ void BM_SyncString_Complex(benchmark::State& state)
                       "Sync_from{File:lookup; table.csv, 3, Code, 2, Kind, 4; empty}"});
 }
 BENCHMARK(BM_SyncString_Complex);
+
+// Whole descriptions as the rule cache parses them, per rule text: each Sync rule is read
+// twice (once to check it, once to describe it), other commands only found.
+void ParseDescriptions(benchmark::State& state, const std::vector<GS::UniString>& descriptions, int rulesEach)
+{
+    std::size_t i = 0;
+    for (auto _ : state) {
+        ParsedPropertyRules rules = ParsePropertyRules(descriptions[i++ % descriptions.size()]);
+        benchmark::DoNotOptimize(rules.syncRules);
+    }
+    state.SetItemsProcessed(state.iterations() * rulesEach);
+}
+
+void BM_ParsePropertyRules_OneRule(benchmark::State& state)
+{
+    ParseDescriptions(state, {"Sync_from{Property:Area.2m; empty; \"0\"}", "Sync_to{Width}", "Sync_from{ID}",
+                              "Sync_to{symb_pos_x}"},
+                      1);
+}
+BENCHMARK(BM_ParsePropertyRules_OneRule);
+
+// A long description with prose around four rules of different kinds.
+void BM_ParsePropertyRules_FourRules(benchmark::State& state)
+{
+    ParseDescriptions(state,
+                      {"Mark of the element, filled from the wall it stands in. Sync_from{Property:Common/Mark; empty} "
+                       "Sync_to_sub{Width; def} Renum_flag{Position; Common/Group} "
+                       "Sync_from_GUID{Property:Sync_GUID parent; Property:Name} Written by hand otherwise."},
+                      4);
+}
+BENCHMARK(BM_ParsePropertyRules_FourRules);
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include "API/ErrorCodes.hpp"
 #include "API/Preferences.hpp"
 #include "API/Resources.hpp"
-#include "PendingServices.hpp"
+#include "API/Attributes.hpp"
+#include "ElementGeometry.hpp"
+#include "ParamKeys.hpp"
+#include "PropertyDefinitions.hpp"
 #include "ProjectValues.hpp"
 #include "Reporter.hpp"
 #include "ResourceIds.hpp"
@@ -75,8 +78,6 @@ Int32 GetLanguageResourceOffset()
     EnsureLanguageRead();
     return PropertyCache::Instance().languageOffset;
 }
-
-void UpdatePropertyCache() { PendingService_Called("UpdatePropertyCache"); }
 
 void PropertyCache::ReadUnits()
 {
@@ -274,4 +275,134 @@ bool PropertyCache::FindGlob(const GS::UniString& rawKey, ParamValue* value)
         if (CopyCachedValue(globDict, rawKey, value)) return true;
     }
     return false;
+}
+
+// ---- lookups over every part ----
+
+namespace {
+
+// The cached value of a key of the four cached kinds, filling its part on first need.
+bool FindCached(PropertyCache& cache, const GS::UniString& rawKey, ParamValue* value)
+{
+    switch (GetParamTypeByPrefix(rawKey)) {
+        case ParamKind::Property:
+            if (!cache.EnsurePropertyDefinitions()) return false;
+            return CopyCachedValue(cache.propertyDict, rawKey, value);
+        case ParamKind::Info:
+            return cache.FindInfo(rawKey, value);
+        case ParamKind::Attrib:
+            return cache.FindAttrib(rawKey, value);
+        case ParamKind::Glob:
+            return cache.FindGlob(rawKey, value);
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool PropertyCache::GetParamValue(const GS::UniString& rawKey, ParamValue& value)
+{
+    return FindCached(*this, rawKey, &value);
+}
+
+bool PropertyCache::HasParam(const GS::UniString& rawKey) { return FindCached(*this, rawKey, nullptr); }
+
+void PropertyCache::FillPropertyDefinitions()
+{
+    propertyDict.Clear();
+    propertyRuleFlags.Clear();
+    definitionsByKind.Clear();
+    propertyTouched = true;
+    propertyRead = true;
+    propertyOk = ReadGroupProperty(propertyDict) && !propertyDict.IsEmpty();
+}
+
+bool PropertyCache::EnsurePropertyDefinitions()
+{
+    if (!propertyRead) FillPropertyDefinitions();
+    return propertyOk;
+}
+
+bool ApplyCachedParamValue(const GS::UniString& rawKey, ParamValue& value)
+{
+    ParamValue cached;
+    if (!PropertyCache::Instance().GetParamValue(rawKey, cached)) return false;
+    cached.fromGuid = value.fromGuid;
+    cached.toQRCode = value.toQRCode;
+    cached.ruleNumber = value.ruleNumber;
+    cached.hasRuleNumber = value.hasRuleNumber;
+    value = cached;
+    return true;
+}
+
+bool EnsureAttributes()
+{
+    PropertyCache& cache = PropertyCache::Instance();
+    if (!cache.attribRead) cache.FillAttributes();
+    return cache.attribOk;
+}
+
+// ---- stories, layers and GDL names ----
+
+void PropertyCache::ReadStories()
+{
+    stories.Clear();
+    storiesRead = true;
+    storiesOk = false;
+    for (const Story& story : GetStoryList()) stories.Put(story.number, story);
+    storiesOk = !stories.IsEmpty();
+}
+
+GS::UniString GetLayerFromCache(Int32 layerIndex)
+{
+    const PropertyCache& cache = PropertyCache::Instance();
+    if (cache.attribRead && cache.attribOk) {
+        const ParamValue* cached = cache.attribDict.GetPtr(GS::UniString::Printf("{@attrib:layer_inx_%d}", layerIndex));
+        if (cached != nullptr && cached->isValid) return cached->val.uniStringValue;
+    }
+    API_Attribute attribute;
+    attribute.header.typeID = API_LayerID;
+    attribute.header.index = layerIndex;
+    const GSErrCode err = ACAPI_Attribute_Get(&attribute);
+    if (err != NoError) {
+        report_error("GetLayerFromCache", "ACAPI_Attribute_Get", err, APINULLGuid);
+        return {};
+    }
+    return attribute.header.name;
+}
+
+GS::UniString GetGDLParamRawName(const GS::UniString& name)
+{
+    PropertyCache& cache = PropertyCache::Instance();
+    if (const GS::UniString* known = cache.gdlRawNames.GetPtr(name)) return *known;
+    const GS::UniString rawKey = "{@gdl:" + name.ToLowerCase() + "}";
+    cache.gdlRawNames.Put(name, rawKey);
+    return rawKey;
+}
+
+void AddGdlSkipParam(Int32 libIndex, const GS::UniString& rawKey)
+{
+    if (libIndex <= 0) return;
+    PropertyCache::Instance().gdlSkipParams[libIndex].Add(rawKey);
+}
+
+bool IsGdlSkipParam(Int32 libIndex, const GS::UniString& rawKey)
+{
+    if (libIndex < 1) return false;
+    const GS::HashSet<GS::UniString>* skipped = PropertyCache::Instance().gdlSkipParams.GetPtr(libIndex);
+    return skipped != nullptr && skipped->Contains(rawKey);
+}
+
+GS::UniString PropertyCache::GetSkipStatistics() const
+{
+    Int32 params = 0;
+    Int32 parts = 0;
+    for (const auto& entry : gdlSkipParams) {
+        if (entry.value.IsEmpty()) continue;
+        params += static_cast<Int32>(entry.value.GetSize());
+        ++parts;
+    }
+    if (parts == 0) return {};
+    return GS::UniString::Printf(" Skip %d params in %d linpart ", params, parts);
 }

@@ -6,18 +6,37 @@
 #include "ClassificationFunc.hpp"
 #include "DimRound.hpp"
 #include "GS/Array.hpp"
+#include "GS/HashSet.hpp"
 #include "GS/HashTable.hpp"
 #include "GS/Types.hpp"
 #include "GS/UniString.hpp"
 #include "ParamValue.hpp"
+#include "Story.hpp"
+#include "SyncRules.hpp"
 
 struct PropertyCache {
+    // One value per readable property definition, by "{@property:" key.
+    ParamDict propertyDict;
     // Parsed format texts by the text as written; never cleared.
     GS::HashTable<GS::UniString, FormatString> formatStrings;
     // Property groups by GUID, for the full names of definitions.
     GS::HashTable<API_Guid, API_PropertyGroup> propertyGroups;
     // The default number format of each host measure type (API_PropertyMeasureType).
     GS::HashTable<Int32, FormatString> measureTypeFormats;
+
+    // Per definition, the description last parsed and its rules; emptied with the definitions.
+    GS::HashTable<API_Guid, PropertyRuleFlag> propertyRuleFlags;
+    // Definitions by the command kinds their descriptions carry.
+    DefinitionsByKind definitionsByKind;
+
+    // GDL parameter name as written -> "{@gdl:" key; never cleared.
+    GS::HashTable<GS::UniString, GS::UniString> gdlRawNames;
+    // Stories by displayed number.
+    GS::HashTable<short, Story> stories;
+    bool storiesRead = false;
+    bool storiesOk = false;
+    // Per library-part index, the GDL keys the part does not have.
+    GS::HashTable<Int32, GS::HashSet<GS::UniString>> gdlSkipParams;
 
     // Classification items by system key and item key, and the same by GUIDs.
     ClassificationFunc::SystemDict classificationByName;
@@ -73,6 +92,10 @@ struct PropertyCache {
     bool attribOk = false;
     bool attribRead = false;
 
+    bool propertyOk = false;       // propertyDict is filled and not empty
+    bool propertyTouched = false;  // values were added, by a fill or a partial one
+    bool propertyRead = false;     // every readable definition was read
+
     Int32 languageOffset = 0;  // 0 Russian lists (32xxx), 1000 English lists (33xxx)
     bool languageRead = false;
 
@@ -87,7 +110,20 @@ struct PropertyCache {
     // The one cache of the process, made on first use.
     static PropertyCache& Instance();
 
+    // Lookups of "{@property:", "{@info:", "{@attrib:" and "{@glob:" keys; any other kind is
+    // false. The part a key belongs to is filled on first need.
+    bool GetParamValue(const GS::UniString& rawKey, ParamValue& value);
+    bool HasParam(const GS::UniString& rawKey);
+    // Empties propertyDict and the rule cache and reads every readable definition again.
+    void FillPropertyDefinitions();
+    // Runs the property fill unless it ran since the last refresh; propertyOk.
+    bool EnsurePropertyDefinitions();
+
     void ReadLanguage();
+    // Files the project's stories by their displayed numbers.
+    void ReadStories();
+    // " Skip N params in M linpart ", or empty without skipped parameters.
+    GS::UniString GetSkipStatistics() const;
     // Fills measureTypeFormats from the host's units preferences.
     void ReadUnits();
 
@@ -112,6 +148,21 @@ Int32 GetLanguageResourceOffset();
 
 // Clears and refills the whole cache before a command.
 void UpdatePropertyCache();
+
+// Replaces value by the cached value of the key, keeping what belongs to the caller's element
+// and rule: fromGuid, toQRCode and the rule number. False, value untouched, when not cached.
+bool ApplyCachedParamValue(const GS::UniString& rawKey, ParamValue& value);
+// Runs the attribute fill unless it ran since the last refresh; attribOk.
+bool EnsureAttributes();
+
+// The name of a layer: from the cached attributes when they hold it, else from the host (not
+// stored); empty when neither can give it.
+GS::UniString GetLayerFromCache(Int32 layerIndex);
+// "{@gdl:" + lower-case name + "}", remembered per name as written.
+GS::UniString GetGDLParamRawName(const GS::UniString& name);
+// Remembers that a library part lacks a parameter; indexes below 1 are ignored.
+void AddGdlSkipParam(Int32 libIndex, const GS::UniString& rawKey);
+bool IsGdlSkipParam(Int32 libIndex, const GS::UniString& rawKey);
 
 // The group from the cache; a group missing from a cache that holds some is read from the
 // host. A cache without any group never asks the host.

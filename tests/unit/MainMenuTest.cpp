@@ -71,6 +71,15 @@ protected:
         return std::find(calls.begin(), calls.end(), name) != calls.end();
     }
 
+    // The report without the cache's timing line, which a refreshing item writes first.
+    static std::string ReportAfterRefresh(bool* refreshed)
+    {
+        const std::string report = Host::GetReportText();
+        const size_t end = report.find('\n');
+        *refreshed = report.find("=PropertyCache=: Property Cache updated in ") < end;
+        return *refreshed ? report.substr(end + 1) : report;
+    }
+
     std::string SettingsPath() const { return folder + "/QuillmarkAddonConfig.json"; }
 
     Host::Menu AddOnMenu() const
@@ -199,14 +208,16 @@ TEST_F(MainMenuTest, EachItemRunsItsCommandWithTheRightFrame)
         SCOPED_TRACE("item " + std::to_string(c.item));
         Run(c.item);
         const auto calls = Calls();
-        EXPECT_EQ(Called(calls, "UpdatePropertyCache"), c.refreshesCache);
+        bool refreshed = false;
+        const std::string report = ReportAfterRefresh(&refreshed);
+        EXPECT_EQ(refreshed, c.refreshesCache);
         EXPECT_EQ(Called(calls, "DimRoundAll"), c.roundsDimensions);
         if (c.service != nullptr) {
             EXPECT_TRUE(Called(calls, c.service));
         }
         const std::string expected =
             c.command == nullptr ? std::string() : Line(c.command, StartLine) + Line(c.command, EndLine);
-        EXPECT_EQ(Host::GetReportText(), expected);
+        EXPECT_EQ(report, expected);
     }
     EXPECT_GE(Host::GetHighlightClearCount(), 17);
 }
@@ -230,7 +241,8 @@ TEST_F(MainMenuTest, FinishingItemFollowsTheStartDialogsAnswer)
         if (c.service != nullptr) {
             EXPECT_TRUE(Called(calls, c.service));
         }
-        EXPECT_EQ(Host::GetReportText(),
+        bool refreshed = false;
+        EXPECT_EQ(ReportAfterRefresh(&refreshed),
                   c.framed ? Line("RoomBook", StartLine) + Line("RoomBook", EndLine) : std::string());
     }
     const auto dialogs = Host::GetInvokedDialogs();

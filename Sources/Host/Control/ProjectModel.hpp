@@ -10,6 +10,7 @@
 #include "API/ElementMemo.hpp"
 #include "API/Elements.hpp"
 #include "API/GeoLocation.hpp"
+#include "API/Properties.hpp"
 #include "GS/Array.hpp"
 #include "GS/HashTable.hpp"
 #include "GS/Types.hpp"
@@ -161,6 +162,8 @@ struct PropertyGroup {
     API_Guid guid;
     GS::UniString name;
     GS::UniString description;
+    // The project's own (2) or a built-in one, static (0) or dynamic (1).
+    API_PropertyGroupType groupType = API_PropertyCustomGroupType;
 
     bool operator==(const PropertyGroup& o) const;
 };
@@ -418,6 +421,9 @@ bool ValueTypeFromKey(const std::string& key, ValueType* type);
 const char* CollectionTypeKey(CollectionType type);
 bool CollectionTypeFromKey(const std::string& key, CollectionType* type);
 const char* MeasureTypeKey(MeasureType type);
+// "custom", "static" or "dynamic": the kind of a property group.
+const char* GroupKindKey(API_PropertyGroupType kind);
+bool GroupKindFromKey(const std::string& key, API_PropertyGroupType* kind);
 bool MeasureTypeFromKey(const std::string& key, MeasureType* type);
 const char* RenovationStatusKey(API_RenovationStatusType status);
 bool RenovationStatusFromKey(const std::string& key, API_RenovationStatusType* status);

@@ -259,7 +259,7 @@ void ReadPropertyGroups(State& state, const JsonNode& array)
 {
     std::unordered_set<GS::UniString> groupNames;
     for (const JsonNode& v : array.Items()) {
-        v.CheckObject({"guid", "name", "description", "properties"});
+        v.CheckObject({"guid", "name", "description", "kind", "properties"});
         GroupEntry entry;
         entry.group.guid = ReadOwnGuid(v, state.guidPaths);
         const JsonNode name = v.Require("name");
@@ -267,6 +267,7 @@ void ReadPropertyGroups(State& state, const JsonNode& array)
         if (!groupNames.insert(entry.group.name).second)
             name.Fail("duplicate property group " + QuoteJsonText(entry.group.name));
         entry.group.description = v.Text("description");
+        ReadKeyword(v, "kind", "group kind", GroupKindFromKey, &entry.group.groupType);
         if (const auto definitions = v.FindArray("properties")) {
             std::unordered_set<GS::UniString> names;
             for (const JsonNode& definition : definitions->Items()) {

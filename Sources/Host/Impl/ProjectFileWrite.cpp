@@ -284,6 +284,10 @@ void WritePropertyGroups(Writer& w, const Project& project, const NameCounts& co
         Key(w, "name");
         String(w, group.value.name);
         WriteTextMember(w, "description", group.value.description);
+        if (group.value.groupType != API_PropertyCustomGroupType) {
+            Key(w, "kind");
+            String(w, GroupKindKey(group.value.groupType));
+        }
         Key(w, "properties");
         w.StartArray();
         for (const auto& definition : project.propertyDefinitions)

@@ -54,7 +54,7 @@ bool EnumValue::operator==(const EnumValue& o) const
 
 bool PropertyGroup::operator==(const PropertyGroup& o) const
 {
-    return guid == o.guid && name == o.name && description == o.description;
+    return guid == o.guid && name == o.name && description == o.description && groupType == o.groupType;
 }
 
 bool PropertyDefinition::operator==(const PropertyDefinition& o) const
@@ -447,6 +447,11 @@ const Word<MeasureType> kMeasureTypes[] = {
     {MeasureType::Default, "default"}, {MeasureType::Length, "length"}, {MeasureType::Area, "area"},
     {MeasureType::Volume, "volume"},   {MeasureType::Angle, "angle"},
 };
+const Word<API_PropertyGroupType> kGroupKinds[] = {
+    {API_PropertyCustomGroupType, "custom"},
+    {API_PropertyStaticBuiltInGroupType, "static"},
+    {API_PropertyDynamicBuiltInGroupType, "dynamic"},
+};
 const Word<API_RenovationStatusType> kRenovationStatuses[] = {
     {API_ExistingStatus, "existing"},
     {API_NewStatus, "new"},
@@ -465,6 +470,8 @@ bool CollectionTypeFromKey(const std::string& key, CollectionType* type)
 }
 const char* MeasureTypeKey(MeasureType type) { return KeyOf(kMeasureTypes, type); }
 bool MeasureTypeFromKey(const std::string& key, MeasureType* type) { return ValueOf(kMeasureTypes, key, type); }
+const char* GroupKindKey(API_PropertyGroupType kind) { return KeyOf(kGroupKinds, kind); }
+bool GroupKindFromKey(const std::string& key, API_PropertyGroupType* kind) { return ValueOf(kGroupKinds, key, kind); }
 const char* RenovationStatusKey(API_RenovationStatusType status) { return KeyOf(kRenovationStatuses, status); }
 bool RenovationStatusFromKey(const std::string& key, API_RenovationStatusType* status)
 {

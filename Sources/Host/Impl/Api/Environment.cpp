@@ -2,6 +2,7 @@
 
 #include "API/ErrorCodes.hpp"
 #include "Editing.hpp"
+#include "HostCallState.hpp"
 #include "HostState.hpp"
 
 GSErrCode ACAPI_KeepInMemory(bool keepIt)
@@ -13,6 +14,7 @@ GSErrCode ACAPI_KeepInMemory(bool keepIt)
 GSErrCode ACAPI_AddOnIdentifier_Application(API_ServerApplicationInfo* info)
 {
     if (info == nullptr) return APIERR_BADPARS;
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_AddOnIdentifier_Application")) return failure;
     info->language = HostImpl::State().language;
     return NoError;
 }

@@ -1,6 +1,7 @@
 #include "API/Properties.hpp"
 
 #include "API/ErrorCodes.hpp"
+#include "HostCallState.hpp"
 #include "Project.hpp"
 #include "ProjectModel.hpp"
 
@@ -145,7 +146,7 @@ API_PropertyDefinition ToApi(const Project& project, const PropertyDefinition& d
 API_PropertyGroup ToApi(const PropertyGroup& group)
 {
     API_PropertyGroup out;
-    out.groupType = API_PropertyCustomGroupType;
+    out.groupType = group.groupType;
     out.guid = group.guid;
     out.name = group.name;
     out.description = group.description;
@@ -234,12 +235,14 @@ GSErrCode ACAPI_Element_GetPropertyDefinitions(const API_Guid& elemGuid, API_Pro
 GSErrCode ACAPI_Property_GetPropertyGroups(GS::Array<API_PropertyGroup>& groups)
 {
     groups.Clear();
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Property_GetPropertyGroups")) return failure;
     for (const auto& entry : Host::GetProject().propertyGroups) groups.Push(ToApi(entry.value));
     return NoError;
 }
 
 GSErrCode ACAPI_Property_GetPropertyGroup(API_PropertyGroup& group)
 {
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Property_GetPropertyGroup")) return failure;
     const PropertyGroup* found = Host::GetProject().propertyGroups.GetPtr(group.guid);
     if (found == nullptr) return APIERR_BADID;
     group = ToApi(*found);
@@ -250,6 +253,7 @@ GSErrCode ACAPI_Property_GetPropertyDefinitions(const API_Guid& groupGuid,
                                                 GS::Array<API_PropertyDefinition>& propertyDefinitions)
 {
     propertyDefinitions.Clear();
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Property_GetPropertyDefinitions")) return failure;
     const Project& project = Host::GetProject();
     if (!project.propertyGroups.ContainsKey(groupGuid)) return APIERR_BADID;
     for (const auto& entry : project.propertyDefinitions)
