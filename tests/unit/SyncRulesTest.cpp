@@ -258,3 +258,27 @@ TEST_F(SyncRulesTest, RuleFlagParsesOncePerTextAndRefilesOnChange)
 }
 
 }  // namespace
+
+namespace {
+
+class SampleRulesTest : public TestHost::AddOnTest {};
+
+// The sample project shows users the rule forms; every rule written there must parse.
+TEST_F(SampleRulesTest, EveryRuleOfTheSampleProjectIsValid)
+{
+    LoadFile(TestHost::SamplePath());
+    int rules = 0;
+    for (const auto& entry : Host::GetProject().propertyDefinitions) {
+        const GS::UniString& description = entry.value.description;
+        if (!description.Contains("Sync_from") && !description.Contains("Sync_to")) continue;
+        const ParsedPropertyRules parsed = ParsePropertyRules(description);
+        EXPECT_TRUE(parsed.hasSyncRules) << description.ToUtf8();
+        for (const SyncRuleInfo& rule : parsed.syncRules) {
+            EXPECT_TRUE(rule.isValid) << description.ToUtf8() << ": " << rule.errorMessage.ToUtf8();
+            ++rules;
+        }
+    }
+    EXPECT_EQ(rules, 6);
+}
+
+}  // namespace
