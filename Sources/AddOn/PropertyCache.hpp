@@ -13,6 +13,7 @@
 #include "ParamValue.hpp"
 #include "Story.hpp"
 #include "SyncRules.hpp"
+#include "TableFiles.hpp"
 
 struct PropertyCache {
     // One value per readable property definition, by "{@property:" key.
@@ -71,6 +72,9 @@ struct PropertyCache {
     GS::UniString unitLengthEn;       // "m"
 
     // Values of "{@info:", "{@attrib:" and "{@glob:" keys; each part is read once between refreshes.
+    // Table files named in rules: whether each was read, and the rows of those that were.
+    GS::HashTable<GS::UniString, bool> libraryTableStatus;
+    GS::HashTable<GS::UniString, LibraryTable> libraryTables;
     ParamDict infoDict;
     ParamDict attribDict;
     ParamDict globDict;
@@ -139,6 +143,8 @@ struct PropertyCache {
     bool FindInfo(const GS::UniString& rawKey, ParamValue* value);
     bool FindAttrib(const GS::UniString& rawKey, ParamValue* value);
     bool FindGlob(const GS::UniString& rawKey, ParamValue* value);
+    // The read result of a table file, reading it on first use since the last refresh.
+    bool GetLibraryTable(const GS::UniString& fileName);
 };
 
 // Reads the host's application language and the localised texts that depend on it, once.

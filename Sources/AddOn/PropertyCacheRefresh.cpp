@@ -2,6 +2,7 @@
 
 #include "API/Environment.hpp"
 #include "ClassificationFunc.hpp"
+#include "Helpers.hpp"
 #include "ProjectValues.hpp"
 #include "Reporter.hpp"
 
@@ -56,6 +57,31 @@ void ReadAllPropertyGroups(PropertyCache& cache)
     cache.groupsOk = !cache.propertyGroups.IsEmpty();
 }
 
+void CacheRuleFiles(PropertyCache& cache)
+{
+    if (!cache.propertyOk) return;
+    for (const auto& entry : cache.propertyDict) {
+        const GS::UniString& description = entry.value.definition.description;
+        if (description.IsEmpty() || !description.Contains("\"") || !description.Contains("Sync_from") ||
+            !description.Contains("File:"))
+            continue;
+        GS::Array<GS::UniString> parts;
+        if (SplitText(description, ",", parts, false) == 0) continue;
+        const UIndex open = description.FindFirst('"');
+        const UIndex close = description.FindFirst('"', open + 1);
+        if (close == GS::MaxUIndex) continue;  // a lone quote names no file
+        GS::UniString name = description.GetSubstring(open + 1, close - open - 1);
+        // A name given with its extension is read again for every rule that names it.
+        cache.libraryTableStatus.Delete(name);
+        if (!name.Contains(".txt") && !name.Contains(".csv")) name += ".txt";
+        if (cache.libraryTableStatus.ContainsKey(name)) continue;
+        LibraryTable table;
+        const bool read = ReadLibraryFile(name, table);
+        cache.libraryTableStatus.Put(name, read);
+        if (read) cache.libraryTables.Put(name, std::move(table));
+    }
+}
+
 void UpdatePropertyCache()
 {
     const Int64 start = ACAPI_GetClockMilliseconds();
@@ -71,6 +97,7 @@ void UpdatePropertyCache()
     cache.FillPropertyDefinitions();
     cache.FillAttributes();
     cache.FillInfo();
+    CacheRuleFiles(cache);
     const double seconds = static_cast<double>(ACAPI_GetClockMilliseconds() - start) / 1000.0;
     report_error("=PropertyCache=", GS::UniString::Printf("Property Cache updated in %.3f s", seconds), NoError,
                  APINULLGuid);

@@ -5,3 +5,6 @@
 
 // The project's property groups, all of them, into the cache.
 void ReadAllPropertyGroups(PropertyCache& cache);
+
+// Reads every table file a "Sync_from" rule names with a "File:" source into the cache.
+void CacheRuleFiles(PropertyCache& cache);

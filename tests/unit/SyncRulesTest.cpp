@@ -278,7 +278,13 @@ TEST_F(SampleRulesTest, EveryRuleOfTheSampleProjectIsValid)
             ++rules;
         }
     }
-    EXPECT_EQ(rules, 6);
+    EXPECT_EQ(rules, 8);
+
+    // Its table file is found in its library and read with the refresh.
+    UpdatePropertyCache();
+    const LibraryTable* table = PropertyCache::Instance().libraryTables.GetPtr("finishes.txt");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetSize(), 3u);
 }
 
 }  // namespace

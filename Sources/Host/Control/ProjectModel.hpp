@@ -315,6 +315,13 @@ struct Location {
     bool operator==(const Location& o) const;
 };
 
+// The project's loaded library: library parts are the files inside this folder.
+struct Library {
+    GS::UniString folder;  // as the project file gives it: relative to the project file's folder
+
+    bool operator==(const Library& o) const { return folder == o.folder; }
+};
+
 // A deleted attribute keeps its index: the host still lists it.
 struct DeletedAttribute {
     API_AttrTypeID type = API_ZombieAttrID;
@@ -346,6 +353,10 @@ struct Project {
     GS::Array<AutoText> autoTexts;  // in the host's order
     Location location;
     GS::Array<DeletedAttribute> deletedAttributes;  // by type, then index
+    Library library;
+    // The folder a relative library folder is taken from: the project file's own folder (empty:
+    // the working folder). Where the project was read from, not part of its content.
+    GS::UniString baseFolder;
     // Source of the GUIDs of things made without one; not part of the project's content.
     UInt64 guidCounter = 0;
 

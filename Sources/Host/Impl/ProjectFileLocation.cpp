@@ -206,6 +206,10 @@ void ReadProjectValues(const JsonNode& root, Project& project)
     if (const auto texts = root.FindArray("autotexts")) ReadAutoTexts(*texts, project);
     if (const auto location = root.Find("location")) ReadLocation(*location, project.location);
     if (const auto deleted = root.Find("deletedAttributes")) ReadDeletedAttributes(*deleted, project);
+    if (const auto library = root.Find("library")) {
+        library->CheckObject({"folder"});
+        project.library.folder = library->Text("folder");
+    }
 }
 
 void WriteProjectValues(Writer& w, const Project& project)
@@ -227,6 +231,13 @@ void WriteProjectValues(Writer& w, const Project& project)
     }
     if (!(project.location == Location())) WriteLocation(w, project.location);
     if (!project.deletedAttributes.IsEmpty()) WriteDeletedAttributes(w, project);
+    if (!project.library.folder.IsEmpty()) {
+        w.Key("library");
+        w.StartObject();
+        w.Key("folder");
+        WriteText(w, project.library.folder);
+        w.EndObject();
+    }
 }
 
 }  // namespace ProjectFile

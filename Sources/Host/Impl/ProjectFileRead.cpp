@@ -1,5 +1,6 @@
 // Reading the project file. Strict on purpose: a typo in a hand-written fixture must stop the
 // load with the JSON path of the mistake instead of passing silently.
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -613,7 +614,7 @@ Project ReadProject(const JsonNode& root)
     State state;
     root.CheckObject({"format", "version", "project", "stories", "layers", "propertyGroups", "classifications",
                       "elements", "selection", "storyNumberingWithoutZero", "attributes", "currentStory", "units",
-                      "autotexts", "location", "deletedAttributes"});
+                      "autotexts", "location", "deletedAttributes", "library"});
     if (const auto format = root.Find("format")) {
         if (format->Utf8() != "quillmark-project") format->Fail("expected \"quillmark-project\", not " + format->Shown());
     }
@@ -674,7 +675,9 @@ bool LoadProjectFile(const std::string& path, std::string* error)
         if (error != nullptr) *error = path + ": cannot read the file";
         return false;
     }
-    return LoadProjectText(text.str(), path, error);
+    if (!LoadProjectText(text.str(), path, error)) return false;
+    GetProject().baseFolder = GS::UniString(std::filesystem::path(path).parent_path().string());
+    return true;
 }
 
 }  // namespace Host

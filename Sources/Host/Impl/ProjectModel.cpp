@@ -103,7 +103,7 @@ bool Project::operator==(const Project& o) const
            lineTypes == o.lineTypes && fills == o.fills && composites == o.composites && surfaces == o.surfaces &&
            profiles == o.profiles && buildingMaterials == o.buildingMaterials &&
            currentStory == o.currentStory && units == o.units && autoTexts == o.autoTexts &&
-           location == o.location && deletedAttributes == o.deletedAttributes;
+           location == o.location && deletedAttributes == o.deletedAttributes && library == o.library;
 }
 
 bool AutoText::operator==(const AutoText& o) const { return key == o.key && name == o.name && value == o.value; }

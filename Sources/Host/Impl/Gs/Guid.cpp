@@ -2,6 +2,8 @@
 
 #include "API/APIGuid.hpp"
 
+#include <tuple>
+
 namespace GS {
 
 const Guid NULLGuid;
@@ -115,8 +117,20 @@ GS::Guid APIGuid2GSGuid(const API_Guid& g)
     return guid;
 }
 
-bool API_Guid::operator==(const API_Guid& other) const { return APIGuid2GSGuid(*this) == APIGuid2GSGuid(other); }
-bool API_Guid::operator<(const API_Guid& other) const { return APIGuid2GSGuid(*this) < APIGuid2GSGuid(other); }
+namespace {
+
+// The fields in the order of the GUID's bytes, so comparing them compares the bytes.
+auto GuidFields(const API_Guid& g)
+{
+    return std::tie(g.time_low, g.time_mid, g.time_hi_and_version, g.clock_seq_hi_and_reserved, g.clock_seq_low,
+                    g.node[0], g.node[1], g.node[2], g.node[3], g.node[4], g.node[5]);
+}
+
+}  // namespace
+
+// Field by field: lookups compare GUIDs far too often to build a GS::Guid each time.
+bool API_Guid::operator==(const API_Guid& other) const { return GuidFields(*this) == GuidFields(other); }
+bool API_Guid::operator<(const API_Guid& other) const { return GuidFields(*this) < GuidFields(other); }
 
 GS::UniString APIGuidToString(const API_Guid& guid) { return APIGuid2GSGuid(guid).ToUniString(); }
 API_Guid APIGuidFromString(const char* text) { return GSGuid2APIGuid(GS::Guid::FromString(text)); }

@@ -1,0 +1,75 @@
+#include "API/LibraryParts.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "API/ErrorCodes.hpp"
+#include "HostCallState.hpp"
+#include "Project.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Library-part names come from project data; only a plain file name may reach the file system,
+// so no name can point outside the library folder.
+bool IsPlainFileName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+fs::path LibraryRoot(const Host::Model::Project& project)
+{
+    if (project.library.folder.IsEmpty()) return {};
+    const fs::path folder(project.library.folder.ToUtf8());
+    if (folder.is_absolute() || project.baseFolder.IsEmpty()) return folder;
+    return fs::path(project.baseFolder.ToUtf8()) / folder;
+}
+
+bool IsInside(const fs::path& file, const fs::path& root)
+{
+    std::error_code ec;
+    const fs::path realFile = fs::canonical(file, ec);
+    if (ec) return false;
+    const fs::path realRoot = fs::canonical(root, ec);
+    if (ec) return false;
+    const auto mismatch = std::mismatch(realRoot.begin(), realRoot.end(), realFile.begin(), realFile.end());
+    return mismatch.first == realRoot.end();
+}
+
+// The library's files of that name, anywhere below the root, in path order so the pick is stable.
+std::vector<fs::path> FindFiles(const fs::path& root, const std::string& name)
+{
+    std::vector<fs::path> found;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->path().filename() != name) continue;
+        std::error_code typeEc;
+        if (it->is_regular_file(typeEc) && IsInside(it->path(), root)) found.push_back(it->path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+}  // namespace
+
+GSErrCode ACAPI_LibraryPart_Search(API_LibPart* ancestor, bool /*createIfMissing*/, bool /*onlyPlaceable*/)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_LibraryPart_Search")) return failure;
+    if (ancestor == nullptr) return APIERR_BADPARS;
+    ancestor->location = IO::Location();
+    if (ancestor->docu_UName.GetLength() >= API_UniLongNameLen) return APIERR_BADNAME;
+    const std::string name = ancestor->docu_UName.ToUtf8();
+    if (!IsPlainFileName(name)) return APIERR_BADNAME;
+    const fs::path root = LibraryRoot(Host::GetProject());
+    if (root.empty()) return APIERR_BADNAME;
+    const std::vector<fs::path> files = FindFiles(root, name);
+    if (files.empty()) return APIERR_BADNAME;
+    ancestor->location = IO::Location(GS::UniString(files.front().string()));
+    return NoError;
+}
