@@ -131,6 +131,9 @@ bool ParseArguments(const std::vector<std::string>& args, Options* options, std:
                 return false;
             }
             options->actions.push_back(action);
+        } else if (arg == "--undo") {
+            action.kind = Action::Undo;
+            options->actions.push_back(action);
         } else if (!arg.empty() && arg[0] == '-') {
             *error = place + ": unknown option or action";
             return false;
@@ -169,6 +172,7 @@ std::string UsageText()
            "  --event CODE          send a project event (0x40 or 64)\n"
            "  --change ID           send an element-change notification\n"
            "  --wait MS             advance the host clock\n"
+           "  --undo                undo the last undo step (nothing when there is none)\n"
            "\n"
            "Bad input gets one line on standard error and exit code 2.\n";
 }

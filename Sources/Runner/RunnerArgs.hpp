@@ -6,7 +6,7 @@
 namespace Runner {
 
 struct Action {
-    enum Kind { Menu, Answer, Point, Select, Command, Event, Change, Wait };
+    enum Kind { Menu, Answer, Point, Select, Command, Event, Change, Wait, Undo };
     Kind kind = Menu;
     std::string text;      // menu text, command name, element references
     std::string json;      // command parameters

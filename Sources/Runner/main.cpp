@@ -12,6 +12,7 @@
 #include "API/Resources.hpp"
 #include "Host.hpp"
 #include "HostInput.hpp"
+#include "HostUndo.hpp"
 #include "Project.hpp"
 #include "RunnerArgs.hpp"
 
@@ -130,6 +131,10 @@ int RunAction(const Runner::Action& action)
         }
         case Runner::Action::Wait:
             Host::AdvanceClock(action.number);
+            return 0;
+        case Runner::Action::Undo:
+            // Like the user's undo with an empty history: nothing happens.
+            Host::UndoLastStep();
             return 0;
     }
     return 0;

@@ -43,6 +43,19 @@ TEST(Runner, WritesTheProjectWithOut)
     EXPECT_NE(TestHost::ReadFile(dir + "/after.json").find("\"elements\""), std::string::npos);
 }
 
+TEST(Runner, UndoWithNothingToUndoChangesNothing)
+{
+    const std::string dir = TestHost::MakeTempDir();
+    const std::string project = TestHost::FixturePath("minimal.json");
+    const RunResult plain = RunQuillmark({project, "--user-folder", dir, "--out", dir + "/plain.json"});
+    const RunResult undone =
+        RunQuillmark({project, "--user-folder", dir, "--undo", "--undo", "--out", dir + "/undone.json"});
+    EXPECT_EQ(undone.exitCode, 0);
+    EXPECT_EQ(undone.err, "");
+    EXPECT_EQ(undone.out, plain.out);
+    EXPECT_EQ(TestHost::ReadFile(dir + "/undone.json"), TestHost::ReadFile(dir + "/plain.json"));
+}
+
 TEST(Runner, BadInputGivesOneLineAndExitCodeTwo)
 {
     const std::string dir = TestHost::MakeTempDir();
@@ -91,7 +104,7 @@ TEST(Runner, HelpListsEveryAction)
     const RunResult r = RunQuillmark({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* word : {"--menu", "--answer", "--point", "--select", "--command", "--event", "--change", "--wait",
-                             "--lang", "--user-folder", "--out", "--clock"})
+                             "--undo", "--lang", "--user-folder", "--out", "--clock"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 

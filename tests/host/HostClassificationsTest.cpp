@@ -1,16 +1,21 @@
 // Classification systems as the add-on reads them, their editions, and giving elements an item.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "API/Classifications.hpp"
 #include "API/ErrorCodes.hpp"
+#include "API/Undo.hpp"
 #include "HostTest.hpp"
 #include "Project.hpp"
 
 namespace {
 
 API_Guid G(const char* text) { return APIGuidFromString(text); }
+
+// The host takes these writes only inside an undo step.
+GSErrCode InUndoStep(const std::function<GSErrCode()>& write) { return ACAPI_CallUndoableCommand("test", write); }
 
 const API_Guid kClassesV1 = G("C1A55000-0000-4000-8000-000000000001");
 const API_Guid kClassesV2 = G("C1A55000-0000-4000-8000-000000000002");
@@ -102,14 +107,14 @@ TEST_F(HostClassificationsTest, EditionsInTheFileAreChecked)
 
 TEST_F(HostClassificationsTest, AddingAnItemReplacesOnlyItsOwnSystem)
 {
-    ASSERT_EQ(ACAPI_Element_AddClassificationItem(Id("O-BARE"), kAutoA), NoError);
+    ASSERT_EQ(InUndoStep([&] { return ACAPI_Element_AddClassificationItem(Id("O-BARE"), kAutoA); }), NoError);
     auto pairs = ItemsOf("O-BARE");
     ASSERT_EQ(pairs.GetSize(), 1u);
     EXPECT_EQ(pairs[0].first, kClassesV2);
     EXPECT_EQ(pairs[0].second, kAutoA);
 
-    ASSERT_EQ(ACAPI_Element_AddClassificationItem(Id("W-CLASSED"), kAutoA), NoError);
-    ASSERT_EQ(ACAPI_Element_AddClassificationItem(Id("W-CLASSED"), kWindowV1), NoError);
+    ASSERT_EQ(InUndoStep([&] { return ACAPI_Element_AddClassificationItem(Id("W-CLASSED"), kAutoA); }), NoError);
+    ASSERT_EQ(InUndoStep([&] { return ACAPI_Element_AddClassificationItem(Id("W-CLASSED"), kWindowV1); }), NoError);
     pairs = ItemsOf("W-CLASSED");
     ASSERT_EQ(pairs.GetSize(), 2u);
     EXPECT_EQ(pairs[0].second, kWindowV1);
@@ -118,10 +123,12 @@ TEST_F(HostClassificationsTest, AddingAnItemReplacesOnlyItsOwnSystem)
 
 TEST_F(HostClassificationsTest, AddingAnItemIsRefusedWhereTheHostRefusesIt)
 {
-    EXPECT_EQ(ACAPI_Element_AddClassificationItem(Id("O-LOCKED"), kAutoA), APIERR_NOTEDITABLE);
+    EXPECT_EQ(InUndoStep([&] { return ACAPI_Element_AddClassificationItem(Id("O-LOCKED"), kAutoA); }),
+              APIERR_NOTEDITABLE);
     EXPECT_TRUE(ItemsOf("O-LOCKED").IsEmpty());
-    EXPECT_EQ(ACAPI_Element_AddClassificationItem(Id("O-BARE"), kClassesV1), APIERR_BADID);
-    EXPECT_EQ(ACAPI_Element_AddClassificationItem(kWallsV1, kAutoA), APIERR_BADID);
+    EXPECT_EQ(InUndoStep([&] { return ACAPI_Element_AddClassificationItem(Id("O-BARE"), kClassesV1); }),
+              APIERR_BADID);
+    EXPECT_EQ(InUndoStep([&] { return ACAPI_Element_AddClassificationItem(kWallsV1, kAutoA); }), APIERR_BADID);
     EXPECT_TRUE(ItemsOf("O-BARE").IsEmpty());
 }
 

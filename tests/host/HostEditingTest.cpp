@@ -2,6 +2,7 @@
 // process window, point input, search by position, element records and part memos.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "API/ProcessWindow.hpp"
 #include "API/Selection.hpp"
 #include "API/Teamwork.hpp"
+#include "API/Undo.hpp"
 #include "API/UserInput.hpp"
 #include "Host.hpp"
 #include "HostEditing.hpp"
@@ -23,6 +25,9 @@
 #include "Project.hpp"
 
 namespace {
+
+// The host takes these writes only inside an undo step.
+GSErrCode InUndoStep(const std::function<GSErrCode()>& write) { return ACAPI_CallUndoableCommand("test", write); }
 
 class HostEditingTest : public TestHost::HostTest {
 protected:
@@ -149,17 +154,18 @@ TEST_F(HostEditingTest, NeighbourIdsConvertToTheirTypes)
 TEST_F(HostEditingTest, UnlockClearsOwnLocksButNotThoseOfHotlinks)
 {
     Load("layers_editing.json");
-    ASSERT_EQ(ACAPI_Element_Tool({Id("W-OWNLOCK"), Id("W-BOTH")}, APITool_Unlock, nullptr), NoError);
+    const auto unlock = [](const GS::Array<API_Guid>& guids) {
+        return InUndoStep([&] { return ACAPI_Element_Tool(guids, APITool_Unlock, nullptr); });
+    };
+    ASSERT_EQ(unlock({Id("W-OWNLOCK"), Id("W-BOTH")}), NoError);
     EXPECT_FALSE(Elem("W-OWNLOCK").locked);
     EXPECT_FALSE(Elem("W-BOTH").locked);
 
     Elem("W-OWNLOCK").locked = true;
-    EXPECT_EQ(ACAPI_Element_Tool({Id("W-OWNLOCK"), Id("W-HOTLINK")}, APITool_Unlock, nullptr), APIERR_NOTEDITABLE);
+    EXPECT_EQ(unlock({Id("W-OWNLOCK"), Id("W-HOTLINK")}), APIERR_NOTEDITABLE);
     EXPECT_TRUE(Elem("W-OWNLOCK").locked);
-    EXPECT_EQ(ACAPI_Element_Tool({APIGuidFromString("00000000-0000-4000-8000-00000000DEAD")}, APITool_Unlock,
-                                 nullptr),
-              APIERR_BADID);
-    EXPECT_EQ(ACAPI_Element_Tool({Id("W-1")}, static_cast<API_ToolCmdID>(0x53555350), nullptr), APIERR_BADPARS);
+    EXPECT_EQ(unlock({APIGuidFromString("00000000-0000-4000-8000-00000000DEAD")}), APIERR_BADID);
+    EXPECT_EQ(ACAPI_Element_Tool({Id("W-1")}, static_cast<API_ToolCmdID>(0x58585858), nullptr), APIERR_BADPARS);
 }
 
 TEST_F(HostEditingTest, ReservingTakesFreeElementsAndReportsConflicts)
@@ -214,15 +220,15 @@ TEST_F(HostEditingTest, LayersAreFoundByNameAndWrittenBack)
     layer.header.index = 4;
     ASSERT_EQ(ACAPI_Attribute_Get(&layer), NoError);
     layer.header.flags = APILay_Locked;
-    ASSERT_EQ(ACAPI_Attribute_Modify(&layer), NoError);
+    ASSERT_EQ(InUndoStep([&] { return ACAPI_Attribute_Modify(&layer); }), NoError);
     const Host::Model::Layer* model = Host::Model::FindLayer(Host::GetProject(), 4);
     EXPECT_FALSE(model->hidden);
     EXPECT_TRUE(model->locked);
 
     layer.header.index = 9;
-    EXPECT_EQ(ACAPI_Attribute_Modify(&layer), APIERR_BADINDEX);
+    EXPECT_EQ(InUndoStep([&] { return ACAPI_Attribute_Modify(&layer); }), APIERR_BADINDEX);
     layer.header.typeID = API_ZombieAttrID;
-    EXPECT_EQ(ACAPI_Attribute_Modify(&layer), APIERR_BADPARS);
+    EXPECT_EQ(InUndoStep([&] { return ACAPI_Attribute_Modify(&layer); }), APIERR_BADPARS);
 
     // The other attribute tables are searched by name as well.
     std::string error;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "API/Classifications.hpp"
+#include "API/Undo.hpp"
 #include "AddOnTest.hpp"
 #include "ClassificationFunc.hpp"
 #include "Host.hpp"
@@ -17,6 +18,15 @@ using ClassificationFunc::ClassificationDict;
 using ClassificationFunc::ClassificationValues;
 
 API_Guid G(const char* text) { return APIGuidFromString(text); }
+
+// The host takes the item only inside an undo step.
+void AutoclassInStep(const API_Guid& elemGuid)
+{
+    ACAPI_CallUndoableCommand("Autoclass", [&] {
+        SetAutoclass(elemGuid);
+        return NoError;
+    });
+}
 
 const API_Guid kClassesV1 = G("C1A55000-0000-4000-8000-000000000001");
 const API_Guid kClassesV2 = G("C1A55000-0000-4000-8000-000000000002");
@@ -177,19 +187,19 @@ TEST_F(ClassificationCache, AutoclassOnlyForElementsWithoutAnyClassification)
     Load("classifications.json");
     const auto classed = ItemsOf("W-CLASSED");
     const auto own = ItemsOf("W-OWN");
-    SetAutoclass(Id("W-CLASSED"));
-    SetAutoclass(Id("W-OWN"));
+    AutoclassInStep(Id("W-CLASSED"));
+    AutoclassInStep(Id("W-OWN"));
     EXPECT_TRUE(ItemsOf("W-CLASSED") == classed);
     EXPECT_TRUE(ItemsOf("W-OWN") == own);
 
-    SetAutoclass(Id("O-BARE"));
+    AutoclassInStep(Id("O-BARE"));
     const auto bare = ItemsOf("O-BARE");
     ASSERT_EQ(bare.GetSize(), 1u);
     EXPECT_EQ(bare[0].first, kClassesV2);
     EXPECT_EQ(bare[0].second, kAutoB);
     EXPECT_TRUE(Host::GetReportText().empty());
 
-    SetAutoclass(Id("O-LOCKED"));
+    AutoclassInStep(Id("O-LOCKED"));
     EXPECT_TRUE(ItemsOf("O-LOCKED").IsEmpty());
     const std::string report = Host::GetReportText();
     EXPECT_NE(report.find("!! ERROR !!SetAutoclass: ACAPI_Element_AddClassificationItem"), std::string::npos)
@@ -200,7 +210,7 @@ TEST_F(ClassificationCache, AutoclassNeedsAClassItem)
 {
     LoadText(R"({"classifications": [{"name": "C", "items": [{"id": "A", "description": "no mark"}]}],
                  "elements": [{"type": "Wall", "id": "W"}]})");
-    SetAutoclass(Id("W"));
+    AutoclassInStep(Id("W"));
     EXPECT_TRUE(ItemsOf("W").IsEmpty());
     EXPECT_TRUE(Cache().classificationOk);
     EXPECT_FALSE(Cache().classificationByName.ContainsKey("@quill_mark_class@"));

@@ -8,6 +8,7 @@
 
 #include "API/ErrorCodes.hpp"
 #include "API/ProcessWindow.hpp"
+#include "API/Undo.hpp"
 #include "AddOnTest.hpp"
 #include "CommonFunction.hpp"
 #include "Host.hpp"
@@ -18,6 +19,17 @@
 namespace {
 
 const std::string Prefix = "Quillmark addon 2.01: ";
+
+// Callers make elements editable inside their undo step.
+bool PrepareInStep(const GS::HashSet<API_Guid>& elements, Int32& status)
+{
+    bool ready = false;
+    ACAPI_CallUndoableCommand("Prepare", [&] {
+        ready = PrepareElementsForUpdate(elements, status);
+        return NoError;
+    });
+    return ready;
+}
 
 std::vector<std::string> ReportLines()
 {
@@ -152,7 +164,7 @@ TEST_F(CommonFunction, PrepareSingleUserUnhidesUnlocksAndReservesNothing)
 {
     Load("layers_editing.json");
     Int32 status = -1;
-    EXPECT_TRUE(PrepareElementsForUpdate({Id("W-BOTH"), Id("W-HIDDEN"), Id("W-OWNLOCK")}, status));
+    EXPECT_TRUE(PrepareInStep({Id("W-BOTH"), Id("W-HIDDEN"), Id("W-OWNLOCK")}, status));
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(Layer(4).hidden);
     EXPECT_FALSE(Layer(4).locked);
@@ -162,7 +174,7 @@ TEST_F(CommonFunction, PrepareSingleUserUnhidesUnlocksAndReservesNothing)
     EXPECT_TRUE(Host::GetReservationChanges().empty());
     EXPECT_TRUE(Host::GetReportText().empty());
 
-    EXPECT_TRUE(PrepareElementsForUpdate({}, status));
+    EXPECT_TRUE(PrepareInStep({}, status));
     EXPECT_EQ(status, 1);
 }
 
@@ -171,7 +183,7 @@ TEST_F(CommonFunction, LayersOfDoorsAndOfVisibleElementsStayAsTheyAre)
     Load("layers_editing.json");
     Int32 status = -1;
     // A door's layer is left alone; so is a locked layer whose elements are visible.
-    EXPECT_TRUE(PrepareElementsForUpdate({Id("D-1"), Id("W-LOCKED")}, status));
+    EXPECT_TRUE(PrepareInStep({Id("D-1"), Id("W-LOCKED")}, status));
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(Layer(4).hidden);
     EXPECT_TRUE(Layer(4).locked);
@@ -182,7 +194,7 @@ TEST_F(CommonFunction, PrepareFailsOnHotlinkedElements)
 {
     Load("layers_editing.json");
     Int32 status = -1;
-    EXPECT_FALSE(PrepareElementsForUpdate({Id("W-OWNLOCK"), Id("W-HOTLINK")}, status));
+    EXPECT_FALSE(PrepareInStep({Id("W-OWNLOCK"), Id("W-HOTLINK")}, status));
     EXPECT_EQ(status, 2);
     const std::vector<std::string> lines = ReportLines();
     ASSERT_EQ(lines.size(), 1u);
@@ -193,13 +205,13 @@ TEST_F(CommonFunction, PrepareReservesInTeamwork)
 {
     Load("teamwork_reservations.json");
     Int32 status = -1;
-    EXPECT_TRUE(PrepareElementsForUpdate({Id("FREE-HIDDEN"), Id("MINE")}, status));
+    EXPECT_TRUE(PrepareInStep({Id("FREE-HIDDEN"), Id("MINE")}, status));
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(Host::Model::FindLayer(Host::GetProject(), 2)->hidden);
     EXPECT_EQ(Host::Model::FindElement(Host::GetProject(), Id("FREE-HIDDEN"))->reservedBy, 3);
     ASSERT_EQ(Host::GetReservationChanges().size(), 1u);
 
-    EXPECT_FALSE(PrepareElementsForUpdate({Id("FREE"), Id("OTHER")}, status));
+    EXPECT_FALSE(PrepareInStep({Id("FREE"), Id("OTHER")}, status));
     EXPECT_EQ(status, 4);
     EXPECT_EQ(Host::GetReservationDialogCount(), 1);
     EXPECT_EQ(Host::Model::FindElement(Host::GetProject(), Id("FREE"))->reservedBy, 3);

@@ -3,11 +3,13 @@
 // order, so everything enumerated from them comes out the same on every run).
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "API/APIGuid.hpp"
 #include "API/Attributes.hpp"
 #include "API/Coords.hpp"
 #include "API/ElementMemo.hpp"
+#include "API/ElementRecords.hpp"
 #include "API/Elements.hpp"
 #include "API/GeoLocation.hpp"
 #include "API/Properties.hpp"
@@ -261,6 +263,40 @@ struct ElementPart {
     bool operator==(const ElementPart& o) const;
 };
 
+// What walls, columns, beams, openings, objects, zones and structured elements keep of their
+// own settings; each field is meaningful only for the types named beside it. Positions are
+// in Element::position.
+struct ElementRecord {
+    double angle = 0.0;     // objects and lamps: rotation; columns: axis rotation (radians)
+    double level = 0.0;     // objects and lamps: height above the story (metres)
+    double location = 0.0;  // windows and doors: distance along the owner wall (metres)
+    bool useObjectMaterials = true;  // windows, doors, objects and lamps
+    // Walls, slabs, roofs and shells: 0 basic, 1 composite, 2 profile, with the indexes.
+    API_ModelElemStructureType structure = API_BasicStructure;
+    API_AttributeIndex composite = 0;
+    API_AttributeIndex buildingMaterial = 0;
+    // Zones.
+    bool materialOverride = false;
+    bool manualPolygon = false;
+    bool byReferenceLine = false;
+    // Windows, doors and curtain-wall parts: the zones on both sides.
+    API_Guid fromZone;
+    API_Guid toZone;
+    // Zones: the elements the zone encloses.
+    GS::Array<API_Guid> roomElements;
+
+    bool operator==(const ElementRecord& o) const;
+};
+
+// A morph's body: a wire body has edges only, a solid one closes a volume.
+struct MorphBody {
+    bool solid = false;
+    GS::Array<API_Coord3D> vertices;
+    GS::Array<std::pair<Int32, Int32>> edges;  // vertex indexes
+
+    bool operator==(const MorphBody& o) const;
+};
+
 struct Element {
     API_Guid guid;
     API_ElemTypeID type = API_ZombieElemID;
@@ -290,6 +326,8 @@ struct Element {
     bool locked = false;    // the element's own lock, besides its layer's
     short reservedBy = 0;   // the Teamwork member holding the element; 0: free
     ElementPart part;       // for parts of curtain walls, stairs and railings
+    ElementRecord record;
+    std::optional<MorphBody> morph;  // morphs only
 
     bool operator==(const Element& o) const;
 };
@@ -330,6 +368,14 @@ struct DeletedAttribute {
     bool operator==(const DeletedAttribute& o) const { return type == o.type && index == o.index; }
 };
 
+// A favourite: named settings of one element type.
+struct Favorite {
+    GS::UniString name;
+    API_ElemTypeID type = API_ZombieElemID;
+
+    bool operator==(const Favorite& o) const { return name == o.name && type == o.type; }
+};
+
 struct Project {
     ProjectInfo info;
     GS::Array<Story> stories;  // by index
@@ -353,6 +399,7 @@ struct Project {
     GS::Array<AutoText> autoTexts;  // in the host's order
     Location location;
     GS::Array<DeletedAttribute> deletedAttributes;  // by type, then index
+    GS::Array<Favorite> favorites;  // in the host's order
     Library library;
     // The folder a relative library folder is taken from: the project file's own folder (empty:
     // the working folder). Where the project was read from, not part of its content.

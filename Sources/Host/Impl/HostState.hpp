@@ -17,6 +17,7 @@
 #include "API/Resources.hpp"
 #include "API/SpecFolders.hpp"
 #include "Host.hpp"
+#include "ProjectModel.hpp"
 
 namespace HostImpl {
 
@@ -49,6 +50,11 @@ struct ModuleState {
     std::map<std::string, std::string> files;  // resource file name → bytes, copied out of the module
 };
 
+struct UndoStep {
+    GS::UniString name;
+    Host::Model::Project before;
+};
+
 struct HostState {
     // application
     bool keptInMemory = false;
@@ -74,6 +80,13 @@ struct HostState {
     std::vector<std::unique_ptr<API_AddOnCommand>> commands;
     std::vector<PaletteState> palettes;
     std::vector<std::pair<API_Guid, GSErrCode>> paletteFailures;
+
+    // undo steps and where writes are accepted
+    std::vector<UndoStep> undoSteps;
+    Int32 undoDepth = 0;
+    Int32 notificationDepth = 0;
+    std::map<std::string, Int32> refusedWrites;
+    bool suspendGroups = false;
 };
 
 HostState& State();
@@ -84,6 +97,20 @@ MenuState* FindMenu(GSResID menuResID);
 // False with a message naming the file and the place when one is malformed.
 bool ParseStringLists(const std::map<std::string, std::string>& files, std::map<GSResID, StringList>* lists,
                       std::string* error);
+
+// NoError where the host accepts a change to the project: inside an undoable command or a
+// notification handler. Elsewhere the refusal is counted under the call's name. Every call
+// that changes the project starts with it.
+GSErrCode CheckWriteScope(const char* call);
+
+// Marks a notification handler's dispatch, inside which the host lets the add-on write.
+class NotificationScope {
+public:
+    NotificationScope() { ++State().notificationDepth; }
+    ~NotificationScope() { --State().notificationDepth; }
+    NotificationScope(const NotificationScope&) = delete;
+    NotificationScope& operator=(const NotificationScope&) = delete;
+};
 
 // Adds text to the report window and hands it to the sink.
 void AppendReport(const std::string& text);

@@ -6,6 +6,7 @@ namespace Host {
 GSErrCode SendProjectEvent(API_NotifyEventID event)
 {
     if (!IsProjectEventCaught(event)) return NoError;
+    const HostImpl::NotificationScope scope;
     return HostImpl::State().projectEventHandler(event, 0);
 }
 
@@ -18,6 +19,7 @@ bool IsProjectEventCaught(API_NotifyEventID event)
 GSErrCode SendSelectionChange()
 {
     APISelectionChangeHandlerProc* handler = HostImpl::State().selectionHandler;
+    const HostImpl::NotificationScope scope;
     // No neighbour record is passed: the selection itself is read through the selection calls.
     return handler == nullptr ? NoError : handler(nullptr);
 }

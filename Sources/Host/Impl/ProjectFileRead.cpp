@@ -16,6 +16,7 @@
 #include "ProjectFileAttributes.hpp"
 #include "ProjectFileCommon.hpp"
 #include "ProjectFileEditing.hpp"
+#include "ProjectFileElements.hpp"
 #include "ProjectFileMemo.hpp"
 #include "ProjectFileLocation.hpp"
 #include "ProjectFileUnits.hpp"
@@ -374,7 +375,9 @@ void ReadElementIdentity(State& state, const JsonNode& array)
     for (const JsonNode& v : array.Items()) {
         v.CheckObject({"guid", "type", "variation", "id", "layer", "story", "hotlink", "renovation",
                        "renovationFilter", "owner", "libraryPart", "properties", "classification", "polygon",
-                       "gdlParameters", "ifc", "position", "locked", "reservedBy", "part"});
+                       "gdlParameters", "ifc", "position", "locked", "reservedBy", "part", "angle", "level",
+                       "location", "useObjectMaterials", "structure", "composite", "buildingMaterial", "zone",
+                       "zones", "encloses", "morph"});
         ElementEntry entry{Element(), v};
         entry.element.guid = ReadOwnGuid(v, state.guidPaths);
         const JsonNode type = v.Require("type");
@@ -583,6 +586,7 @@ void ReadElementDetails(State& state, ElementEntry& entry)
     if (const auto ifc = v.Find("ifc")) ReadElementIfc(*ifc, e);
     ReadElementMemo(v, e);
     ReadElementEditing(v, e, [&](const JsonNode& r) { return ResolveElement(state, r); });
+    ReadElementRecord(v, state.project, e, [&](const JsonNode& r) { return ResolveElement(state, r); });
 }
 
 void StoreElements(State& state)
@@ -614,7 +618,7 @@ Project ReadProject(const JsonNode& root)
     State state;
     root.CheckObject({"format", "version", "project", "stories", "layers", "propertyGroups", "classifications",
                       "elements", "selection", "storyNumberingWithoutZero", "attributes", "currentStory", "units",
-                      "autotexts", "location", "deletedAttributes", "library"});
+                      "autotexts", "location", "deletedAttributes", "library", "favorites"});
     if (const auto format = root.Find("format")) {
         if (format->Utf8() != "quillmark-project") format->Fail("expected \"quillmark-project\", not " + format->Shown());
     }
@@ -639,6 +643,7 @@ Project ReadProject(const JsonNode& root)
     StoreProperties(state);
     StoreElements(state);
     if (const auto selection = root.FindArray("selection")) ReadSelection(state, *selection);
+    if (const auto favorites = root.FindArray("favorites")) ReadFavorites(*favorites, state.project);
     return std::move(state.project);
 }
 

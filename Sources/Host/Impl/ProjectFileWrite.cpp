@@ -9,6 +9,7 @@
 #include "ProjectFileAttributes.hpp"
 #include "ProjectFileCommon.hpp"
 #include "ProjectFileEditing.hpp"
+#include "ProjectFileElements.hpp"
 #include "ProjectFileMemo.hpp"
 #include "ProjectFileLocation.hpp"
 #include "ProjectFileUnits.hpp"
@@ -420,6 +421,7 @@ void WriteElement(Writer& w, const Project& project, const NameCounts& counts, c
     WriteElementMemo(w, e);
     WriteElementIfc(w, e);
     WriteElementEditing(w, e, [&](const API_Guid& g) { return ElementRef(project, counts, g); });
+    WriteElementRecord(w, e, [&](const API_Guid& g) { return ElementRef(project, counts, g); });
     w.EndObject();
 }
 
@@ -458,6 +460,7 @@ std::string SaveProjectText()
     w.StartArray();
     for (const API_Guid& guid : project.selection) String(w, ElementRef(project, counts, guid));
     w.EndArray();
+    WriteFavorites(w, project);
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
 }

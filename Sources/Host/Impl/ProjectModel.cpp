@@ -85,7 +85,22 @@ bool Element::operator==(const Element& o) const
            libraryPart == o.libraryPart && properties == o.properties && classification == o.classification &&
            ifcProperties == o.ifcProperties &&
            polygon == o.polygon && gdlParameters == o.gdlParameters &&
-           position == o.position && locked == o.locked && reservedBy == o.reservedBy && part == o.part;
+           position == o.position && locked == o.locked && reservedBy == o.reservedBy && part == o.part &&
+           record == o.record && morph == o.morph;
+}
+
+bool ElementRecord::operator==(const ElementRecord& o) const
+{
+    return angle == o.angle && level == o.level && location == o.location &&
+           useObjectMaterials == o.useObjectMaterials && structure == o.structure && composite == o.composite &&
+           buildingMaterial == o.buildingMaterial && materialOverride == o.materialOverride &&
+           manualPolygon == o.manualPolygon && byReferenceLine == o.byReferenceLine && fromZone == o.fromZone &&
+           toZone == o.toZone && roomElements == o.roomElements;
+}
+
+bool MorphBody::operator==(const MorphBody& o) const
+{
+    return solid == o.solid && vertices == o.vertices && edges == o.edges;
 }
 
 bool ElementPart::operator==(const ElementPart& o) const
@@ -103,7 +118,7 @@ bool Project::operator==(const Project& o) const
            lineTypes == o.lineTypes && fills == o.fills && composites == o.composites && surfaces == o.surfaces &&
            profiles == o.profiles && buildingMaterials == o.buildingMaterials &&
            currentStory == o.currentStory && units == o.units && autoTexts == o.autoTexts &&
-           location == o.location && deletedAttributes == o.deletedAttributes && library == o.library;
+           location == o.location && deletedAttributes == o.deletedAttributes && favorites == o.favorites && library == o.library;
 }
 
 bool AutoText::operator==(const AutoText& o) const { return key == o.key && name == o.name && value == o.value; }

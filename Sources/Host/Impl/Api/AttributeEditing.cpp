@@ -1,6 +1,7 @@
 // Finding attributes by name and writing layers back.
 #include "API/Attributes.hpp"
 #include "API/ErrorCodes.hpp"
+#include "HostState.hpp"
 #include "Project.hpp"
 #include "ProjectModel.hpp"
 
@@ -26,6 +27,7 @@ GSErrCode ACAPI_Attribute_Search(API_Attr_Head* header)
 
 GSErrCode ACAPI_Attribute_Modify(API_Attribute* attribute)
 {
+    if (const GSErrCode err = HostImpl::CheckWriteScope("ACAPI_Attribute_Modify"); err != NoError) return err;
     if (attribute == nullptr || attribute->header.typeID != API_LayerID) return APIERR_BADPARS;
     Host::Model::Layer* layer = Host::Model::FindLayer(Host::GetProject(), attribute->header.index);
     if (layer == nullptr) return APIERR_BADINDEX;

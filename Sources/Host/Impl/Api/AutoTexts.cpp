@@ -13,3 +13,15 @@ GSErrCode ACAPI_AutoText_GetAutoTexts(GS::Array<API_AutoTextEntry>* autotexts, A
         autotexts->Push(API_AutoTextEntry{text.name, text.key, text.value});
     return NoError;
 }
+
+GSErrCode ACAPI_AutoText_SetAnAutoText(const GS::UniString* dbKey, const GS::UniString* value)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_AutoText_SetAnAutoText")) return failure;
+    if (dbKey == nullptr || value == nullptr) return APIERR_BADPARS;
+    for (Host::Model::AutoText& text : Host::GetProject().autoTexts) {
+        if (text.key != *dbKey) continue;
+        text.value = *value;
+        return NoError;
+    }
+    return APIERR_BADNAME;
+}

@@ -2,6 +2,7 @@
 
 #include "API/ErrorCodes.hpp"
 #include "Editing.hpp"
+#include "HostState.hpp"
 #include "Project.hpp"
 #include "ProjectModel.hpp"
 
@@ -121,6 +122,7 @@ GSErrCode ACAPI_Element_GetClassificationInSystem(const API_Guid& elemGuid, cons
 
 GSErrCode ACAPI_Element_AddClassificationItem(const API_Guid& elemGuid, const API_Guid& itemGuid)
 {
+    if (const GSErrCode err = HostImpl::CheckWriteScope("ACAPI_Element_AddClassificationItem"); err != NoError) return err;
     Project& project = Host::GetProject();
     Element* element = FindElement(project, elemGuid);
     const ClassificationItem* item = FindClassificationItem(project, itemGuid);

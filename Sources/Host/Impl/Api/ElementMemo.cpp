@@ -33,6 +33,31 @@ void FillPolygon(const Host::Model::Element& element, API_ElementMemo& memo)
     memo.vertexIDs[0] = nextId;
 }
 
+void FillSegments(const Host::Model::Element& element, UInt64 mask, API_ElementMemo& memo)
+{
+    const bool columns = element.type == API_ColumnID && (mask & APIMemoMask_ColumnSegment) != 0;
+    const bool beams = element.type == API_BeamID && (mask & APIMemoMask_BeamSegment) != 0;
+    if (!columns && !beams) return;
+    for (const auto& entry : Host::GetProject().elements) {
+        const Host::Model::Element& e = entry.value;
+        if (e.owner != element.guid) continue;
+        API_Elem_Head head;
+        head.guid = e.guid;
+        ACAPI_Element_GetHeader(&head);
+        if (columns && e.type == API_ColumnSegmentID) memo.columnSegments.Push(API_ColumnSegmentType{head, element.guid});
+        if (beams && e.type == API_BeamSegmentID) memo.beamSegments.Push(API_BeamSegmentType{head, element.guid});
+    }
+}
+
+std::shared_ptr<const Modeler::MeshBody> BodyOf(const Host::Model::MorphBody& morph)
+{
+    GS::Array<Modeler::VERT> vertices;
+    for (const API_Coord3D& v : morph.vertices) vertices.Push(Modeler::VERT{v.x, v.y, v.z});
+    GS::Array<Modeler::EDGE> edges;
+    for (const auto& edge : morph.edges) edges.Push(Modeler::EDGE{edge.first, edge.second});
+    return std::make_shared<const Modeler::MeshBody>(morph.solid, vertices, edges);
+}
+
 }  // namespace
 
 GSErrCode ACAPI_Element_GetMemo(const API_Guid& elemGuid, API_ElementMemo* memo, UInt64 mask)
@@ -44,6 +69,8 @@ GSErrCode ACAPI_Element_GetMemo(const API_Guid& elemGuid, API_ElementMemo* memo,
     if ((mask & APIMemoMask_Polygon) != 0 && !element->polygon.IsEmpty()) FillPolygon(*element, *memo);
     if ((mask & APIMemoMask_AddPars) != 0) memo->params = element->gdlParameters;
     HostImpl::FillPartLists(*element, mask, *memo);
+    FillSegments(*element, mask, *memo);
+    if ((mask & APIMemoMask_MorphBody) != 0 && element->morph.has_value()) memo->morphBody = BodyOf(*element->morph);
     return NoError;
 }
 

@@ -3,6 +3,8 @@
 #include "API/ElementMemo.hpp"
 #include "API/ErrorCodes.hpp"
 #include "Editing.hpp"
+#include "HostCallState.hpp"
+#include "HostState.hpp"
 #include "Project.hpp"
 
 namespace {
@@ -30,12 +32,56 @@ API_SectElemType SectElemOf(const Element& sectElem)
     return record;
 }
 
+API_Coord PositionAt(const Element& e, UIndex index)
+{
+    return index < e.position.GetSize() ? e.position[index] : API_Coord();
+}
+
+UInt32 CountOwned(const Element& owner, API_ElemTypeID type)
+{
+    UInt32 count = 0;
+    for (const auto& entry : Host::GetProject().elements)
+        if (entry.value.owner == owner.guid && entry.value.type == type) ++count;
+    return count;
+}
+
+API_StructuredType StructureOf(const Element& e)
+{
+    return {e.record.structure, e.record.composite, e.record.buildingMaterial};
+}
+
+API_ObjectType ObjectOf(const Element& e)
+{
+    return {e.record.useObjectMaterials, PositionAt(e, 0), e.record.level, e.record.angle};
+}
+
+API_WindowType OpeningOf(const Element& e)
+{
+    return {API_OpeningBaseType{e.record.useObjectMaterials}, e.owner, e.record.location};
+}
+
 // The part of the record that belongs to the element's type.
 void FillTypePart(const Element& e, API_Element& record)
 {
     const API_Elem_Head& head = record.header;
     const Host::Model::ElementPart& part = e.part;
+    const Host::Model::ElementRecord& r = e.record;
     switch (e.type) {
+        case API_WallID:
+            record.wall = {PositionAt(e, 0), PositionAt(e, 1), r.structure, r.composite, r.buildingMaterial};
+            break;
+        case API_ColumnID:
+            record.column = {PositionAt(e, 0), r.angle, CountOwned(e, API_ColumnSegmentID)};
+            break;
+        case API_BeamID: record.beam = {PositionAt(e, 0), PositionAt(e, 1), CountOwned(e, API_BeamSegmentID)}; break;
+        case API_WindowID: record.window = OpeningOf(e); break;
+        case API_DoorID: record.door = OpeningOf(e); break;
+        case API_ObjectID: record.object = ObjectOf(e); break;
+        case API_LampID: record.lamp = ObjectOf(e); break;
+        case API_ZoneID: record.zone = {r.materialOverride, r.manualPolygon, r.byReferenceLine}; break;
+        case API_SlabID: record.slab = StructureOf(e); break;
+        case API_RoofID: record.roof = StructureOf(e); break;
+        case API_ShellID: record.shell = StructureOf(e); break;
         case API_CurtainWallID: record.curtainWall.hasNoParts = !HasCurtainWallParts(e); break;
         case API_CurtainWallFrameID: record.cwFrame = {head, e.owner, part.built, part.merged, part.frameKind}; break;
         case API_CurtainWallPanelID: record.cwPanel = {head, e.owner, part.object, part.built, part.merged}; break;
@@ -50,6 +96,7 @@ void FillTypePart(const Element& e, API_Element& record)
 
 GSErrCode ACAPI_Element_Get(API_Element* element)
 {
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_Get")) return failure;
     if (element == nullptr) return APIERR_BADPARS;
     const API_Guid guid = element->header.guid;
     *element = API_Element();
@@ -57,6 +104,157 @@ GSErrCode ACAPI_Element_Get(API_Element* element)
     const GSErrCode err = ACAPI_Element_GetHeader(&element->header);
     if (err != NoError) return err;
     FillTypePart(*Host::Model::FindElement(Host::GetProject(), guid), *element);
+    return NoError;
+}
+
+namespace {
+
+// The mask names each type field by its record type; aliases of one record stand for it.
+GS::Array<GS::UniString> RecordNamesOf(API_ElemTypeID type)
+{
+    switch (type) {
+        case API_WallID: return {"API_WallType"};
+        case API_ColumnID: return {"API_ColumnType"};
+        case API_BeamID: return {"API_BeamType"};
+        case API_WindowID:
+        case API_DoorID: return {"API_WindowType", "API_DoorType"};
+        case API_ObjectID:
+        case API_LampID: return {"API_ObjectType", "API_LampType"};
+        case API_SlabID:
+        case API_RoofID:
+        case API_ShellID: return {"API_StructuredType", "API_SlabType", "API_RoofType", "API_ShellType"};
+        default: return {};
+    }
+}
+
+GS::Array<GS::UniString> WritableFieldsOf(API_ElemTypeID type)
+{
+    switch (type) {
+        case API_WallID: return {"begC", "endC", "modelElemStructureType", "composite", "buildingMaterial"};
+        case API_ColumnID: return {"origoPos", "axisRotationAngle"};
+        case API_BeamID: return {"begC", "endC"};
+        case API_WindowID:
+        case API_DoorID: return {"objLoc"};
+        case API_ObjectID:
+        case API_LampID: return {"pos", "level", "angle"};
+        case API_SlabID:
+        case API_RoofID:
+        case API_ShellID: return {"modelElemStructureType", "composite", "buildingMaterial"};
+        default: return {};
+    }
+}
+
+// The field part of "Record.field" when the record and field are ones the type writes.
+bool TypeFieldOf(API_ElemTypeID type, const GS::UniString& masked, GS::UniString& field)
+{
+    for (const GS::UniString& record : RecordNamesOf(type)) {
+        const GS::UniString prefix = record + ".";
+        if (!masked.BeginsWith(prefix)) continue;
+        field = masked.GetSubstring(prefix.GetLength(), masked.GetLength() - prefix.GetLength());
+        for (const GS::UniString& writable : WritableFieldsOf(type))
+            if (writable == field) return true;
+    }
+    return false;
+}
+
+bool CompositeExists(const Host::Model::Project& project, API_AttributeIndex index)
+{
+    for (const Host::Model::Composite& composite : project.composites)
+        if (composite.index == index) return !Host::Model::IsAttributeDeleted(project, API_CompWallID, index);
+    return false;
+}
+
+bool BuildingMaterialExists(const Host::Model::Project& project, API_AttributeIndex index)
+{
+    return Host::Model::FindBuildingMaterial(project, index) != nullptr &&
+           !Host::Model::IsAttributeDeleted(project, API_BuildingMaterialID, index);
+}
+
+void SetPosition(Element& e, UIndex index, const API_Coord& point)
+{
+    while (e.position.GetSize() <= index) e.position.Push(API_Coord());
+    e.position[index] = point;
+}
+
+void ApplyStructureField(const GS::UniString& field, const API_StructuredType& from, Host::Model::ElementRecord& to)
+{
+    if (field == "modelElemStructureType") to.structure = from.modelElemStructureType;
+    if (field == "composite") to.composite = from.composite;
+    if (field == "buildingMaterial") to.buildingMaterial = from.buildingMaterial;
+}
+
+API_StructuredType StructuredPartOf(const API_Element& element)
+{
+    switch (element.header.type.typeID) {
+        case API_WallID:
+            return {element.wall.modelElemStructureType, element.wall.composite, element.wall.buildingMaterial};
+        case API_SlabID: return element.slab;
+        case API_RoofID: return element.roof;
+        default: return element.shell;
+    }
+}
+
+void ApplyTypeField(const GS::UniString& field, const API_Element& from, Element& to)
+{
+    Host::Model::ElementRecord& r = to.record;
+    switch (to.type) {
+        case API_WallID:
+            if (field == "begC") SetPosition(to, 0, from.wall.begC);
+            if (field == "endC") SetPosition(to, 1, from.wall.endC);
+            ApplyStructureField(field, StructuredPartOf(from), r);
+            break;
+        case API_ColumnID:
+            if (field == "origoPos") SetPosition(to, 0, from.column.origoPos);
+            if (field == "axisRotationAngle") r.angle = from.column.axisRotationAngle;
+            break;
+        case API_BeamID:
+            if (field == "begC") SetPosition(to, 0, from.beam.begC);
+            if (field == "endC") SetPosition(to, 1, from.beam.endC);
+            break;
+        case API_WindowID: r.location = from.window.objLoc; break;
+        case API_DoorID: r.location = from.door.objLoc; break;
+        case API_ObjectID:
+        case API_LampID: {
+            const API_ObjectType& object = to.type == API_ObjectID ? from.object : from.lamp;
+            if (field == "pos") SetPosition(to, 0, object.pos);
+            if (field == "level") r.level = object.level;
+            if (field == "angle") r.angle = object.angle;
+            break;
+        }
+        default: ApplyStructureField(field, StructuredPartOf(from), r); break;
+    }
+}
+
+
+}  // namespace
+
+GSErrCode ACAPI_Element_Change(API_Element* element, const API_ElementMask* mask, API_ElementMemo* /*memo*/,
+                               UInt64 /*memoMask*/, bool /*withDel*/)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_Change")) return failure;
+    if (const GSErrCode err = HostImpl::CheckWriteScope("ACAPI_Element_Change"); err != NoError) return err;
+    if (element == nullptr || mask == nullptr || mask->fields.IsEmpty()) return APIERR_BADPARS;
+    Host::Model::Project& project = Host::GetProject();
+    const Element* current = Host::Model::FindElement(project, element->header.guid);
+    if (current == nullptr) return APIERR_BADID;
+    Element changed = *current;
+    for (const GS::UniString& masked : mask->fields) {
+        GS::UniString field;
+        if (masked == "API_Elem_Head.layer") {
+            changed.layer = element->header.layer;
+            if (Host::Model::FindLayer(project, changed.layer) == nullptr) return APIERR_BADINDEX;
+        } else if (TypeFieldOf(changed.type, masked, field)) {
+            ApplyTypeField(field, *element, changed);
+            if (field == "composite" && !CompositeExists(project, changed.record.composite)) return APIERR_BADINDEX;
+            if (field == "buildingMaterial" && !BuildingMaterialExists(project, changed.record.buildingMaterial))
+                return APIERR_BADINDEX;
+        } else {
+            return APIERR_BADPARS;
+        }
+    }
+    const API_ModelElemStructureType structure = changed.record.structure;
+    if (structure < API_BasicStructure || structure > API_ProfileStructure) return APIERR_BADPARS;
+    *Host::Model::FindElement(project, changed.guid) = changed;
     return NoError;
 }
 

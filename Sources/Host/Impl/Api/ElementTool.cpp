@@ -1,12 +1,14 @@
 #include "API/ElementTool.hpp"
 
 #include "API/ErrorCodes.hpp"
+#include "HostState.hpp"
 #include "Project.hpp"
 
 namespace {
 
 GSErrCode Unlock(const GS::Array<API_Guid>& elements)
 {
+    if (const GSErrCode err = HostImpl::CheckWriteScope("ACAPI_Element_Tool"); err != NoError) return err;
     Host::Model::Project& project = Host::GetProject();
     for (const API_Guid& guid : elements) {
         const Host::Model::Element* element = Host::Model::FindElement(project, guid);
@@ -18,12 +20,26 @@ GSErrCode Unlock(const GS::Array<API_Guid>& elements)
     return NoError;
 }
 
+GSErrCode ToggleSuspendGroups()
+{
+    HostImpl::State().suspendGroups = !HostImpl::State().suspendGroups;
+    return NoError;
+}
+
 }  // namespace
 
 GSErrCode ACAPI_Element_Tool(const GS::Array<API_Guid>& elements, API_ToolCmdID command, void* /*param*/)
 {
     switch (command) {
         case APITool_Unlock: return Unlock(elements);
+        case APITool_SuspendGroups: return ToggleSuspendGroups();
     }
     return APIERR_BADPARS;
+}
+
+GSErrCode ACAPI_View_IsSuspendGroupOn(bool* isSuspendGroupOn)
+{
+    if (isSuspendGroupOn == nullptr) return APIERR_BADPARS;
+    *isSuspendGroupOn = HostImpl::State().suspendGroups;
+    return NoError;
 }

@@ -1,11 +1,32 @@
 #include "API/Elements.hpp"
 
 #include "API/ErrorCodes.hpp"
+#include "Editing.hpp"
+#include "HostCallState.hpp"
+#include "HostState.hpp"
 #include "Project.hpp"
 #include "ProjectModel.hpp"
 
+namespace {
+
+bool OwnsParts(const Host::Model::Element& element)
+{
+    for (const auto& entry : Host::GetProject().elements)
+        if (entry.value.owner == element.guid && HostImpl::IsPartType(entry.value.type)) return true;
+    return false;
+}
+
+bool HasMemo(const Host::Model::Element& element)
+{
+    return !element.polygon.IsEmpty() || !element.gdlParameters.IsEmpty() || element.morph.has_value() ||
+           OwnsParts(element);
+}
+
+}  // namespace
+
 GSErrCode ACAPI_Element_GetHeader(API_Elem_Head* head)
 {
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_GetHeader")) return failure;
     if (head == nullptr) return APIERR_BADPARS;
     if (head->guid == APINULLGuid) return APIERR_BADID;
     const Host::Model::Element* element = Host::Model::FindElement(Host::GetProject(), head->guid);
@@ -16,6 +37,7 @@ GSErrCode ACAPI_Element_GetHeader(API_Elem_Head* head)
     head->hotlinkGuid = element->hotlinkGuid;
     head->renovationStatus = element->renovationStatus;
     head->renovationFilterGuid = element->renovationFilterGuid;
+    head->hasMemo = HasMemo(*element);
     return NoError;
 }
 
@@ -33,5 +55,16 @@ GSErrCode ACAPI_Element_GetElementInfoString(const API_Guid* guid, GS::UniString
     const Host::Model::Element* element = Host::Model::FindElement(Host::GetProject(), *guid);
     if (element == nullptr) return APIERR_BADID;
     *infoString = element->id;
+    return NoError;
+}
+
+GSErrCode ACAPI_Element_ChangeElementInfoString(const API_Guid* guid, const GS::UniString* infoString)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_ChangeElementInfoString")) return failure;
+    if (const GSErrCode err = HostImpl::CheckWriteScope("ACAPI_Element_ChangeElementInfoString"); err != NoError) return err;
+    if (guid == nullptr || infoString == nullptr) return APIERR_BADPARS;
+    Host::Model::Element* element = Host::Model::FindElement(Host::GetProject(), *guid);
+    if (element == nullptr) return APIERR_BADID;
+    element->id = *infoString;
     return NoError;
 }

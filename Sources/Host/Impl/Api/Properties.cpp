@@ -2,6 +2,7 @@
 
 #include "API/ErrorCodes.hpp"
 #include "HostCallState.hpp"
+#include "HostState.hpp"
 #include "Project.hpp"
 #include "ProjectModel.hpp"
 
@@ -187,6 +188,51 @@ GSErrCode ReadProperties(const API_Guid& elemGuid, const GS::Array<Item>& items,
     return NoError;
 }
 
+bool FromApi(const API_Variant& in, ValueType type, Variant& out)
+{
+    if (in.type != ToApi(type)) return false;
+    out = MakeVariant(type);
+    out.intValue = in.intValue;
+    out.realValue = in.doubleValue;
+    out.boolValue = in.boolValue;
+    out.textValue = in.uniStringValue;
+    return true;
+}
+
+bool EnumKeyFromApi(const API_Variant& in, const PropertyDefinition& definition, GS::Array<API_Guid>& keys)
+{
+    if (in.type != API_PropertyGuidValueType || FindEnumValue(definition, in.guidValue) == nullptr) return false;
+    keys.Push(in.guidValue);
+    return true;
+}
+
+// The model's value of a property as the definition's collection type shapes it.
+bool FromApi(const PropertyDefinition& definition, const API_PropertyValue& in, PropertyValue& out)
+{
+    out = PropertyValue();
+    Variant variant;
+    switch (definition.collectionType) {
+        case CollectionType::Single:
+            if (!FromApi(in.singleVariant.variant, definition.valueType, variant)) return false;
+            out.variants.Push(variant);
+            return true;
+        case CollectionType::List:
+            for (const API_Variant& v : in.listVariant.variants) {
+                if (!FromApi(v, definition.valueType, variant)) return false;
+                out.variants.Push(variant);
+            }
+            return true;
+        case CollectionType::SingleEnum:
+            if (in.singleVariant.variant.type == API_PropertyUndefinedValueType) return true;
+            return EnumKeyFromApi(in.singleVariant.variant, definition, out.keys);
+        case CollectionType::MultiEnum:
+            for (const API_Variant& v : in.listVariant.variants)
+                if (!EnumKeyFromApi(v, definition, out.keys)) return false;
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 GSErrCode ACAPI_Element_GetPropertyValue(const API_Guid& elemGuid, const API_Guid& propertyDefinitionGuid,
@@ -204,6 +250,7 @@ GSErrCode ACAPI_Element_GetPropertyValues(const API_Guid& elemGuid,
                                           const GS::Array<API_PropertyDefinition>& propertyDefinitions,
                                           GS::Array<API_Property>& properties)
 {
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_GetPropertyValues")) return failure;
     return ReadProperties(
         elemGuid, propertyDefinitions, [](const API_PropertyDefinition& d) { return d.guid; }, properties);
 }
@@ -212,6 +259,7 @@ GSErrCode ACAPI_Element_GetPropertyValuesByGuid(const API_Guid& elemGuid,
                                                 const GS::Array<API_Guid>& propertyDefinitionGuids,
                                                 GS::Array<API_Property>& properties)
 {
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_GetPropertyValuesByGuid")) return failure;
     return ReadProperties(
         elemGuid, propertyDefinitionGuids, [](const API_Guid& g) { return g; }, properties);
 }
@@ -267,5 +315,33 @@ GSErrCode ACAPI_Property_GetPropertyDefinition(API_PropertyDefinition& definitio
     const PropertyDefinition* found = FindPropertyDefinition(project, definition.guid);
     if (found == nullptr) return APIERR_BADID;
     definition = ToApi(project, *found);
+    return NoError;
+}
+
+GSErrCode ACAPI_Element_SetProperties(const API_Guid& elemGuid, const GS::Array<API_Property>& properties)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_SetProperties")) return failure;
+    if (const GSErrCode err = HostImpl::CheckWriteScope("ACAPI_Element_SetProperties"); err != NoError) return err;
+    Project& project = Host::GetProject();
+    Element* element = FindElement(project, elemGuid);
+    if (element == nullptr) return APIERR_BADID;
+    Element changed = *element;
+    for (const API_Property& property : properties) {
+        const PropertyDefinition* definition = FindPropertyDefinition(project, property.definition.guid);
+        if (definition == nullptr) return APIERR_BADID;
+        if (!IsPropertyAvailable(changed, *definition)) return APIERR_BADPARS;
+        if (!definition->editable) return APIERR_READONLY;
+        if (property.isDefault) {
+            changed.properties.Delete(definition->guid);
+            continue;
+        }
+        PropertyValue value;
+        if (!FromApi(*definition, property.value, value)) return APIERR_BADPARS;
+        if (changed.properties.ContainsKey(definition->guid))
+            changed.properties.Get(definition->guid) = value;
+        else
+            changed.properties.Add(definition->guid, value);
+    }
+    *element = changed;
     return NoError;
 }

@@ -7,6 +7,9 @@
 #include "GS/Array.hpp"
 #include "GS/Types.hpp"
 #include "GS/UniString.hpp"
+#include "Model3D/MeshBody.hpp"
+
+#include <memory>
 
 // ---- polygons ----
 
@@ -94,6 +97,9 @@ struct API_AddParType {
 constexpr UInt64 APIMemoMask_Polygon = 0x0000000000000001ULL;
 constexpr UInt64 APIMemoMask_AddPars = 0x0000000000000040ULL;
 constexpr UInt64 APIMemoMask_All = 0xFFFFFFFFFFFFFFFFULL;
+constexpr UInt64 APIMemoMask_MorphBody = 0x0000000000000800ULL;
+constexpr UInt64 APIMemoMask_ColumnSegment = 0x0000000000200000ULL;
+constexpr UInt64 APIMemoMask_BeamSegment = 0x0000000000400000ULL;
 // Parts of curtain walls (0x3C000000 all four), of stairs and of railings (0x7FFFC000000000
 // all seventeen). The lists of a part hold the part elements the compound element owns, in
 // the project's order.
@@ -126,6 +132,11 @@ struct API_ElementMemo {
     GS::Array<API_PolyArc> parcs;
     GS::Array<UInt32> vertexIDs;    // entry 0 = the highest id, then one id per coordinate
     GS::Array<API_AddParType> params;
+    // A morph's body; null for every other element and a morph without one.
+    std::shared_ptr<const Modeler::MeshBody> morphBody;
+    // Segments of a column or beam, in the project's order.
+    GS::Array<API_ColumnSegmentType> columnSegments;
+    GS::Array<API_BeamSegmentType> beamSegments;
     // Curtain-wall parts.
     GS::Array<API_CWFrameType> cWallFrames;
     GS::Array<API_CWPanelType> cWallPanels;

@@ -5,7 +5,86 @@
 #include "API/Coords.hpp"
 #include "API/ElementFilter.hpp"
 #include "API/Elements.hpp"
+#include "GS/HashSet.hpp"
+#include "GS/UniString.hpp"
 #include "GS/Types.hpp"
+
+// ---- walls, columns, beams, openings, objects, zones, structured elements ----
+
+// How a structured element is built: of one building material, of a composite or of a profile.
+enum API_ModelElemStructureType : Int32 {
+    API_BasicStructure = 0,
+    API_CompositeStructure = 1,
+    API_ProfileStructure = 2,
+};
+
+struct API_WallType {
+    API_Coord begC;
+    API_Coord endC;
+    API_ModelElemStructureType modelElemStructureType = API_BasicStructure;
+    API_AttributeIndex composite = 0;
+    API_AttributeIndex buildingMaterial = 0;
+};
+
+struct API_ColumnType {
+    API_Coord origoPos;
+    double axisRotationAngle = 0.0;  // radians
+    UInt32 nSegments = 0;
+};
+
+struct API_BeamType {
+    API_Coord begC;
+    API_Coord endC;
+    UInt32 nSegments = 0;
+};
+
+// A segment of a column or beam: a separate element owned by it.
+struct API_ColumnSegmentType {
+    API_Elem_Head head;
+    API_Guid owner;
+};
+
+struct API_BeamSegmentType {
+    API_Elem_Head head;
+    API_Guid owner;
+};
+
+struct API_OpeningBaseType {
+    bool useObjMaterials = true;  // the library part's own materials, not overridden ones
+};
+
+// Windows and doors.
+struct API_WindowType {
+    API_OpeningBaseType openingBase;
+    API_Guid owner;       // the wall (or curtain wall) the opening sits in
+    double objLoc = 0.0;  // distance along the owner wall, metres
+};
+using API_DoorType = API_WindowType;
+
+// Objects and lamps.
+struct API_ObjectType {
+    bool useObjMaterials = true;
+    API_Coord pos;
+    double level = 0.0;  // above the story, metres
+    double angle = 0.0;  // radians
+};
+using API_LampType = API_ObjectType;
+
+struct API_ZoneType {
+    bool oneMat = false;       // one material overrides the zone's surfaces
+    bool manualPoly = false;   // drawn by hand, not from the surrounding walls
+    bool refLineFlag = false;  // follows the walls' reference lines
+};
+
+// Slabs, roofs and shells share the structure fields of walls.
+struct API_StructuredType {
+    API_ModelElemStructureType modelElemStructureType = API_BasicStructure;
+    API_AttributeIndex composite = 0;
+    API_AttributeIndex buildingMaterial = 0;
+};
+using API_SlabType = API_StructuredType;
+using API_RoofType = API_StructuredType;
+using API_ShellType = API_StructuredType;
 
 // ---- compound elements and their parts ----
 
@@ -62,10 +141,23 @@ struct API_SectElemType {
     API_ElemType parentType;  // with the parent's variation and class
 };
 
+struct API_ElementMemo;
+
 // ---- the record ----
 
 struct API_Element {
     API_Elem_Head header;
+    API_WallType wall;
+    API_ColumnType column;
+    API_BeamType beam;
+    API_WindowType window;
+    API_DoorType door;
+    API_ObjectType object;
+    API_LampType lamp;
+    API_ZoneType zone;
+    API_SlabType slab;
+    API_RoofType roof;
+    API_ShellType shell;
     API_CurtainWallType curtainWall;
     API_CWPanelType cwPanel;
     API_CWFrameType cwFrame;
@@ -73,6 +165,15 @@ struct API_Element {
     API_CWAccessoryType cwAccessory;
     API_SectElemType sectElem;
 };
+
+// Which fields of a record ACAPI_Element_Change writes: ACAPI_ELEMENT_MASK_SET(mask,
+// API_WallType, begC) names the wall's start, ACAPI_ELEMENT_MASK_SET(mask, API_Elem_Head, layer)
+// the layer. The part a type field belongs to is the element's own type.
+struct API_ElementMask {
+    GS::HashSet<GS::UniString> fields;
+};
+#define ACAPI_ELEMENT_MASK_CLEAR(mask) ((mask).fields.Clear())
+#define ACAPI_ELEMENT_MASK_SET(mask, recordType, field) ((mask).fields.Add(GS::UniString(#recordType "." #field)))
 
 // Reads the element named by element->header.guid: the header and its type's part; every
 // other part is reset. APIERR_BADID for an unknown element.
@@ -83,5 +184,12 @@ GSErrCode ACAPI_Element_Get(API_Element* element);
 // or its reference point or axis is within 1 cm of it. Elements have no heights here, so
 // z and height are not looked at. The found element's header is written; APIERR_BADID when
 // there is none.
+// Writes the masked fields of the element named by element->header.guid; nothing is written
+// when any of them is refused. APIERR_BADID for an unknown element, APIERR_BADPARS for an
+// empty mask or a field the element's type has not, APIERR_BADINDEX for a layer, composite or
+// building material the project has not.
+GSErrCode ACAPI_Element_Change(API_Element* element, const API_ElementMask* mask,
+                               API_ElementMemo* memo = nullptr, UInt64 memoMask = 0, bool withDel = false);
+
 GSErrCode ACAPI_Element_SearchElementByCoord(const API_Coord3D* coord, API_ElemFilterFlags filterBits,
                                              double height, API_Elem_Head* element);

@@ -114,6 +114,7 @@ struct API_Elem_Head {
     API_Guid hotlinkGuid;
     API_RenovationStatusType renovationStatus = API_ExistingStatus;
     API_Guid renovationFilterGuid;
+    bool hasMemo = false;  // the element has a polygon, parameters, a body or part lists
 };
 
 // Fills the header of the element whose guid is set in head; APIERR_BADID when there is none.
@@ -122,3 +123,5 @@ GSErrCode ACAPI_Element_GetHeader(API_Elem_Head* head);
 GSErrCode ACAPI_Element_GetElemTypeName(const API_ElemType& type, GS::UniString& typeName);
 // The element ID text.
 GSErrCode ACAPI_Element_GetElementInfoString(const API_Guid* guid, GS::UniString* infoString);
+// Sets the element ID; any text is taken. APIERR_BADID for an unknown element.
+GSErrCode ACAPI_Element_ChangeElementInfoString(const API_Guid* guid, const GS::UniString* infoString);

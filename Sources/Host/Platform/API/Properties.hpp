@@ -166,6 +166,13 @@ GSErrCode ACAPI_Element_GetPropertyValues(const API_Guid& elemGuid,
 GSErrCode ACAPI_Element_GetPropertyValuesByGuid(const API_Guid& elemGuid,
                                                 const GS::Array<API_Guid>& propertyDefinitionGuids,
                                                 GS::Array<API_Property>& properties);
+// Writes the element's values of the properties' definitions, all or none. A property with
+// isDefault drops the element's own value, so the definition's default shows again; any other
+// gives its value, shaped as ACAPI_Element_GetPropertyValues reads it. APIERR_BADID for an
+// unknown element or definition, APIERR_BADPARS for a definition not available for the
+// element or a value whose type or shape the definition does not take, APIERR_READONLY for a
+// definition whose values cannot be edited.
+GSErrCode ACAPI_Element_SetProperties(const API_Guid& elemGuid, const GS::Array<API_Property>& properties);
 // The definitions available for the element, in the project's order. Every definition of the
 // project is a user-defined one, so API_PropertyDefinitionFilter_BuiltIn gives none.
 GSErrCode ACAPI_Element_GetPropertyDefinitions(const API_Guid& elemGuid, API_PropertyDefinitionFilter filter,

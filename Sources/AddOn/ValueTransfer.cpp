@@ -1,0 +1,211 @@
+#include "ValueTransfer.hpp"
+
+#include "API/Properties.hpp"
+#include "GS/HashSet.hpp"
+#include "Helpers.hpp"
+#include "ParamConvert.hpp"
+#include "ParamDict.hpp"
+
+namespace {
+
+GS::UniString TrimmedText(GS::UniString text)
+{
+    text.Trim(u' ');
+    const auto isLineEnd = [](GS::UniChar c) { return c == u'\r' || c == u'\n'; };
+    while (!text.IsEmpty() && isLineEnd(text.GetLast())) text.SetLength(text.GetLength() - 1);
+    while (!text.IsEmpty() && isLineEnd(text[0])) text.Delete(0);
+    return text;
+}
+
+// A value read in finer or differently rounded form must start again from its unrounded number.
+void ConvertToFormat(ParamValue& value, const FormatString& format)
+{
+    ParamValueData& v = value.val;
+    const FormatString& own = v.formatstring;
+    if (own.decimals < format.decimals || (!format.useRounded && own.useRounded) || own.writeRaw != format.writeRaw)
+        v.doubleValue = v.rawDoubleValue;
+    v.formatstring = format;
+    ConvertByFormatString(value);
+}
+
+void KeepElementAndRule(const ParamValue& from, ParamValue& to)
+{
+    to.fromGuid = from.fromGuid;
+    to.toQRCode = from.toQRCode;
+    to.ruleNumber = from.ruleNumber;
+    to.hasRuleNumber = from.hasRuleNumber;
+}
+
+// A later rule never replaces what an earlier one queued for the same key of the element.
+void QueueFirst(const API_Guid& target, const ParamValue& value, ParamDictByElement& writeQueue)
+{
+    const API_Guid& elemGuid = value.fromGuid != APINULLGuid ? value.fromGuid : target;
+    const ParamDict* queued = writeQueue.GetPtr(elemGuid);
+    if (queued != nullptr && queued->ContainsKey(value.rawName)) return;
+    AddParamValue2ParamDictByElement(elemGuid, value, writeQueue);
+}
+
+bool ShowsDefault(const ParamValue& value)
+{
+    return value.property.definition.guid == value.definition.guid && value.property.isDefault;
+}
+
+GS::Array<API_Guid> TargetOrder(const WriteGroups& writeGroups, const GS::Array<API_Guid>& related)
+{
+    GS::Array<API_Guid> order;
+    GS::HashSet<API_Guid> listed;
+    for (const API_Guid& guid : related) {
+        order.Push(guid);
+        listed.Add(guid);
+    }
+    for (const auto& group : writeGroups) {
+        if (group.key == APINULLGuid || listed.Contains(group.key)) continue;
+        order.Push(group.key);
+        listed.Add(group.key);
+    }
+    return order;
+}
+
+void ComputeTargetWrites(const API_Guid& target, const GS::Array<WriteData>& group,
+                         const ParamDictByElement& readRequests, ParamDictByElement& writeQueue,
+                         WrittenProperties& writtenProperties)
+{
+    GS::HashSet<GS::UniString> done;
+    GS::HashSet<GS::UniString> pendingReset;
+    for (const WriteData& write : group) {
+        const GS::UniString& key = write.paramTo.rawName;
+        if (done.Contains(key)) continue;
+        const ParamDict* targetValues = readRequests.GetPtr(write.guidTo);
+        if (targetValues == nullptr) continue;
+        const ParamValue* current = targetValues->GetPtr(key);
+        if (current == nullptr) continue;
+        const ParamDict* sourceValues =
+            write.guidFrom == write.guidTo ? targetValues : readRequests.GetPtr(write.guidFrom);
+        if (sourceValues == nullptr) continue;
+        const ParamValue* source = sourceValues->GetPtr(write.paramFrom.rawName);
+        if (source == nullptr) continue;
+
+        ParamValue src = *source;
+        ParamValue dst = *current;
+        bool skip = false;
+        bool equal = false;
+        if (TransferParamValue(src, dst, write.formatstring, write, skip, equal)) {
+            QueueFirst(target, dst, writeQueue);
+            if (dst.definition.guid != APINULLGuid) writtenProperties.Put(dst.definition.guid, key);
+            done.Add(key);
+            pendingReset.Delete(key);
+        } else if (equal && !skip) {
+            done.Add(key);
+            pendingReset.Delete(key);
+        } else if (skip && write.ignoreDefault && dst.definition.guid != APINULLGuid && !ShowsDefault(dst)) {
+            pendingReset.Add(key);
+        }
+    }
+
+    const ParamDict* targetValues = readRequests.GetPtr(target);
+    for (const GS::UniString& key : pendingReset) {
+        if (done.Contains(key) || targetValues == nullptr) continue;
+        const ParamValue* current = targetValues->GetPtr(key);
+        if (current == nullptr) continue;
+        ParamValue reset = *current;
+        reset.isValid = true;
+        reset.resetToDefault = true;
+        QueueFirst(target, reset, writeQueue);
+    }
+}
+
+}  // namespace
+
+void ComputeWriteValues(const WriteGroups& writeGroups, const GS::Array<API_Guid>& related,
+                        const ParamDictByElement& readRequests, ParamDictByElement& writeQueue,
+                        WrittenProperties& writtenProperties)
+{
+    for (const API_Guid& target : TargetOrder(writeGroups, related)) {
+        const GS::Array<WriteData>* group = writeGroups.GetPtr(target);
+        if (group == nullptr || group->IsEmpty()) continue;
+        ComputeTargetWrites(target, *group, readRequests, writeQueue, writtenProperties);
+    }
+}
+
+bool TransferParamValue(ParamValue& src, ParamValue& dst, const FormatString& format, const WriteData& ignore,
+                        bool& skip, bool& equal)
+{
+    if (!src.isValid) {
+        if (ignore.ignoreDefault) skip = true;
+        return false;
+    }
+    if (src.fromClassification && dst.fromClassification) {
+        if (src.val.guidValue == APINULLGuid || src.val.guidValue == dst.val.guidValue) return false;
+        dst.val = src.val;
+        dst.isValid = true;
+        return true;
+    }
+    if (!dst.isValid && !dst.fromProperty && !dst.fromPropertyDefinition) return false;
+
+    const FormatString* chosen = !format.isEmpty                   ? &format
+                                 : !dst.val.formatstring.isEmpty ? &dst.val.formatstring
+                                 : !src.val.formatstring.isEmpty ? &src.val.formatstring
+                                                                 : nullptr;
+    if (chosen != nullptr) {
+        const FormatString common = *chosen;
+        ConvertToFormat(dst, common);
+        ConvertToFormat(src, common);
+    }
+    if (IsValueIgnored(ignore, src)) {
+        skip = true;
+        return false;
+    }
+    if (src != dst) {
+        dst.val = src.val;
+        dst.isValid = true;
+        return true;
+    }
+    if (dst.isValid) equal = true;
+    return false;
+}
+
+bool IsValueIgnored(const WriteData& ignore, const ParamValue& value)
+{
+    const GS::UniString text = TrimmedText(value.val.uniStringValue);
+    switch (value.val.type) {
+        case API_PropertyBooleanValueType: break;
+        case API_PropertyStringValueType:
+            if (ignore.ignoreEmpty && value.val.uniStringValue.IsEmpty()) return true;
+            if (ignore.ignoreTrimEmpty && text.IsEmpty()) return true;
+            break;
+        default:
+            if ((ignore.ignoreEmpty || ignore.ignoreTrimEmpty) && nearly_equal(value.val.doubleValue, 0.0))
+                return true;
+            break;
+    }
+    for (const GS::UniString& pattern : ignore.ignorevals) {
+        if (text == pattern) return true;
+        GS::UniString rest = pattern;
+        rest.DeleteAll(u'*');
+        if (pattern.BeginsWith("*")) {
+            if (text.EndsWith(rest)) return true;
+        } else if (pattern.EndsWith("*") && text.BeginsWith(rest)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void UpdateParamDictValues(const ParamDict& source, ParamDict& target)
+{
+    for (auto& entry : target) {
+        const ParamValue* value = source.GetPtr(entry.key);
+        if (value == nullptr) continue;
+        ParamValue updated = *value;
+        KeepElementAndRule(entry.value, updated);
+        entry.value = updated;
+    }
+}
+
+void UpdateParamDictByElement(const ParamDictByElement& source, ParamDictByElement& target)
+{
+    if (source.IsEmpty() || target.IsEmpty()) return;
+    for (auto& entry : target) {
+        if (const ParamDict* dict = source.GetPtr(entry.key)) UpdateParamDictValues(*dict, entry.value);
+    }
+}

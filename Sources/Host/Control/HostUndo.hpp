@@ -1,0 +1,24 @@
+#pragma once
+// The host's undo history and write refusals, as the runner and the tests see them.
+// The add-on never includes this.
+#include <string>
+#include <vector>
+
+#include "GS/Types.hpp"
+
+namespace Host {
+
+// The names of the undo steps taken, oldest first (UTF-8).
+std::vector<std::string> GetUndoSteps();
+// Restores the project as it was before the last step and drops that step, as the user's
+// undo does; false when there is no step.
+bool UndoLastStep();
+
+// How often the named write call ("ACAPI_Element_AddClassificationItem" ...) was refused for
+// being made outside an undoable command.
+Int32 GetRefusedWriteCount(const std::string& call);
+
+// Whether groups are suspended, as the element tool command 'SUSP' switches it.
+bool IsSuspendGroupOn();
+
+}  // namespace Host

@@ -1,0 +1,115 @@
+#include "API/Relations.hpp"
+
+#include "API/ErrorCodes.hpp"
+#include "Editing.hpp"
+#include "HostCallState.hpp"
+#include "Project.hpp"
+#include "ProjectModel.hpp"
+
+namespace {
+
+using Host::Model::Element;
+
+bool HasZonesBeside(API_ElemTypeID type)
+{
+    return type == API_WindowID || type == API_DoorID || type == API_SkylightID ||
+           (type >= API_CurtainWallSegmentID && type <= API_CurtainWallAccessoryID);
+}
+
+// Elements that own others in the hierarchy; a wall holding a window does not.
+bool IsHierarchicalOwnerType(API_ElemTypeID type)
+{
+    return type == API_CurtainWallID || type == API_StairID || type == API_RailingID || type == API_ColumnID ||
+           type == API_BeamID;
+}
+
+const Element* HierarchicalParent(const Host::Model::Project& project, const Element& element)
+{
+    if (element.owner == APINULLGuid) return nullptr;
+    const Element* owner = Host::Model::FindElement(project, element.owner);
+    if (owner == nullptr || !IsHierarchicalOwnerType(owner->type)) return nullptr;
+    return owner;
+}
+
+}  // namespace
+
+GSErrCode ACAPI_Element_GetConnectedElements(const API_Guid& guid, const API_ElemType& connectedElemType,
+                                             GS::Array<API_Guid>* connectedElements, API_ElemFilterFlags filterBits,
+                                             const API_Guid& /*renovationFilterGuid*/)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_GetConnectedElements")) return failure;
+    if (connectedElements == nullptr) return APIERR_BADPARS;
+    const Host::Model::Project& project = Host::GetProject();
+    if (Host::Model::FindElement(project, guid) == nullptr) return APIERR_BADID;
+    for (const auto& entry : project.elements) {
+        const Element& e = entry.value;
+        if (e.owner != guid || e.type != connectedElemType.typeID) continue;
+        if (!HostImpl::PassesFilter(project, e, filterBits, connectedElemType.variationID)) continue;
+        connectedElements->Push(e.guid);
+    }
+    return NoError;
+}
+
+GSErrCode ACAPI_Element_GetRelations(const API_Guid& guid, const API_ElemType& otherType, API_WindowRelation* relData)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_GetRelations")) return failure;
+    if (relData == nullptr) return APIERR_BADPARS;
+    const Element* element = Host::Model::FindElement(Host::GetProject(), guid);
+    if (element == nullptr) return APIERR_BADID;
+    if (otherType.typeID != API_ZoneID || !HasZonesBeside(element->type)) return APIERR_BADPARS;
+    relData->fromRoom = element->record.fromZone;
+    relData->toRoom = element->record.toZone;
+    return NoError;
+}
+
+GSErrCode ACAPI_Element_GetRelations(const API_Guid& guid, const API_ElemType& otherType, API_RoomRelation* relData)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_GetRelations")) return failure;
+    if (relData == nullptr) return APIERR_BADPARS;
+    const Host::Model::Project& project = Host::GetProject();
+    const Element* zone = Host::Model::FindElement(project, guid);
+    if (zone == nullptr) return APIERR_BADID;
+    if (otherType.typeID != API_ZoneID || zone->type != API_ZoneID) return APIERR_BADPARS;
+    *relData = API_RoomRelation();
+    for (const API_Guid& related : zone->record.roomElements) {
+        const Element* e = Host::Model::FindElement(project, related);
+        if (e == nullptr) continue;
+        if (!relData->elementsGroupedByType.ContainsKey(e->type))
+            relData->elementsGroupedByType.Add(e->type, GS::Array<API_Guid>());
+        relData->elementsGroupedByType.Get(e->type).Push(related);
+    }
+    return NoError;
+}
+
+GSErrCode ACAPI_DisposeRoomRelationHdls(API_RoomRelation* roomInfo)
+{
+    if (roomInfo == nullptr) return APIERR_BADPARS;
+    *roomInfo = API_RoomRelation();
+    return NoError;
+}
+
+GSErrCode ACAPI_HierarchicalEditing_GetHierarchicalElementOwner(const API_Guid* elemGuid,
+                                                                const API_HierarchicalOwnerType* ownerType,
+                                                                API_HierarchicalElemType* hierarchicalElemType,
+                                                                API_Guid* ownerElemGuid)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_HierarchicalEditing_GetHierarchicalElementOwner"))
+        return failure;
+    if (elemGuid == nullptr || ownerType == nullptr || hierarchicalElemType == nullptr || ownerElemGuid == nullptr)
+        return APIERR_BADPARS;
+    const Host::Model::Project& project = Host::GetProject();
+    const Element* element = Host::Model::FindElement(project, *elemGuid);
+    if (element == nullptr) return APIERR_BADID;
+    const Element* owner = HierarchicalParent(project, *element);
+    if (*ownerType == API_RootHierarchicalOwner) {
+        // Bounded by the element count, so an owner cycle in a hand-written file cannot hang.
+        for (USize step = 0; owner != nullptr && step < project.elements.GetSize(); ++step) {
+            const Element* above = HierarchicalParent(project, *owner);
+            if (above == nullptr) break;
+            owner = above;
+        }
+    }
+    *ownerElemGuid = owner != nullptr ? owner->guid : APINULLGuid;
+    *hierarchicalElemType = owner != nullptr ? API_MainElem : API_SingleElem;
+    return NoError;
+}

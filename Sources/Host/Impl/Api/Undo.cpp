@@ -1,0 +1,79 @@
+#include "API/Undo.hpp"
+
+#include "API/ErrorCodes.hpp"
+#include "HostState.hpp"
+#include "HostUndo.hpp"
+#include "Project.hpp"
+
+namespace {
+
+// Depth is restored however the callback leaves.
+class UndoDepth {
+public:
+    UndoDepth() { ++HostImpl::State().undoDepth; }
+    ~UndoDepth() { --HostImpl::State().undoDepth; }
+    UndoDepth(const UndoDepth&) = delete;
+    UndoDepth& operator=(const UndoDepth&) = delete;
+};
+
+}  // namespace
+
+GSErrCode ACAPI_CallUndoableCommand(const GS::UniString& undoString, const std::function<GSErrCode()>& callback)
+{
+    if (!callback) return APIERR_BADPARS;
+    const bool outermost = HostImpl::State().undoDepth == 0;
+    // The whole project, GUID counter included, so a rolled-back step leaves no trace in later GUIDs.
+    Host::Model::Project before = Host::GetProject();
+    GSErrCode err = NoError;
+    {
+        const UndoDepth depth;
+        err = callback();
+    }
+    if (err != NoError) {
+        Host::GetProject() = std::move(before);
+        return err;
+    }
+    if (outermost) HostImpl::State().undoSteps.push_back({undoString, std::move(before)});
+    return NoError;
+}
+
+namespace HostImpl {
+
+GSErrCode CheckWriteScope(const char* call)
+{
+    HostState& state = State();
+    if (state.undoDepth > 0 || state.notificationDepth > 0) return NoError;
+    ++state.refusedWrites[call];
+    return APIERR_NEEDSUNDOSCOPE;
+}
+
+}  // namespace HostImpl
+
+namespace Host {
+
+std::vector<std::string> GetUndoSteps()
+{
+    std::vector<std::string> names;
+    for (const HostImpl::UndoStep& step : HostImpl::State().undoSteps) names.push_back(step.name.ToUtf8());
+    return names;
+}
+
+bool UndoLastStep()
+{
+    std::vector<HostImpl::UndoStep>& steps = HostImpl::State().undoSteps;
+    if (steps.empty()) return false;
+    GetProject() = std::move(steps.back().before);
+    steps.pop_back();
+    return true;
+}
+
+Int32 GetRefusedWriteCount(const std::string& call)
+{
+    const auto& refused = HostImpl::State().refusedWrites;
+    const auto found = refused.find(call);
+    return found == refused.end() ? 0 : found->second;
+}
+
+bool IsSuspendGroupOn() { return HostImpl::State().suspendGroups; }
+
+}  // namespace Host

@@ -1,0 +1,54 @@
+#pragma once
+// How elements relate: the openings of a wall, the zones on both sides of an opening, what a
+// zone encloses, and the owners of the parts of compound elements.
+#include "API/APIGuid.hpp"
+#include "API/ElementFilter.hpp"
+#include "API/Elements.hpp"
+#include "GS/Array.hpp"
+#include "GS/HashTable.hpp"
+#include "GS/Types.hpp"
+
+// The elements of connectedElemType connected to the element: the windows and doors a wall
+// holds, in the project's order, passing the filter bits. An element that holds none gives an
+// empty list; APIERR_BADID for an unknown element.
+GSErrCode ACAPI_Element_GetConnectedElements(const API_Guid& guid, const API_ElemType& connectedElemType,
+                                             GS::Array<API_Guid>* connectedElements,
+                                             API_ElemFilterFlags filterBits = APIFilt_None,
+                                             const API_Guid& renovationFilterGuid = APINULLGuid);
+
+// The zones on both sides of a window, door, skylight or curtain-wall part; null when none.
+struct API_WindowRelation {
+    API_Guid fromRoom;
+    API_Guid toRoom;
+};
+
+// What a zone encloses, by element type, each list in the project's order.
+struct API_RoomRelation {
+    GS::HashTable<Int32, GS::Array<API_Guid>> elementsGroupedByType;  // by API_ElemTypeID
+};
+
+// otherType must be a zone: an opening or a curtain-wall part gives its zones, a zone what it
+// encloses. APIERR_BADID for an unknown element, APIERR_BADPARS for any other pairing.
+GSErrCode ACAPI_Element_GetRelations(const API_Guid& guid, const API_ElemType& otherType, API_WindowRelation* relData);
+GSErrCode ACAPI_Element_GetRelations(const API_Guid& guid, const API_ElemType& otherType, API_RoomRelation* relData);
+GSErrCode ACAPI_DisposeRoomRelationHdls(API_RoomRelation* roomInfo);
+
+enum API_HierarchicalOwnerType : Int32 {
+    API_ParentHierarchicalOwner = 0,  // the element right above
+    API_RootHierarchicalOwner = 1,    // the topmost one
+};
+
+enum API_HierarchicalElemType : Int32 {
+    API_SingleElem = 0,
+    API_MainElem = 1,  // owns other elements
+    API_SubElem = 2,
+};
+
+// The owner of a part of a curtain wall, stair or railing, of a column or beam segment, or of
+// an opening placed in a curtain wall; the owner's kind goes to hierarchicalElemType. An
+// element without such an owner gives the null GUID and API_SingleElem. APIERR_BADID for an
+// unknown element.
+GSErrCode ACAPI_HierarchicalEditing_GetHierarchicalElementOwner(const API_Guid* elemGuid,
+                                                                const API_HierarchicalOwnerType* ownerType,
+                                                                API_HierarchicalElemType* hierarchicalElemType,
+                                                                API_Guid* ownerElemGuid);
