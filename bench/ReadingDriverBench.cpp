@@ -6,6 +6,7 @@
 #include <string>
 
 #include "API/Properties.hpp"
+#include "BenchWall.hpp"
 #include "Host.hpp"
 #include "Project.hpp"
 #include "PropertyCache.hpp"
@@ -13,37 +14,7 @@
 
 namespace {
 
-constexpr int PropertyCount = 10;
-
-std::string WallWithProperties()
-{
-    std::string json = R"({"format": "quillmark-project", "version": 1, "layers": [{"name": "Walls"}],)"
-                       R"( "propertyGroups": [{"name": "Bench", "properties": [)";
-    std::string values;
-    char buffer[256];
-    for (int i = 0; i < PropertyCount; ++i) {
-        std::snprintf(buffer, sizeof(buffer), R"(%s{"name": "P%d", "type": "real", "measure": "length",)"
-                      R"( "description": "Sync_from{Property:Bench/P%d}"})", i ? "," : "", i, (i + 1) % PropertyCount);
-        json += buffer;
-        std::snprintf(buffer, sizeof(buffer), R"(%s"Bench/P%d": %d.125)", i ? "," : "", i, i);
-        values += buffer;
-    }
-    json += R"(]}], "elements": [{"type": "Wall", "id": "W-1", "layer": "Walls", "properties": {)" + values + "}}]}";
-    return json;
-}
-
-bool LoadWall(benchmark::State& state, API_Guid& wall)
-{
-    std::string error;
-    if (!Host::LoadProjectText(WallWithProperties(), "bench.json", &error) ||
-        !Host::FindElement(GS::UniString("W-1"), &wall)) {
-        state.SkipWithError(error.c_str());
-        return false;
-    }
-    PropertyCache::Instance() = PropertyCache();
-    UpdatePropertyCache();
-    return true;
-}
+constexpr int PropertyCount = Bench::WallPropertyCount;
 
 ParamDict Requests()
 {
@@ -56,32 +27,25 @@ ParamDict Requests()
     return dict;
 }
 
-void Finish()
-{
-    Host::ClearReport();
-    Host::ResetProject();
-    PropertyCache::Instance() = PropertyCache();
-}
-
 // A fresh dictionary per element, as the synchronisation builds one.
 void BM_ParamDictRead_WallTenProperties(benchmark::State& state)
 {
     API_Guid wall;
-    if (!LoadWall(state, wall)) return;
+    if (!Bench::LoadWall(state, wall, true)) return;
     const ParamDict requests = Requests();
     for (auto _ : state) {
         ParamDict dict = requests;
         ParamDictReadSimple(wall, dict);
         benchmark::DoNotOptimize(dict.GetSize());
     }
-    Finish();
+    Bench::FinishWall();
 }
 BENCHMARK(BM_ParamDictRead_WallTenProperties);
 
 void BM_HostGetPropertyValues_WallTenProperties(benchmark::State& state)
 {
     API_Guid wall;
-    if (!LoadWall(state, wall)) return;
+    if (!Bench::LoadWall(state, wall, true)) return;
     GS::Array<API_PropertyDefinition> definitions;
     for (const auto& entry : PropertyCache::Instance().propertyDict) definitions.Push(entry.value.definition);
     if (definitions.GetSize() != PropertyCount) {
@@ -93,7 +57,7 @@ void BM_HostGetPropertyValues_WallTenProperties(benchmark::State& state)
         ACAPI_Element_GetPropertyValues(wall, definitions, properties);
         benchmark::DoNotOptimize(properties.GetSize());
     }
-    Finish();
+    Bench::FinishWall();
 }
 BENCHMARK(BM_HostGetPropertyValues_WallTenProperties);
 

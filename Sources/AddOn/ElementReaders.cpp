@@ -294,6 +294,8 @@ void SelectLayerQuantityByUnit(ParamValueComposite& layer)
         layer.quantity = 0.0;
         return;
     }
+    // The unit words are the language's messages, read with the language.
+    EnsureLanguageRead();
     const PropertyCache& cache = PropertyCache::Instance();
     GS::UniString unit = layer.unit;
     unit.SetToLowerCase();

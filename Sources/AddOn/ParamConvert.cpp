@@ -44,19 +44,6 @@ int CompareNatural(const GS::UniString& a, const GS::UniString& b)
     return NaturalCompare(bytes(a).Get(), bytes(b).Get());
 }
 
-// The host attribute type a GDL attribute parameter refers to; 0 for other parameter types.
-API_AttrTypeID AttributeTypeOf(API_AddParID typeID)
-{
-    switch (typeID) {
-        case APIParT_LineTyp: return API_LinetypeID;
-        case APIParT_Mater: return API_MaterialID;
-        case APIParT_FillPat: return API_FilltypeID;
-        case APIParT_BuildingMaterial: return API_BuildingMaterialID;
-        case APIParT_Profile: return API_ProfileID;
-        default: return API_ZombieAttrID;
-    }
-}
-
 void JoinText(GS::UniString& joined, const GS::UniString& text)
 {
     if (!joined.IsEmpty()) joined += Text::Semicolon;
@@ -275,7 +262,7 @@ bool ConvertToParamValue(ParamValueData& data, API_AddParID typeID, const GS::Un
         case APIParT_Profile: {
             const Int32 index = DoubleToInt32(r, funcName, "индекс атрибута " + text);
             API_Attribute attribute;
-            attribute.header.typeID = AttributeTypeOf(typeID);
+            attribute.header.typeID = GdlParamAttributeType(typeID);
             attribute.header.index = index;
             const GSErrCode err = ACAPI_Attribute_Get(&attribute);
             if (err == APIERR_BADNAME) {
@@ -430,4 +417,16 @@ Int16 GetLayerStructureType(Int32 flags)
     if ((flags & 0x2) != 0) return 2;
     if ((flags & 0x20) != 0) return 32;
     return 0;
+}
+
+API_AttrTypeID GdlParamAttributeType(API_AddParID typeID)
+{
+    switch (typeID) {
+        case APIParT_LineTyp: return API_LinetypeID;
+        case APIParT_Mater: return API_MaterialID;
+        case APIParT_FillPat: return API_FilltypeID;
+        case APIParT_BuildingMaterial: return API_BuildingMaterialID;
+        case APIParT_Profile: return API_ProfileID;
+        default: return API_ZombieAttrID;
+    }
 }

@@ -55,3 +55,5 @@ void CollapseArrayValues(const GS::Array<ParamValueData>& cells, ParamValueData&
 
 // 2 core, 32 finish, 0 other, from a composite skin's flag bits.
 Int16 GetLayerStructureType(Int32 flags);
+// The host attribute type a GDL attribute parameter refers to; 0 for other parameter types.
+API_AttrTypeID GdlParamAttributeType(API_AddParID typeID);

@@ -67,9 +67,17 @@ bool NeedsFullElement(const ParamValue& value, API_ElemTypeID typeId)
     return IsAlwaysReadInFull(typeId);
 }
 
-// The host's element record does not carry the library-part index yet; indexes below 1 match
-// no skip list.
-Int32 LibraryPartIndex(const API_Element&) { return 0; }
+// Only library-part elements have an index; 0 matches no skip list.
+Int32 LibraryPartIndex(const API_Element& element)
+{
+    switch (element.header.type.typeID) {
+        case API_WindowID: return element.window.openingBase.libInd;
+        case API_DoorID: return element.door.openingBase.libInd;
+        case API_ObjectID: return element.object.libInd;
+        case API_LampID: return element.lamp.libInd;
+        default: return 0;
+    }
+}
 
 bool IsSelectedKind(ParamType kind)
 {
@@ -251,8 +259,7 @@ void ParamDictRead(const API_Guid& elemGuid, ParamDict& dict, ParamCompositeTabl
     const Int32 libIndex = plan.needFullElement ? LibraryPartIndex(element) : 0;
     ParamDict kindValues;
     GS::Array<API_PropertyDefinition> definitions;
-    // The host's header carries no memo flag; a morph's body is always in its memo.
-    for (const short kind : KindsToRead(plan, true)) {
+    for (const short kind : KindsToRead(plan, header.hasMemo)) {
         if (IsSelectedKind(kind)) SelectKindValues(elemGuid, kind, dict, libIndex, kindValues, definitions);
         RunReader(kind, header, element, dict, kindValues, definitions, composites, listData, plan,
                   listDataPerElement);

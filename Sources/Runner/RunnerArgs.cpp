@@ -121,7 +121,25 @@ bool ParseArguments(const std::vector<std::string>& args, Options* options, std:
             options->actions.push_back(action);
         } else if (arg == "--change") {
             action.kind = Action::Change;
+            action.number = 3;  // the element was changed
             if (!value(&action.text)) return false;
+            options->actions.push_back(action);
+        } else if (arg == "--element-event") {
+            action.kind = Action::Change;
+            if (!number(&action.number, "an element event id")) return false;
+            if (action.number < 1) {
+                *error = place + ": an element event id from 1 on expected";
+                return false;
+            }
+            if (!value(&action.text)) return false;
+            options->actions.push_back(action);
+        } else if (arg == "--cancel-after") {
+            action.kind = Action::CancelAfter;
+            if (!number(&action.number, "a number of updates")) return false;
+            if (action.number < 0) {
+                *error = place + ": a non-negative number of updates expected";
+                return false;
+            }
             options->actions.push_back(action);
         } else if (arg == "--wait") {
             action.kind = Action::Wait;
@@ -170,7 +188,11 @@ std::string UsageText()
            "  --select ID,...       select elements by element ID or GUID\n"
            "  --command NAME [JSON] run an add-on command of the add-on's namespace\n"
            "  --event CODE          send a project event (0x40 or 64)\n"
-           "  --change ID           send an element-change notification\n"
+           "  --change ID,...       send an element-change notification (event 3) of each element\n"
+           "  --element-event N ID,...\n"
+           "                        send element event N (1 new, 2 copy, 3 change, 4 edit, 5 delete ...)\n"
+           "  --cancel-after N      from here on, the user presses the process window's cancel\n"
+           "                        button at its Nth update (phase or value; 0: at once)\n"
            "  --wait MS             advance the host clock\n"
            "  --undo                undo the last undo step (nothing when there is none)\n"
            "\n"

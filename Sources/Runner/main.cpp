@@ -11,7 +11,9 @@
 
 #include "API/Resources.hpp"
 #include "Host.hpp"
+#include "HostEditing.hpp"
 #include "HostInput.hpp"
+#include "HostMonitoring.hpp"
 #include "HostUndo.hpp"
 #include "Project.hpp"
 #include "RunnerArgs.hpp"
@@ -126,9 +128,13 @@ int RunAction(const Runner::Action& action)
             std::vector<API_Guid> guids;
             std::string error;
             ResolveElements(action, &guids, &error);
-            for (const API_Guid& guid : guids) Host::SendElementChange(guid);
+            for (const API_Guid& guid : guids)
+                Host::SendElementEvent(static_cast<API_ElementDBEventID>(action.number), guid);
             return 0;
         }
+        case Runner::Action::CancelAfter:
+            Host::SetProcessCancelAfter(static_cast<Int32>(action.number));
+            return 0;
         case Runner::Action::Wait:
             Host::AdvanceClock(action.number);
             return 0;

@@ -15,25 +15,11 @@
 
 namespace {
 
+using TestHost::Dict;
+using TestHost::Request;
+
 const API_Guid kElement = APIGuidFromString("70000000-0000-4000-8000-000000000001");
 const API_Guid kOther = APIGuidFromString("70000000-0000-4000-8000-000000000002");
-
-// An empty request as the rule parser leaves it: key and source flags, nothing read.
-ParamValue Request(const char* key)
-{
-    ParamValue value;
-    value.rawName = key;
-    value.name = key;
-    SetParamValueSourceFromKey(value);
-    return value;
-}
-
-ParamDict Dict(std::initializer_list<const char*> keys)
-{
-    ParamDict dict;
-    for (const char* key : keys) dict.Add(key, Request(key));
-    return dict;
-}
 
 class ReadingDriverTest : public TestHost::AddOnTest {
 protected:

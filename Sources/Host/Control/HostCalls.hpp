@@ -1,7 +1,8 @@
 #pragma once
 // Counting and failing single host calls, for tests of how the add-on reads and copes. Only
 // the calls that read the project's information, attributes, location, property groups and
-// definitions, element headers and records, property values, the library-part search and the
+// definitions, element headers and records, property values, library parts and their
+// parameters, element lists, preferences, group suspension, classification writes and the
 // application's language take part; each is named by its function name
 // ("ACAPI_GeoLocation_GetPlaceSets" ...). Reset clears both.
 #include <string>

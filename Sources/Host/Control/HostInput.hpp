@@ -15,7 +15,7 @@ void QueuePointInput(const PointInput& point);
 bool PopPointInput(PointInput* point);
 void ClearPointInputs();
 
-// Notifies the element observers that the element changed. NoError when nobody listens.
+// Sends APINotifyElement_Change of the element (HostMonitoring.hpp). NoError when nobody listens.
 GSErrCode SendElementChange(const API_Guid& guid);
 
 }  // namespace Host

@@ -17,6 +17,7 @@
 #include "GS/HashTable.hpp"
 #include "GS/Types.hpp"
 #include "GS/UniString.hpp"
+#include "ProjectWorkspace.hpp"
 
 namespace Host {
 namespace Model {
@@ -83,6 +84,7 @@ struct Composite {
     API_AttributeIndex index = 0;
     GS::UniString name;
     API_Guid guid;
+    Int16 usage = APICWall_ForAll;  // which structured elements may use it (APICWall_For*)
 
     bool operator==(const Composite& o) const;
 };
@@ -353,11 +355,21 @@ struct Location {
     bool operator==(const Location& o) const;
 };
 
-// The project's loaded library: library parts are the files inside this folder.
+// A library part with GDL parameters; its index is its position in Library::parts, plus 1.
+struct LibraryPart {
+    GS::UniString name;
+    GS::Array<API_AddParType> parameters;  // the defaults, in the part's order
+
+    bool operator==(const LibraryPart& o) const { return name == o.name && parameters == o.parameters; }
+};
+
+// The project's loaded library: table files are the files inside this folder; the parts that
+// elements are placed from are listed in parts.
 struct Library {
     GS::UniString folder;  // as the project file gives it: relative to the project file's folder
+    GS::Array<LibraryPart> parts;
 
-    bool operator==(const Library& o) const { return folder == o.folder; }
+    bool operator==(const Library& o) const { return folder == o.folder && parts == o.parts; }
 };
 
 // A deleted attribute keeps its index: the host still lists it.
@@ -401,6 +413,7 @@ struct Project {
     GS::Array<DeletedAttribute> deletedAttributes;  // by type, then index
     GS::Array<Favorite> favorites;  // in the host's order
     Library library;
+    Workspace workspace;  // views, the add-on's preferences, parameter-script effects
     // The folder a relative library folder is taken from: the project file's own folder (empty:
     // the working folder). Where the project was read from, not part of its content.
     GS::UniString baseFolder;
@@ -428,6 +441,8 @@ const Element* FindElement(const Project& project, const API_Guid& guid);
 Element* FindElement(Project& project, const API_Guid& guid);
 const PropertyDefinition* FindPropertyDefinition(const Project& project, const API_Guid& guid);
 const ClassificationItem* FindClassificationItem(const Project& project, const API_Guid& guid);
+// The 1-based index of the library part of that name; 0 when the library has none.
+Int32 FindLibraryPartIndex(const Project& project, const GS::UniString& name);
 
 // "Group/Name"; just the name when the group is missing.
 GS::UniString PropertyFullName(const Project& project, const PropertyDefinition& definition);

@@ -63,7 +63,7 @@ GSErrCode FillHead(const GS::Array<T>& table, API_Attribute& attribute)
 
 bool LineType::operator==(const LineType& o) const { return SameHead(*this, o); }
 bool Fill::operator==(const Fill& o) const { return SameHead(*this, o); }
-bool Composite::operator==(const Composite& o) const { return SameHead(*this, o); }
+bool Composite::operator==(const Composite& o) const { return SameHead(*this, o) && usage == o.usage; }
 bool Surface::operator==(const Surface& o) const { return SameHead(*this, o); }
 bool Profile::operator==(const Profile& o) const { return SameHead(*this, o); }
 
@@ -92,7 +92,11 @@ GSErrCode GetOtherAttribute(const Project& project, API_Attribute& attribute)
     switch (attribute.header.typeID) {
         case API_LinetypeID: return FillHead(project.lineTypes, attribute);
         case API_FilltypeID: return FillHead(project.fills, attribute);
-        case API_CompWallID: return FillHead(project.composites, attribute);
+        case API_CompWallID: {
+            const GSErrCode err = FillHead(project.composites, attribute);
+            if (err == NoError) attribute.compWall.flagBits = ByIndex(project.composites, attribute.header.index)->usage;
+            return err;
+        }
         case API_MaterialID: return FillHead(project.surfaces, attribute);
         case API_ProfileID: return FillHead(project.profiles, attribute);
         case API_BuildingMaterialID: {

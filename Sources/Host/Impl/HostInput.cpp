@@ -24,7 +24,4 @@ bool PopPointInput(PointInput* point)
 
 void ClearPointInputs() { Points().clear(); }
 
-// Element observers arrive with monitoring; until then a change reaches nobody.
-GSErrCode SendElementChange(const API_Guid&) { return NoError; }
-
 }  // namespace Host

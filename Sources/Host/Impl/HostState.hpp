@@ -17,6 +17,7 @@
 #include "API/Resources.hpp"
 #include "API/SpecFolders.hpp"
 #include "Host.hpp"
+#include "Monitoring.hpp"
 #include "ProjectModel.hpp"
 
 namespace HostImpl {
@@ -55,6 +56,14 @@ struct UndoStep {
     Host::Model::Project before;
 };
 
+// The editing of one element's GDL parameters, between ACAPI_LibraryPart_OpenParameters and
+// ACAPI_LibraryPart_CloseParameters.
+struct ParameterEditing {
+    bool open = false;
+    API_Guid owner;
+    GS::Array<API_AddParType> params;
+};
+
 struct HostState {
     // application
     bool keptInMemory = false;
@@ -87,6 +96,13 @@ struct HostState {
     Int32 notificationDepth = 0;
     std::map<std::string, Int32> refusedWrites;
     bool suspendGroups = false;
+
+    // element observers, reservation changes, view traces
+    MonitoringState monitoring;
+
+    // library parts
+    ParameterEditing parameterEditing;
+    std::vector<API_Guid> parameterScriptRuns;  // oldest first
 };
 
 HostState& State();

@@ -139,6 +139,7 @@ void UnloadModule()
     state.projectEventHandler = nullptr;
     state.projectEventMask = 0;
     state.selectionHandler = nullptr;
+    HostImpl::ForgetElementHandlers(state.monitoring);
     state.commands.clear();
     state.palettes.clear();
 

@@ -30,7 +30,29 @@ const T* ByName(const GS::Array<T>& table, const GS::UniString& name)
 
 void ReadExtra(const JsonNode&, const Project&, LineType&) {}
 void ReadExtra(const JsonNode&, const Project&, Fill&) {}
-void ReadExtra(const JsonNode&, const Project&, Composite&) {}
+struct UsageName {
+    Int16 bit;
+    const char* key;
+};
+
+const UsageName CompositeUsages[] = {
+    {APICWall_ForWall, "wall"}, {APICWall_ForSlab, "slab"}, {APICWall_ForRoof, "roof"}, {APICWall_ForShell, "shell"}};
+
+void ReadExtra(const JsonNode& v, const Project&, Composite& composite)
+{
+    const std::optional<JsonNode> usage = v.FindArray("usage");
+    if (!usage) return;
+    composite.usage = 0;
+    for (const JsonNode& item : usage->Items()) {
+        const std::string word = item.Utf8();
+        const UsageName* found = nullptr;
+        for (const UsageName& u : CompositeUsages)
+            if (word == u.key) found = &u;
+        if (found == nullptr) item.Fail("unknown composite usage " + QuoteJsonText(word));
+        if ((composite.usage & found->bit) != 0) item.Fail("usage " + QuoteJsonText(word) + " given twice");
+        composite.usage = static_cast<Int16>(composite.usage | found->bit);
+    }
+}
 void ReadExtra(const JsonNode&, const Project&, Surface&) {}
 void ReadExtra(const JsonNode&, const Project&, Profile&) {}
 
@@ -122,7 +144,15 @@ void ReadIfcValue(const JsonNode& v, IfcProperty& p)
 
 void WriteExtra(Writer&, const Project&, const LineType&) {}
 void WriteExtra(Writer&, const Project&, const Fill&) {}
-void WriteExtra(Writer&, const Project&, const Composite&) {}
+void WriteExtra(Writer& w, const Project&, const Composite& composite)
+{
+    if (composite.usage == APICWall_ForAll) return;
+    w.Key("usage");
+    w.StartArray();
+    for (const UsageName& u : CompositeUsages)
+        if ((composite.usage & u.bit) != 0) w.String(u.key);
+    w.EndArray();
+}
 void WriteExtra(Writer&, const Project&, const Surface&) {}
 void WriteExtra(Writer&, const Project&, const Profile&) {}
 
@@ -174,7 +204,7 @@ void ReadAttributes(const JsonNode& v, Project& project, GuidPaths& guidPaths)
     ReadTable(v, "lineTypes", "line type", {}, project, project.lineTypes, guidPaths);
     // Fills before building materials: a material names its cut fill.
     ReadTable(v, "fills", "fill", {}, project, project.fills, guidPaths);
-    ReadTable(v, "composites", "composite", {}, project, project.composites, guidPaths);
+    ReadTable(v, "composites", "composite", {"usage"}, project, project.composites, guidPaths);
     ReadTable(v, "surfaces", "surface", {}, project, project.surfaces, guidPaths);
     ReadTable(v, "profiles", "profile", {}, project, project.profiles, guidPaths);
     ReadTable(v, "buildingMaterials", "building material", {"id", "description", "manufacturer", "density", "cutFill"},

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "ProjectFileMemo.hpp"
+
 namespace Host {
 namespace ProjectFile {
 
@@ -199,6 +201,55 @@ void WriteDeletedAttributes(Writer& w, const Project& project)
     w.EndObject();
 }
 
+// ---- library ----
+
+// A part's parameters have the shape of an element's "gdlParameters" and are read by the same code.
+void ReadLibrary(const JsonNode& v, Library& library)
+{
+    v.CheckObject({"folder", "parts"});
+    library.folder = v.Text("folder");
+    const std::optional<JsonNode> parts = v.FindArray("parts");
+    if (!parts) return;
+    for (const JsonNode& item : parts->Items()) {
+        item.CheckObject({"name", "gdlParameters"});
+        LibraryPart part;
+        const JsonNode name = item.Require("name");
+        part.name = name.Text();
+        if (part.name.IsEmpty()) name.Fail("a library part needs a name");
+        for (const LibraryPart& other : library.parts)
+            if (other.name == part.name) name.Fail("library part " + QuoteJsonText(part.name) + " given twice");
+        Model::Element holder;
+        ReadElementMemo(item, holder);
+        part.parameters = holder.gdlParameters;
+        library.parts.Push(part);
+    }
+}
+
+void WriteLibrary(Writer& w, const Library& library)
+{
+    w.Key("library");
+    w.StartObject();
+    if (!library.folder.IsEmpty()) {
+        w.Key("folder");
+        WriteText(w, library.folder);
+    }
+    if (!library.parts.IsEmpty()) {
+        w.Key("parts");
+        w.StartArray();
+        for (const LibraryPart& part : library.parts) {
+            w.StartObject();
+            w.Key("name");
+            WriteText(w, part.name);
+            Model::Element holder;
+            holder.gdlParameters = part.parameters;
+            WriteElementMemo(w, holder);
+            w.EndObject();
+        }
+        w.EndArray();
+    }
+    w.EndObject();
+}
+
 }  // namespace
 
 void ReadProjectValues(const JsonNode& root, Project& project)
@@ -206,10 +257,7 @@ void ReadProjectValues(const JsonNode& root, Project& project)
     if (const auto texts = root.FindArray("autotexts")) ReadAutoTexts(*texts, project);
     if (const auto location = root.Find("location")) ReadLocation(*location, project.location);
     if (const auto deleted = root.Find("deletedAttributes")) ReadDeletedAttributes(*deleted, project);
-    if (const auto library = root.Find("library")) {
-        library->CheckObject({"folder"});
-        project.library.folder = library->Text("folder");
-    }
+    if (const auto library = root.Find("library")) ReadLibrary(*library, project.library);
 }
 
 void WriteProjectValues(Writer& w, const Project& project)
@@ -231,13 +279,7 @@ void WriteProjectValues(Writer& w, const Project& project)
     }
     if (!(project.location == Location())) WriteLocation(w, project.location);
     if (!project.deletedAttributes.IsEmpty()) WriteDeletedAttributes(w, project);
-    if (!project.library.folder.IsEmpty()) {
-        w.Key("library");
-        w.StartObject();
-        w.Key("folder");
-        WriteText(w, project.library.folder);
-        w.EndObject();
-    }
+    if (!(project.library == Library())) WriteLibrary(w, project.library);
 }
 
 }  // namespace ProjectFile

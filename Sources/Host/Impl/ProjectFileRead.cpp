@@ -20,6 +20,7 @@
 #include "ProjectFileMemo.hpp"
 #include "ProjectFileLocation.hpp"
 #include "ProjectFileUnits.hpp"
+#include "ProjectFileWorkspace.hpp"
 #include "ProjectModel.hpp"
 
 namespace Host {
@@ -618,7 +619,9 @@ Project ReadProject(const JsonNode& root)
     State state;
     root.CheckObject({"format", "version", "project", "stories", "layers", "propertyGroups", "classifications",
                       "elements", "selection", "storyNumberingWithoutZero", "attributes", "currentStory", "units",
-                      "autotexts", "location", "deletedAttributes", "library", "favorites"});
+                      "autotexts", "location", "deletedAttributes", "library", "favorites",
+                      "layerCombinations", "currentLayerCombination", "databases", "currentDatabase",
+                      "addOnPreferences", "parameterScripts"});
     if (const auto format = root.Find("format")) {
         if (format->Utf8() != "quillmark-project") format->Fail("expected \"quillmark-project\", not " + format->Shown());
     }
@@ -644,6 +647,7 @@ Project ReadProject(const JsonNode& root)
     StoreElements(state);
     if (const auto selection = root.FindArray("selection")) ReadSelection(state, *selection);
     if (const auto favorites = root.FindArray("favorites")) ReadFavorites(*favorites, state.project);
+    ReadWorkspace(root, state.project, state.guidPaths, [&](const JsonNode& r) { return ResolveElement(state, r); });
     return std::move(state.project);
 }
 

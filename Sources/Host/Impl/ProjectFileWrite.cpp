@@ -13,6 +13,7 @@
 #include "ProjectFileMemo.hpp"
 #include "ProjectFileLocation.hpp"
 #include "ProjectFileUnits.hpp"
+#include "ProjectFileWorkspace.hpp"
 #include "ProjectModel.hpp"
 
 namespace Host {
@@ -461,6 +462,7 @@ std::string SaveProjectText()
     for (const API_Guid& guid : project.selection) String(w, ElementRef(project, counts, guid));
     w.EndArray();
     WriteFavorites(w, project);
+    WriteWorkspace(w, project, [&](const API_Guid& g) { return ElementRef(project, counts, g); });
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
 }

@@ -118,7 +118,8 @@ bool Project::operator==(const Project& o) const
            lineTypes == o.lineTypes && fills == o.fills && composites == o.composites && surfaces == o.surfaces &&
            profiles == o.profiles && buildingMaterials == o.buildingMaterials &&
            currentStory == o.currentStory && units == o.units && autoTexts == o.autoTexts &&
-           location == o.location && deletedAttributes == o.deletedAttributes && favorites == o.favorites && library == o.library;
+           location == o.location && deletedAttributes == o.deletedAttributes && favorites == o.favorites && library == o.library &&
+           workspace == o.workspace;
 }
 
 bool AutoText::operator==(const AutoText& o) const { return key == o.key && name == o.name && value == o.value; }
@@ -195,6 +196,8 @@ bool IsGuidUsed(const Project& project, const API_Guid& guid)
         return true;
     for (const Layer& layer : project.layers)
         if (layer.guid == guid) return true;
+    for (const Database& database : project.workspace.databases)
+        if (database.guid == guid) return true;
     if (IsAttributeGuidUsed(project, guid)) return true;
     for (const auto& entry : project.propertyDefinitions)
         if (FindEnumValue(entry.value, guid) != nullptr) return true;
@@ -249,6 +252,15 @@ const PropertyDefinition* FindPropertyDefinition(const Project& project, const A
 const ClassificationItem* FindClassificationItem(const Project& project, const API_Guid& guid)
 {
     return project.classificationItems.GetPtr(guid);
+}
+
+Int32 FindLibraryPartIndex(const Project& project, const GS::UniString& name)
+{
+    if (name.IsEmpty()) return 0;
+    const GS::Array<LibraryPart>& parts = project.library.parts;
+    for (UIndex i = 0; i < parts.GetSize(); ++i)
+        if (parts[i].name == name) return static_cast<Int32>(i) + 1;
+    return 0;
 }
 
 GS::UniString PropertyFullName(const Project& project, const PropertyDefinition& definition)

@@ -1,6 +1,7 @@
 #include "API/Classifications.hpp"
 
 #include "API/ErrorCodes.hpp"
+#include "HostCallState.hpp"
 #include "Editing.hpp"
 #include "HostState.hpp"
 #include "Project.hpp"
@@ -122,6 +123,7 @@ GSErrCode ACAPI_Element_GetClassificationInSystem(const API_Guid& elemGuid, cons
 
 GSErrCode ACAPI_Element_AddClassificationItem(const API_Guid& elemGuid, const API_Guid& itemGuid)
 {
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_AddClassificationItem")) return failure;
     if (const GSErrCode err = HostImpl::CheckWriteScope("ACAPI_Element_AddClassificationItem"); err != NoError) return err;
     Project& project = Host::GetProject();
     Element* element = FindElement(project, elemGuid);

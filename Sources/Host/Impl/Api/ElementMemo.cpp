@@ -2,6 +2,9 @@
 
 #include "API/ErrorCodes.hpp"
 #include "Editing.hpp"
+#include "HostCallState.hpp"
+#include "HostState.hpp"
+#include "LibraryPartsImpl.hpp"
 #include "Project.hpp"
 #include "ProjectModel.hpp"
 
@@ -78,5 +81,18 @@ GSErrCode ACAPI_DisposeElemMemoHdls(API_ElementMemo* memo)
 {
     if (memo == nullptr) return APIERR_BADPARS;
     *memo = API_ElementMemo();
+    return NoError;
+}
+
+GSErrCode ACAPI_Element_ChangeMemo(const API_Guid& elemGuid, UInt64 mask, const API_ElementMemo* memo)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_ChangeMemo")) return failure;
+    if (const GSErrCode err = HostImpl::CheckWriteScope("ACAPI_Element_ChangeMemo"); err != NoError) return err;
+    if (memo == nullptr || mask != APIMemoMask_AddPars) return APIERR_BADPARS;
+    Host::Model::Element* element = Host::Model::FindElement(Host::GetProject(), elemGuid);
+    if (element == nullptr) return APIERR_BADID;
+    if (!HostImpl::IsValidParameterList(memo->params)) return APIERR_BADPARS;
+    element->gdlParameters = memo->params;
+    for (API_AddParType& parameter : element->gdlParameters) parameter.index = 0;
     return NoError;
 }

@@ -50,14 +50,16 @@ API_StructuredType StructureOf(const Element& e)
     return {e.record.structure, e.record.composite, e.record.buildingMaterial};
 }
 
+Int32 LibIndOf(const Element& e) { return Host::Model::FindLibraryPartIndex(Host::GetProject(), e.libraryPart); }
+
 API_ObjectType ObjectOf(const Element& e)
 {
-    return {e.record.useObjectMaterials, PositionAt(e, 0), e.record.level, e.record.angle};
+    return {e.record.useObjectMaterials, PositionAt(e, 0), e.record.level, e.record.angle, LibIndOf(e)};
 }
 
 API_WindowType OpeningOf(const Element& e)
 {
-    return {API_OpeningBaseType{e.record.useObjectMaterials}, e.owner, e.record.location};
+    return {API_OpeningBaseType{e.record.useObjectMaterials, LibIndOf(e)}, e.owner, e.record.location};
 }
 
 // The part of the record that belongs to the element's type.

@@ -1,6 +1,7 @@
 #include "API/ElementTool.hpp"
 
 #include "API/ErrorCodes.hpp"
+#include "HostCallState.hpp"
 #include "HostState.hpp"
 #include "Project.hpp"
 
@@ -30,6 +31,7 @@ GSErrCode ToggleSuspendGroups()
 
 GSErrCode ACAPI_Element_Tool(const GS::Array<API_Guid>& elements, API_ToolCmdID command, void* /*param*/)
 {
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_Tool")) return failure;
     switch (command) {
         case APITool_Unlock: return Unlock(elements);
         case APITool_SuspendGroups: return ToggleSuspendGroups();
@@ -39,6 +41,7 @@ GSErrCode ACAPI_Element_Tool(const GS::Array<API_Guid>& elements, API_ToolCmdID 
 
 GSErrCode ACAPI_View_IsSuspendGroupOn(bool* isSuspendGroupOn)
 {
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_View_IsSuspendGroupOn")) return failure;
     if (isSuspendGroupOn == nullptr) return APIERR_BADPARS;
     *isSuspendGroupOn = HostImpl::State().suspendGroups;
     return NoError;

@@ -8,6 +8,7 @@
 
 #include "API/ErrorCodes.hpp"
 #include "HostCallState.hpp"
+#include "LibraryPartsImpl.hpp"
 #include "Project.hpp"
 
 namespace {
@@ -56,6 +57,26 @@ std::vector<fs::path> FindFiles(const fs::path& root, const std::string& name)
     return found;
 }
 
+bool FindPartFile(const GS::UniString& partName, IO::Location& location)
+{
+    if (partName.GetLength() >= API_UniLongNameLen) return false;
+    const std::string name = partName.ToUtf8();
+    if (!IsPlainFileName(name)) return false;
+    const fs::path root = LibraryRoot(Host::GetProject());
+    if (root.empty()) return false;
+    const std::vector<fs::path> files = FindFiles(root, name);
+    if (files.empty()) return false;
+    location = IO::Location(GS::UniString(files.front().string()));
+    return true;
+}
+
+const Host::Model::LibraryPart* PartOf(Int32 libInd)
+{
+    const GS::Array<Host::Model::LibraryPart>& parts = Host::GetProject().library.parts;
+    if (libInd < 1 || static_cast<UIndex>(libInd) > parts.GetSize()) return nullptr;
+    return &parts[static_cast<UIndex>(libInd) - 1];
+}
+
 }  // namespace
 
 GSErrCode ACAPI_LibraryPart_Search(API_LibPart* ancestor, bool /*createIfMissing*/, bool /*onlyPlaceable*/)
@@ -63,13 +84,38 @@ GSErrCode ACAPI_LibraryPart_Search(API_LibPart* ancestor, bool /*createIfMissing
     if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_LibraryPart_Search")) return failure;
     if (ancestor == nullptr) return APIERR_BADPARS;
     ancestor->location = IO::Location();
-    if (ancestor->docu_UName.GetLength() >= API_UniLongNameLen) return APIERR_BADNAME;
-    const std::string name = ancestor->docu_UName.ToUtf8();
-    if (!IsPlainFileName(name)) return APIERR_BADNAME;
-    const fs::path root = LibraryRoot(Host::GetProject());
-    if (root.empty()) return APIERR_BADNAME;
-    const std::vector<fs::path> files = FindFiles(root, name);
-    if (files.empty()) return APIERR_BADNAME;
-    ancestor->location = IO::Location(GS::UniString(files.front().string()));
+    return FindPartFile(ancestor->docu_UName, ancestor->location) ? NoError : APIERR_BADNAME;
+}
+
+GSErrCode ACAPI_LibraryPart_Get(API_LibPart* libPart)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_LibraryPart_Get")) return failure;
+    if (libPart == nullptr) return APIERR_BADPARS;
+    const Host::Model::LibraryPart* part = PartOf(libPart->index);
+    if (part == nullptr) return APIERR_BADINDEX;
+    const Int32 index = libPart->index;
+    *libPart = API_LibPart();
+    libPart->index = index;
+    libPart->docu_UName = part->name;
+    // A part need not have a file: only the table files do.
+    FindPartFile(part->name, libPart->location);
+    return NoError;
+}
+
+GSErrCode ACAPI_LibraryPart_GetParams(Int32 libInd, GS::Array<API_AddParType>* addPars)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_LibraryPart_GetParams")) return failure;
+    if (addPars == nullptr) return APIERR_BADPARS;
+    const Host::Model::LibraryPart* part = PartOf(libInd);
+    if (part == nullptr) return APIERR_BADINDEX;
+    *addPars = part->parameters;
+    HostImpl::NumberParameters(*addPars);
+    return NoError;
+}
+
+GSErrCode ACAPI_DisposeAddParHdl(GS::Array<API_AddParType>* addPars)
+{
+    if (addPars == nullptr) return APIERR_BADPARS;
+    addPars->Clear();
     return NoError;
 }

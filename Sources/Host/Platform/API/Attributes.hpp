@@ -36,11 +36,23 @@ struct API_BuildingMaterialType {
     API_AttributeIndex cutFill = 0;  // fill index; 0 for none
 };
 
+// Which structured elements a composite may build.
+constexpr Int16 APICWall_ForWall = 0x0001;
+constexpr Int16 APICWall_ForSlab = 0x0002;
+constexpr Int16 APICWall_ForRoof = 0x0004;
+constexpr Int16 APICWall_ForShell = 0x0008;
+constexpr Int16 APICWall_ForAll = 0x000F;
+
+struct API_CompWallType {
+    Int16 flagBits = 0;  // APICWall_For*
+};
+
 // One attribute; type-specific parts are added as they are needed. A layer's hidden and
 // locked state is in header.flags.
 struct API_Attribute {
     API_Attr_Head header;
     API_BuildingMaterialType buildingMaterial;  // with header.typeID API_BuildingMaterialID
+    API_CompWallType compWall;                  // with header.typeID API_CompWallID
 };
 
 // Looks the attribute up by header.typeID and header.index; APIERR_BADINDEX when missing.

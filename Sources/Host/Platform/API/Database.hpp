@@ -1,5 +1,7 @@
 #pragma once
 // What identifies a view of the project (floor plan, section, layout ...).
+#include "API/APIGuid.hpp"
+#include "API/Attributes.hpp"
 #include "GS/Types.hpp"
 #include "GS/UniString.hpp"
 
@@ -19,7 +21,32 @@ enum API_DatabaseTypeID : Int32 {
     APIWind_DocumentFrom3DID = 14,
 };
 
+// The floor plan's is the null GUID.
+struct API_DatabaseUnId {
+    API_Guid elemSetId;
+};
+
 struct API_DatabaseInfo {
     API_DatabaseTypeID typeID = APIWind_FloorPlanID;
+    Int32 index = 0;  // 1-based position among the project's databases; 0 for the floor plan
+    API_DatabaseUnId databaseUnId;
     GS::UniString name;
 };
+
+// ---- databases ----
+
+GSErrCode ACAPI_Database_GetCurrentDatabase(API_DatabaseInfo* dbInfo);
+// Finds the database by databaseUnId (the floor plan by its type alone). APIERR_BADDATABASE
+// when the project has none such.
+GSErrCode ACAPI_Database_ChangeCurrentDatabase(API_DatabaseInfo* dbInfo);
+// The database the element is placed in. APIERR_BADID for an unknown element.
+GSErrCode ACAPI_Database_GetContainingDatabase(const API_Guid* elemGuid, API_DatabaseInfo* dbInfo);
+// Redraws the current database from the model.
+GSErrCode ACAPI_Database_RebuildCurrentDatabase();
+
+// ---- layer combinations ----
+
+// The index of the layer combination in force; 0 when the layers were set by hand since.
+GSErrCode ACAPI_Navigator_GetCurrLayerComb(API_AttributeIndex* layerCombIndex);
+// Puts the combination in force. APIERR_BADINDEX for an index no combination has.
+GSErrCode ACAPI_Navigator_ChangeCurrLayerComb(const API_AttributeIndex* layerCombIndex);

@@ -2,6 +2,7 @@
 // The element filter: whether an element meets every condition of a set of filter bits.
 #include "API/APIGuid.hpp"
 #include "API/Elements.hpp"
+#include "GS/Array.hpp"
 #include "GS/Types.hpp"
 
 // Filter bits. An element passes a set of bits when it meets the condition of each bit set.
@@ -47,3 +48,11 @@ using API_ElemFilterFlags = UInt32;
 bool ACAPI_Element_Filter(const API_Guid& elemGuid, API_ElemFilterFlags filterBits,
                          API_ElemVariationID variationID = APIVarId_Generic,
                          const API_Guid& renovationFilterGuid = APINULLGuid);
+
+// The elements of a type (API_ZombieElemID: of every type) that pass the filter bits and, when
+// variationID is not 0, have that variation, in the project's order. APIERR_BADPARS for a
+// null list.
+GSErrCode ACAPI_Element_GetElemList(const API_ElemType& type, GS::Array<API_Guid>* elemList,
+                                    API_ElemFilterFlags filterBits = APIFilt_None,
+                                    API_ElemVariationID variationID = APIVarId_Generic,
+                                    const API_Guid& renovationFilterGuid = APINULLGuid);

@@ -66,6 +66,7 @@ constexpr USize API_NameLen = 32;  // longest parameter name
 // an array holds dim1 rows of dim2 cells, row by row, in realArray or, for APIParT_CString,
 // in uStrArray.
 struct API_AddParType {
+    Int32 index = 0;  // position in the list the host handed out; not part of the value
     GS::UniString name;
     API_AddParID typeID = APIParT_RealNum;
     API_AddParTypeMod typeMod = API_ParSimple;
@@ -166,6 +167,12 @@ struct API_ElementMemo {
 // emptied. APIERR_BADID for an unknown element.
 GSErrCode ACAPI_Element_GetMemo(const API_Guid& elemGuid, API_ElementMemo* memo, UInt64 mask = APIMemoMask_All);
 GSErrCode ACAPI_DisposeElemMemoHdls(API_ElementMemo* memo);
+
+// Writes the lists of memo that mask names back to the element. Only the GDL parameters
+// (APIMemoMask_AddPars) are written: a parameter of a type the host has not, an array whose
+// cells do not fill dim1 x dim2, or a name given twice is APIERR_BADPARS, and nothing is
+// written. APIERR_BADID for an unknown element; any other mask bit is APIERR_BADPARS.
+GSErrCode ACAPI_Element_ChangeMemo(const API_Guid& elemGuid, UInt64 mask, const API_ElementMemo* memo);
 
 // Whether a curtain-wall panel has no area (it is kept but not built). APIERR_BADID for an
 // unknown element, APIERR_BADELEMENTTYPE for one that is not a panel.

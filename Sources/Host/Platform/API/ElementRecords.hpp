@@ -51,6 +51,7 @@ struct API_BeamSegmentType {
 
 struct API_OpeningBaseType {
     bool useObjMaterials = true;  // the library part's own materials, not overridden ones
+    Int32 libInd = 0;             // the library part (ACAPI_LibraryPart_Get); 0 for none
 };
 
 // Windows and doors.
@@ -67,6 +68,7 @@ struct API_ObjectType {
     API_Coord pos;
     double level = 0.0;  // above the story, metres
     double angle = 0.0;  // radians
+    Int32 libInd = 0;    // the library part (ACAPI_LibraryPart_Get); 0 for none
 };
 using API_LampType = API_ObjectType;
 

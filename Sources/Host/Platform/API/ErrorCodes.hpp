@@ -26,6 +26,7 @@ constexpr GSErrCode APIERR_BADGUID = Err(0x81060074);
 constexpr GSErrCode APIERR_NOSEL = Err(0x810600CE);
 constexpr GSErrCode APIERR_NOTEDITABLE = Err(0x810600CF);
 constexpr GSErrCode APIERR_DELETED = Err(0x810600D0);
+constexpr GSErrCode APIERR_LINKEXIST = Err(0x810600DE);  // the element already has an observer
 constexpr GSErrCode APIERR_LAYER_LOCKED = Err(0x8106012F);
 constexpr GSErrCode APIERR_LAYER_HIDDEN = Err(0x81060130);
 constexpr GSErrCode APIERR_REFUSEDCMD = Err(0x81060385);

@@ -17,6 +17,7 @@ using UIndex = std::size_t;
 using GSFlags = Int32;
 using GSType = UInt32;
 using GSErrCode = Int32;
+using GSSize = Int32;  // a byte count
 using GSResID = Int32;  // English string lists are numbered past 32767
 
 constexpr GSErrCode NoError = 0;

@@ -1,0 +1,51 @@
+#pragma once
+// What a project keeps besides its model: the views (layer combinations, databases and the
+// elements placed in them), the add-on's stored preferences, and what running an element's
+// parameter script changes.
+#include <string>
+#include <utility>
+
+#include "API/APIGuid.hpp"
+#include "API/Database.hpp"
+#include "API/ElementMemo.hpp"
+#include "GS/Array.hpp"
+#include "GS/HashTable.hpp"
+#include "GS/Types.hpp"
+#include "GS/UniString.hpp"
+
+namespace Host {
+namespace Model {
+
+// A database besides the floor plan (section, layout, detail ...).
+struct Database {
+    API_Guid guid;
+    API_DatabaseTypeID type = APIWind_SectionID;
+    GS::UniString name;
+
+    bool operator==(const Database& o) const { return guid == o.guid && type == o.type && name == o.name; }
+};
+
+struct Workspace {
+    GS::Array<GS::UniString> layerCombinations;  // by index: the first is 1
+    API_AttributeIndex currentLayerCombination = 0;  // 0: none
+    GS::Array<Database> databases;  // the floor plan is not listed; its GUID is the null GUID
+    API_Guid currentDatabase;       // null: the floor plan
+    // Element -> the database it is placed in; elements not listed are on the floor plan.
+    GS::HashTable<API_Guid, API_Guid> elementDatabases;
+    // The add-on's preferences: version and bytes; nothing stored when both are empty.
+    Int32 addOnPreferencesVersion = 0;
+    std::string addOnPreferences;
+    // Element -> the GDL parameters its parameter script sets, with the values it sets.
+    GS::HashTable<API_Guid, GS::Array<API_AddParType>> parScriptEffects;
+
+    bool operator==(const Workspace& o) const
+    {
+        return layerCombinations == o.layerCombinations && currentLayerCombination == o.currentLayerCombination &&
+               databases == o.databases && currentDatabase == o.currentDatabase &&
+               elementDatabases == o.elementDatabases && addOnPreferencesVersion == o.addOnPreferencesVersion &&
+               addOnPreferences == o.addOnPreferences && parScriptEffects == o.parScriptEffects;
+    }
+};
+
+}  // namespace Model
+}  // namespace Host

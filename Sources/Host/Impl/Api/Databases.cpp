@@ -1,0 +1,85 @@
+#include "API/Database.hpp"
+#include "API/ErrorCodes.hpp"
+#include "HostMonitoring.hpp"
+#include "HostState.hpp"
+#include "Project.hpp"
+
+namespace {
+
+// The floor plan when guid is null; false when the project has no such database.
+bool DescribeDatabase(const API_Guid& guid, API_DatabaseInfo* info)
+{
+    *info = API_DatabaseInfo();
+    if (guid == APINULLGuid) return true;
+    const GS::Array<Host::Model::Database>& databases = Host::GetProject().workspace.databases;
+    for (UIndex i = 0; i < databases.GetSize(); ++i) {
+        if (databases[i].guid != guid) continue;
+        info->typeID = databases[i].type;
+        info->index = static_cast<Int32>(i) + 1;
+        info->databaseUnId.elemSetId = guid;
+        info->name = databases[i].name;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+GSErrCode ACAPI_Database_GetCurrentDatabase(API_DatabaseInfo* dbInfo)
+{
+    if (dbInfo == nullptr) return APIERR_BADPARS;
+    return DescribeDatabase(Host::GetProject().workspace.currentDatabase, dbInfo) ? NoError : APIERR_BADDATABASE;
+}
+
+GSErrCode ACAPI_Database_ChangeCurrentDatabase(API_DatabaseInfo* dbInfo)
+{
+    if (dbInfo == nullptr) return APIERR_BADPARS;
+    const API_Guid wanted = dbInfo->typeID == APIWind_FloorPlanID ? APINULLGuid : dbInfo->databaseUnId.elemSetId;
+    API_DatabaseInfo found;
+    if (!DescribeDatabase(wanted, &found) || found.typeID != dbInfo->typeID) return APIERR_BADDATABASE;
+    Host::GetProject().workspace.currentDatabase = wanted;
+    HostImpl::State().monitoring.databaseChanges.push_back(wanted);
+    *dbInfo = found;
+    return NoError;
+}
+
+GSErrCode ACAPI_Database_GetContainingDatabase(const API_Guid* elemGuid, API_DatabaseInfo* dbInfo)
+{
+    if (elemGuid == nullptr || dbInfo == nullptr) return APIERR_BADPARS;
+    const Host::Model::Project& project = Host::GetProject();
+    if (Host::Model::FindElement(project, *elemGuid) == nullptr) return APIERR_BADID;
+    API_Guid database;
+    project.workspace.elementDatabases.Get(*elemGuid, &database);
+    return DescribeDatabase(database, dbInfo) ? NoError : APIERR_BADDATABASE;
+}
+
+GSErrCode ACAPI_Database_RebuildCurrentDatabase()
+{
+    ++HostImpl::State().monitoring.rebuilds;
+    return NoError;
+}
+
+GSErrCode ACAPI_Navigator_GetCurrLayerComb(API_AttributeIndex* layerCombIndex)
+{
+    if (layerCombIndex == nullptr) return APIERR_BADPARS;
+    *layerCombIndex = Host::GetProject().workspace.currentLayerCombination;
+    return NoError;
+}
+
+GSErrCode ACAPI_Navigator_ChangeCurrLayerComb(const API_AttributeIndex* layerCombIndex)
+{
+    if (layerCombIndex == nullptr) return APIERR_BADPARS;
+    Host::Model::Workspace& workspace = Host::GetProject().workspace;
+    if (*layerCombIndex < 1 || *layerCombIndex > static_cast<Int32>(workspace.layerCombinations.GetSize()))
+        return APIERR_BADINDEX;
+    workspace.currentLayerCombination = *layerCombIndex;
+    return NoError;
+}
+
+namespace Host {
+
+Int32 GetRebuildCount() { return HostImpl::State().monitoring.rebuilds; }
+
+std::vector<API_Guid> GetDatabaseChanges() { return HostImpl::State().monitoring.databaseChanges; }
+
+}  // namespace Host

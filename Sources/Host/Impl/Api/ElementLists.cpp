@@ -1,0 +1,22 @@
+#include "API/ElementFilter.hpp"
+#include "API/ErrorCodes.hpp"
+#include "Editing.hpp"
+#include "HostCallState.hpp"
+#include "Project.hpp"
+
+GSErrCode ACAPI_Element_GetElemList(const API_ElemType& type, GS::Array<API_Guid>* elemList,
+                                    API_ElemFilterFlags filterBits, API_ElemVariationID variationID,
+                                    const API_Guid& /*renovationFilterGuid*/)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_GetElemList")) return failure;
+    if (elemList == nullptr) return APIERR_BADPARS;
+    elemList->Clear();
+    const Host::Model::Project& project = Host::GetProject();
+    const API_ElemVariationID variation = variationID != APIVarId_Generic ? variationID : type.variationID;
+    for (const auto& entry : project.elements) {
+        const Host::Model::Element& element = entry.value;
+        if (type.typeID != API_ZombieElemID && element.type != type.typeID) continue;
+        if (HostImpl::PassesFilter(project, element, filterBits, variation)) elemList->Push(element.guid);
+    }
+    return NoError;
+}

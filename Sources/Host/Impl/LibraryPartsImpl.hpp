@@ -1,0 +1,14 @@
+#pragma once
+// Shared by the library-part calls and the memo change.
+#include "API/ElementMemo.hpp"
+#include "GS/Array.hpp"
+
+namespace HostImpl {
+
+// Sets each parameter's index to its position in the list.
+void NumberParameters(GS::Array<API_AddParType>& params);
+// Whether the host would hold the list: known types, named, no name twice (GDL names ignore
+// case), arrays whose cells fill dim1 x dim2.
+bool IsValidParameterList(const GS::Array<API_AddParType>& params);
+
+}  // namespace HostImpl

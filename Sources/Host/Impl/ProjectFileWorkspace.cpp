@@ -1,0 +1,262 @@
+#include "ProjectFileWorkspace.hpp"
+
+#include <cstdint>
+
+namespace Host {
+namespace ProjectFile {
+
+namespace {
+
+struct DatabaseTypeName {
+    API_DatabaseTypeID type;
+    const char* key;
+};
+
+// The floor plan is not listed: it is always there.
+constexpr DatabaseTypeName DatabaseTypes[] = {
+    {APIWind_SectionID, "section"},
+    {APIWind_DetailID, "detail"},
+    {APIWind_LayoutID, "layout"},
+    {APIWind_MasterLayoutID, "masterLayout"},
+    {APIWind_ElevationID, "elevation"},
+    {APIWind_InteriorElevationID, "interiorElevation"},
+    {APIWind_WorksheetID, "worksheet"},
+    {APIWind_DocumentFrom3DID, "documentFrom3D"},
+};
+
+API_DatabaseTypeID ReadDatabaseType(const JsonNode& v)
+{
+    const std::string key = v.Utf8();
+    for (const DatabaseTypeName& t : DatabaseTypes)
+        if (key == t.key) return t.type;
+    v.Fail("unknown database type " + QuoteJsonText(key));
+}
+
+const char* DatabaseTypeKey(API_DatabaseTypeID type)
+{
+    for (const DatabaseTypeName& t : DatabaseTypes)
+        if (t.type == type) return t.key;
+    return "section";
+}
+
+void ReadLayerCombinations(const JsonNode& root, Model::Workspace& workspace)
+{
+    if (const auto names = root.FindArray("layerCombinations")) {
+        for (const JsonNode& v : names->Items()) {
+            const GS::UniString name = v.Text();
+            if (name.IsEmpty()) v.Fail("a layer combination needs a name");
+            if (workspace.layerCombinations.Contains(name)) v.Fail("layer combination " + v.Shown() + " given twice");
+            workspace.layerCombinations.Push(name);
+        }
+    }
+    if (const auto current = root.Find("currentLayerCombination"))
+        workspace.currentLayerCombination =
+            static_cast<API_AttributeIndex>(current->Integer(0, static_cast<Int64>(workspace.layerCombinations.GetSize())));
+}
+
+void ReadDatabases(const JsonNode& array, Model::Project& project, GuidPaths& guidPaths,
+                   const std::function<API_Guid(const JsonNode&)>& resolveElement)
+{
+    Model::Workspace& workspace = project.workspace;
+    for (const JsonNode& v : array.Items()) {
+        v.CheckObject({"guid", "type", "name", "elements"});
+        Model::Database database;
+        database.guid = ReadOwnGuid(v, guidPaths);
+        AssignGuid(project, guidPaths, &database.guid);
+        database.type = ReadDatabaseType(v.Require("type"));
+        database.name = v.Text("name");
+        if (const auto elements = v.FindArray("elements")) {
+            for (const JsonNode& ref : elements->Items()) {
+                const API_Guid element = resolveElement(ref);
+                if (!workspace.elementDatabases.Add(element, database.guid))
+                    ref.Fail("element placed in two databases");
+            }
+        }
+        workspace.databases.Push(database);
+    }
+}
+
+// A database's GUID, else its name.
+API_Guid ResolveDatabase(const Model::Workspace& workspace, const JsonNode& v)
+{
+    const GS::UniString text = v.Text();
+    API_Guid found;
+    int matches = 0;
+    for (const Model::Database& database : workspace.databases) {
+        if (APIGuidToString(database.guid) == text) return database.guid;
+        if (database.name == text && !text.IsEmpty()) {
+            found = database.guid;
+            ++matches;
+        }
+    }
+    if (matches == 0) v.Fail("unknown database " + v.Shown());
+    if (matches > 1) v.Fail("ambiguous database name " + v.Shown());
+    return found;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string ReadHexBytes(const JsonNode& v)
+{
+    const std::string hex = v.Utf8();
+    std::string bytes;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const int high = HexDigit(hex[i]);
+        const int low = i + 1 < hex.size() ? HexDigit(hex[i + 1]) : -1;
+        if (high < 0 || low < 0) v.Fail("expected pairs of hexadecimal digits");
+        bytes.push_back(static_cast<char>(high * 16 + low));
+    }
+    return bytes;
+}
+
+void ReadAddOnPreferences(const JsonNode& v, Model::Workspace& workspace)
+{
+    v.CheckObject({"version", "data"});
+    if (const auto version = v.Find("version")) workspace.addOnPreferencesVersion = static_cast<Int32>(version->Integer(INT32_MIN, INT32_MAX));
+    if (const auto data = v.Find("data")) workspace.addOnPreferences = ReadHexBytes(*data);
+}
+
+API_AddParType ReadScriptedValue(const JsonNode& v, const API_AddParType& parameter)
+{
+    API_AddParType set = parameter;
+    if (parameter.typeMod == API_ParArray) v.Fail("array parameter " + QuoteJsonText(parameter.name) + " cannot be scripted");
+    const bool valueless = parameter.typeID == APIParT_Separator || parameter.typeID == APIParT_Title ||
+                           parameter.typeID == APIParT_Dictionary;
+    if (valueless) v.Fail("GDL parameter " + QuoteJsonText(parameter.name) + " holds no value");
+    if (parameter.typeID == APIParT_CString) {
+        set.value.uStr = v.Text();
+    } else if (parameter.typeID == APIParT_Boolean && v.Value().IsBool()) {
+        set.value.real = v.Value().GetBool() ? 1.0 : 0.0;
+    } else {
+        set.value.real = v.Number();
+    }
+    return set;
+}
+
+void ReadParScriptEffects(const JsonNode& array, Model::Project& project,
+                          const std::function<API_Guid(const JsonNode&)>& resolveElement)
+{
+    for (const JsonNode& v : array.Items()) {
+        v.CheckObject({"element", "parameters"});
+        const JsonNode ref = v.Require("element");
+        const API_Guid guid = resolveElement(ref);
+        if (project.workspace.parScriptEffects.ContainsKey(guid)) ref.Fail("element given twice");
+        const Model::Element& element = *Model::FindElement(project, guid);
+        const JsonNode parameters = v.Require("parameters");
+        parameters.CheckMap();
+        GS::Array<API_AddParType> sets;
+        for (const auto& [name, value] : parameters.Members()) {
+            const GS::UniString wanted = GS::UniString(name).ToLowerCase();
+            const API_AddParType* parameter = nullptr;
+            for (const API_AddParType& p : element.gdlParameters)
+                if (p.name.ToLowerCase() == wanted) parameter = &p;
+            if (parameter == nullptr) value.Fail("the element has no GDL parameter " + QuoteJsonText(name));
+            for (const API_AddParType& set : sets)
+                if (set.name == parameter->name) value.Fail("GDL parameter " + QuoteJsonText(name) + " given twice");
+            sets.Push(ReadScriptedValue(value, *parameter));
+        }
+        project.workspace.parScriptEffects.Add(guid, sets);
+    }
+}
+
+std::string HexBytes(const std::string& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        hex.push_back(digits[b >> 4]);
+        hex.push_back(digits[b & 0xF]);
+    }
+    return hex;
+}
+
+}  // namespace
+
+void ReadWorkspace(const JsonNode& root, Model::Project& project, GuidPaths& guidPaths,
+                   const std::function<API_Guid(const JsonNode&)>& resolveElement)
+{
+    Model::Workspace& workspace = project.workspace;
+    ReadLayerCombinations(root, workspace);
+    if (const auto databases = root.FindArray("databases")) ReadDatabases(*databases, project, guidPaths, resolveElement);
+    if (const auto current = root.Find("currentDatabase")) workspace.currentDatabase = ResolveDatabase(workspace, *current);
+    if (const auto preferences = root.Find("addOnPreferences")) ReadAddOnPreferences(*preferences, workspace);
+    if (const auto scripts = root.FindArray("parameterScripts")) ReadParScriptEffects(*scripts, project, resolveElement);
+}
+
+void WriteWorkspace(Writer& w, const Model::Project& project,
+                    const std::function<GS::UniString(const API_Guid&)>& elementRef)
+{
+    const Model::Workspace& workspace = project.workspace;
+    if (!workspace.layerCombinations.IsEmpty()) {
+        w.Key("layerCombinations");
+        w.StartArray();
+        for (const GS::UniString& name : workspace.layerCombinations) WriteText(w, name);
+        w.EndArray();
+    }
+    if (workspace.currentLayerCombination != 0) {
+        w.Key("currentLayerCombination");
+        w.Int(workspace.currentLayerCombination);
+    }
+    if (!workspace.databases.IsEmpty()) {
+        w.Key("databases");
+        w.StartArray();
+        for (const Model::Database& database : workspace.databases) {
+            w.StartObject();
+            w.Key("guid");
+            WriteText(w, APIGuidToString(database.guid));
+            w.Key("type");
+            w.String(DatabaseTypeKey(database.type));
+            WriteTextMember(w, "name", database.name);
+            w.Key("elements");
+            w.StartArray();
+            for (const auto& entry : workspace.elementDatabases)
+                if (entry.value == database.guid) WriteText(w, elementRef(entry.key));
+            w.EndArray();
+            w.EndObject();
+        }
+        w.EndArray();
+    }
+    if (workspace.currentDatabase != APINULLGuid) {
+        w.Key("currentDatabase");
+        WriteText(w, APIGuidToString(workspace.currentDatabase));
+    }
+    if (workspace.addOnPreferencesVersion != 0 || !workspace.addOnPreferences.empty()) {
+        w.Key("addOnPreferences");
+        w.StartObject();
+        w.Key("version");
+        w.Int(workspace.addOnPreferencesVersion);
+        w.Key("data");
+        w.String(HexBytes(workspace.addOnPreferences).c_str());
+        w.EndObject();
+    }
+    if (workspace.parScriptEffects.IsEmpty()) return;
+    w.Key("parameterScripts");
+    w.StartArray();
+    for (const auto& entry : workspace.parScriptEffects) {
+        w.StartObject();
+        w.Key("element");
+        WriteText(w, elementRef(entry.key));
+        w.Key("parameters");
+        w.StartObject();
+        for (const API_AddParType& set : entry.value) {
+            WriteText(w, set.name);
+            if (set.typeID == APIParT_CString)
+                WriteText(w, set.value.uStr);
+            else
+                w.Double(set.value.real);
+        }
+        w.EndObject();
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
+}  // namespace ProjectFile
+}  // namespace Host
