@@ -12,4 +12,6 @@ namespace MEPv1 {
 bool ReadMEP(const API_Elem_Head& elemHead, ParamDict& params);
 // Appends the elements that belong to the MEP element; nothing is known of them yet.
 void GetRelatedElements(const API_Guid& elemGuid, const SyncSettings& syncSettings, GS::Array<API_Guid>& guids);
+// Forgets what was read of MEP elements; nothing is kept yet.
+void ClearCache();
 }  // namespace MEPv1

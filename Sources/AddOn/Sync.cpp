@@ -1,13 +1,431 @@
 #include "Sync.hpp"
 
-#include "PendingServices.hpp"
+#include "API/Classifications.hpp"
+#include "API/ElementFilter.hpp"
+#include "API/Environment.hpp"
+#include "API/Notifications.hpp"
+#include "API/ProcessWindow.hpp"
+#include "API/Resources.hpp"
+#include "API/Undo.hpp"
+#include "ClassificationFunc.hpp"
+#include "Definitions.hpp"
+#include "ElementReaders.hpp"
+#include "ElementTypes.hpp"
+#include "ElementsReadWrite.hpp"
+#include "Helpers.hpp"
+#include "MEPv1.hpp"
+#include "PropertyCache.hpp"
+#include "PropertyDefinitions.hpp"
+#include "RelatedElements.hpp"
+#include "Reporter.hpp"
+#include "ResourceIds.hpp"
+#include "SyncRules.hpp"
 #include "SyncSettings.hpp"
 
-void SyncAll(SyncSettings&) { PendingService_Called("SyncAll"); }
-GS::Array<API_Guid> SyncSelected(const SyncSettings&, const GS::Array<API_Guid>&, bool)
+namespace {
+
+constexpr API_ElemFilterFlags EditableFilter = 0x211;
+constexpr Int32 MessageSyncUndo = 1;
+
+const API_ElemTypeID ObjectFamily[] = {API_ObjectID, API_LampID, API_StairID, API_RiserID,
+                                       API_TreadID,  API_StairStructureID, API_ZoneID};
+const API_ElemTypeID WallFamily[] = {API_WallID, API_SlabID, API_ColumnID, API_BeamID,
+                                     API_RoofID, API_ShellID, API_MorphID};
+const API_ElemTypeID OpeningFamily[] = {API_WindowID, API_DoorID, API_SkylightID};
+const API_ElemTypeID CurtainWallFamily[] = {API_RailingID, API_CurtainWallID};
+
+double SecondsSince(Int64 start) { return static_cast<double>(ACAPI_GetClockMilliseconds() - start) / 1000.0; }
+
+GS::UniString Seconds(Int64 start) { return GS::UniString::Printf(" %.3f s", SecondsSince(start)); }
+
+GS::UniString Quantity(UInt32 n) { return GS::UniString::Printf(" %d qty", static_cast<int>(n)); }
+
+void Report(const GS::UniString& function, const GS::UniString& message, const API_Guid& elemGuid = APINULLGuid)
 {
-    PendingService_Called("SyncSelected");
-    return {};
+    report_error(function, message, NoError, elemGuid);
 }
-void SyncCurrentSelection(SyncSettings&) { PendingService_Called("SyncCurrentSelection"); }
-bool SyncElementFromEvent(const API_Guid&, const SyncSettings&, ParamDictByElement&, short) { return false; }
+
+GS::UniString SyncUndoName()
+{
+    return RSGetIndString(ResId::MessageList + GetLanguageResourceOffset(), MessageSyncUndo, ACAPI_GetOwnResModule());
+}
+
+void NextPhase(const GS::UniString& subtitle, Int32 maxValue, bool showPercent)
+{
+    ACAPI_ProcessWindow_SetNextProcessPhase(&subtitle, &maxValue, &showPercent);
+}
+
+void OpenProcessWindow(const GS::UniString& title)
+{
+    const Int32 nPhase = 1;
+    ACAPI_ProcessWindow_InitProcessWindow(&title, &nPhase);
+}
+
+// Registers a value for reading under its own element unless the key is already there.
+void RequestRead(const ParamValue& value, const API_Guid& fallback, ParamDictByElement& readRequests)
+{
+    const API_Guid& elemGuid = value.fromGuid != APINULLGuid ? value.fromGuid : fallback;
+    ParamDict* dict = readRequests.GetPtr(elemGuid);
+    if (dict == nullptr) {
+        readRequests.Add(elemGuid, ParamDict());
+        dict = readRequests.GetPtr(elemGuid);
+    }
+    if (!dict->ContainsKey(value.rawName)) dict->Add(value.rawName, value);
+}
+
+// Rule definitions read before the cache holds any go into it, so the writers find them.
+void AddDefinitionsToCache(GS::Array<API_PropertyDefinition>& definitions)
+{
+    PropertyCache& cache = PropertyCache::Instance();
+    if (cache.propertyRead && cache.propertyOk) return;
+    cache.propertyTouched = true;
+    GetPropertyDefinitionsToParamDict(cache.propertyDict, definitions);
+    if (cache.propertyDict.IsEmpty()) {
+        cache.propertyOk = false;
+        return;
+    }
+    for (const API_PropertyDefinition& definition : definitions) GetPropertyRuleFlag(definition);
+}
+
+const API_PropertyDefinition* FindFlagDefinition(const GS::Array<API_PropertyDefinition>& definitions,
+                                                 const GS::UniString& keyword)
+{
+    for (const API_PropertyDefinition& definition : definitions)
+        if (!definition.description.IsEmpty() && definition.description.Contains(keyword)) return &definition;
+    return nullptr;
+}
+
+enum class FlagRead { Missing, NotAvailable, Value };
+
+// The first definition naming the keyword, read for the element; found is set once the read
+// succeeds.
+FlagRead ReadFlag(const API_Guid& elemGuid, const GS::Array<API_PropertyDefinition>& definitions,
+                  const GS::UniString& keyword, bool& found, bool& value)
+{
+    const API_PropertyDefinition* definition = FindFlagDefinition(definitions, keyword);
+    if (definition == nullptr) return FlagRead::Missing;
+    API_Property property;
+    if (ACAPI_Element_GetPropertyValue(elemGuid, definition->guid, property) != NoError) return FlagRead::Missing;
+    found = true;
+    if (property.status == API_Property_NotAvailable) return FlagRead::NotAvailable;
+    const bool showsDefault = property.isDefault && property.status == API_Property_HasValue;
+    value = showsDefault ? definition->defaultValue.basicValue.singleVariant.variant.boolValue
+                         : property.value.singleVariant.variant.boolValue;
+    return FlagRead::Value;
+}
+
+// The host's definitions carry no expression texts; an expression default names none.
+const GS::Array<GS::UniString>& ExpressionTexts(const API_PropertyDefinition& definition)
+{
+    return definition.defaultValue.propertyExpressions;
+}
+
+}  // namespace
+
+// ---- entries ----
+
+void SyncAll(SyncSettings& syncSettings)
+{
+    OpenProcessWindow("Sync All");
+    Int64 start = ACAPI_GetClockMilliseconds();
+    ParamDictByElement queue;
+    SyncedElements syncedElements;
+    const short mode = static_cast<short>(GetDefaultSyncMode());
+    PropertyCache& cache = PropertyCache::Instance();
+
+    const auto syncTypes = [&](bool on, const auto& types) {
+        if (!on) return false;
+        for (const API_ElemTypeID type : types)
+            if (SyncByType(type, syncSettings, queue, mode, syncedElements)) return true;
+        return false;
+    };
+    const API_ElemTypeID dimensions[] = {API_DimensionID};
+    const API_ElemTypeID mepElements[] = {API_ExternalElemID};
+    // The first cancelled type ends the reading; what was queued is still written.
+    syncTypes(syncSettings.GetObjS(), ObjectFamily) || syncTypes(syncSettings.GetWallS(), WallFamily) ||
+        syncTypes(syncSettings.GetWidoS(), OpeningFamily) || syncTypes(syncSettings.GetCwallS(), CurtainWallFamily) ||
+        syncTypes(cache.dimRulesPresent, dimensions) || syncTypes(syncSettings.GetObjS(), mepElements);
+
+    Report("SyncAll - read", Seconds(start) + cache.GetSkipStatistics());
+    start = ACAPI_GetClockMilliseconds();
+    GS::Array<API_Guid> reclassified;
+    if (queue.IsEmpty()) {
+        Report("SyncAll - write", "No data to write " + cache.GetSkipStatistics());
+    } else {
+        ACAPI_CallUndoableCommand(SyncUndoName(), [&]() -> GSErrCode {
+            const GS::UniString subtitle =
+                GS::UniString::Printf("Writing data to %d elements : ", static_cast<int>(queue.GetSize()));
+            NextPhase(subtitle, 2, false);
+            reclassified.Append(ParamHelpers::ElementsWrite(queue));
+            Report("SyncAll - write", subtitle + Seconds(start) + cache.GetSkipStatistics());
+            return NoError;
+        });
+    }
+    ParamHelpers::WriteInfo(queue);
+    if (!reclassified.IsEmpty()) SyncSelected(syncSettings, reclassified);
+    ACAPI_ProcessWindow_CloseProcessWindow();
+}
+
+GS::Array<API_Guid> SyncSelected(const SyncSettings& syncSettings, const GS::Array<API_Guid>& elements,
+                                 bool directWrite)
+{
+    GS::Array<API_Guid> result;
+    if (elements.IsEmpty()) return result;
+    const UInt32 n = elements.GetSize();
+    ParamDictByElement queue;
+    const GS::UniString readingText = GS::UniString::Printf("Reading data from %d elements", static_cast<int>(n));
+    MEPv1::ClearCache();
+    // The loop only sends phase updates to whatever window is open.
+    OpenProcessWindow("Sync Selected");
+    ACAPI_ProcessWindow_CloseProcessWindow();
+
+    Int64 start = ACAPI_GetClockMilliseconds();
+    SyncedElements syncedElements;
+    const short mode = static_cast<short>(GetDefaultSyncMode());
+    for (UInt32 i = 0; i < n; ++i) {
+        if (SyncElement(elements[i], syncSettings, queue, mode, syncedElements)) result.Push(elements[i]);
+        if (i % 10 == 0) NextPhase(readingText, static_cast<Int32>(n), true);
+        // A cancelled selection run writes nothing.
+        if (ACAPI_ProcessWindow_IsProcessCanceled()) return result;
+        if (syncSettings.GetSyncMon()) ACAPI_Element_AttachObserver(elements[i]);
+    }
+    const PropertyCache& cache = PropertyCache::Instance();
+    Report("SyncSelected - read", readingText + Quantity(n) + cache.GetSkipStatistics() + Seconds(start));
+    if (queue.IsEmpty()) Report("SyncSelected - write", "No data to write");
+
+    const auto write = [&]() -> GSErrCode {
+        start = ACAPI_GetClockMilliseconds();
+        NextPhase(readingText, static_cast<Int32>(n), true);
+        result.Append(ParamHelpers::ElementsWrite(queue));
+        Report("SyncSelected - write",
+               GS::UniString::Printf("Writing data to %d elements : ", static_cast<int>(queue.GetSize())) +
+                   Seconds(start));
+        return NoError;
+    };
+    if (directWrite)
+        write();
+    else
+        ACAPI_CallUndoableCommand(SyncUndoName(), write);
+    ParamHelpers::WriteInfo(queue);
+    return result;
+}
+
+void SyncCurrentSelection(SyncSettings& syncSettings)
+{
+    const GS::Array<API_Guid> selection = GetSelectedElements(false, true, syncSettings, true);
+    if (selection.IsEmpty()) return;
+    const GS::Array<API_Guid> again = SyncSelected(syncSettings, selection);
+    if (!again.IsEmpty()) SyncSelected(syncSettings, again);
+}
+
+bool SyncElementFromEvent(const API_Guid& elemGuid, const SyncSettings& syncSettings, ParamDictByElement& queue,
+                          short mode)
+{
+    SyncedElements syncedElements;
+    return SyncElement(elemGuid, syncSettings, queue, mode, syncedElements);
+}
+
+// ---- one run ----
+
+bool SyncByType(API_ElemTypeID elementType, const SyncSettings& syncSettings, ParamDictByElement& queue, short mode,
+                SyncedElements& syncedElements)
+{
+    const Int64 start = ACAPI_GetClockMilliseconds();
+    GS::Array<API_Guid> guids;
+    // MEP elements are listed under their own type id here.
+    if (elementType == API_ExternalElemID) MEPv1::ClearCache();
+    ACAPI_Element_GetElemList(API_ElemType(elementType), &guids, EditableFilter, APIVarId_Generic, APINULLGuid);
+    if (guids.IsEmpty()) return false;
+
+    GS::UniString typeName;
+    ACAPI_Element_GetElemTypeName(API_ElemType(elementType), typeName);
+    const UInt32 n = guids.GetSize();
+    for (UInt32 i = 0; i < n; ++i) {
+        SyncElement(guids[i], syncSettings, queue, mode, syncedElements);
+        if (i % 10 == 0) NextPhase(typeName, static_cast<Int32>(n), true);
+        if (ACAPI_ProcessWindow_IsProcessCanceled()) return true;
+    }
+    Report("SyncByType", typeName + Quantity(n) + Seconds(start));
+    return false;
+}
+
+bool SyncElement(const API_Guid& elemGuid, const SyncSettings& syncSettings, ParamDictByElement& queue, short mode,
+                 SyncedElements& syncedElements)
+{
+    if (syncedElements.ContainsKey(elemGuid)) return false;
+    API_Guid guid = elemGuid;
+    API_ElemTypeID type = API_ZombieElemID;
+    if (GetTypeByGUID(guid, type) != NoError) return false;
+    if (type == API_SectElemID) {
+        GetParentGUIDSectElem(elemGuid, guid, type);
+        if (syncedElements.ContainsKey(guid)) return false;
+    }
+
+    GS::Array<API_Guid> related;
+    GetRelationsElement(guid, type, syncSettings, related, true, true);
+    bool result = SyncData(guid, syncSettings, related, queue, mode);
+    syncedElements.Put(guid, result);
+    if (related.IsEmpty() || !IsRelatedSyncEnabled(type, syncSettings)) return result;
+
+    // Each related element sees the ones before it as its own related elements.
+    GS::Array<API_Guid> shared;
+    for (const API_Guid& member : related) {
+        if (member == guid || syncedElements.ContainsKey(member)) continue;
+        result = SyncData(member, syncSettings, shared, queue, mode) || result;
+        syncedElements.Put(member, result);
+    }
+    return result;
+}
+
+bool SyncData(const API_Guid& elemGuid, const SyncSettings& syncSettings, GS::Array<API_Guid>& related,
+              ParamDictByElement& queue, short)
+{
+    API_ElemTypeID type = API_ZombieElemID;
+    if (!IsElementEditableWithType(elemGuid, syncSettings, true, type)) return false;
+    SetAutoclass(elemGuid);
+
+    GS::Array<API_PropertyDefinition> definitions;
+    const GSErrCode err = ACAPI_Element_GetPropertyDefinitions(elemGuid, API_PropertyDefinitionFilter_All, definitions);
+    if (err != NoError) {
+        report_error("SyncData", "ACAPI_Element_GetPropertyDefinitions", err, elemGuid);
+        return false;
+    }
+    if (definitions.IsEmpty()) return false;
+
+    bool syncFound = false;
+    bool correctFound = false;
+    bool classFound = false;
+    const bool syncOn = GetFlagProperty(elemGuid, definitions, FlagName::Sync, syncFound);
+    bool correctOn = GetFlagProperty(elemGuid, definitions, FlagName::SyncCorrect, correctFound);
+    bool classOn = GetFlagProperty(elemGuid, definitions, FlagName::SyncClass, classFound);
+    ParamDict linkedValues;
+    if (syncOn) {
+        correctOn = correctOn || !correctFound;
+        classOn = classOn || !classFound;
+        SubGuid_GetParamValue(elemGuid, definitions, linkedValues);
+    } else if (!correctOn && !classOn) {
+        return false;
+    }
+
+    GS::Array<WriteData> records;
+    ParamDictByElement readRequests;
+    bool hasSub = false;
+    for (const API_PropertyDefinition& definition : definitions)
+        ParseSyncRule(elemGuid, type, definition, records, readRequests, hasSub, syncOn, correctOn, classOn,
+                      linkedValues);
+    if (records.IsEmpty()) return false;
+    AddDefinitionsToCache(definitions);
+
+    WriteGroups writeGroups;
+    GroupWriteData(related, records, writeGroups, readRequests);
+    records.Clear();
+    related.Push(elemGuid);
+    if (readRequests.IsEmpty()) return false;
+    ParamHelpers::ElementsRead(readRequests);
+
+    WrittenProperties writtenProperties;
+    QueuedKeys queuedHere;
+    ComputeWriteValues(writeGroups, related, readRequests, queue, writtenProperties, &queuedHere);
+    if (queue.IsEmpty()) return false;
+    // A rule whose source another rule of this element changes must see the new value; what the
+    // first pass queued from the stale value gives way to it.
+    UpdateParamDictByElement(queue, readRequests);
+    ComputeWriteValues(writeGroups, related, readRequests, queue, writtenProperties, nullptr, &queuedHere);
+    return NeedResync(readRequests, writtenProperties);
+}
+
+void GroupWriteData(const GS::Array<API_Guid>& related, GS::Array<WriteData>& records, WriteGroups& writeGroups,
+                    ParamDictByElement& readRequests)
+{
+    for (WriteData& record : records) {
+        if (!record.toSub && !record.fromSub) AddWriteData(record, writeGroups, readRequests);
+        if (related.IsEmpty()) continue;
+        if (record.fromSub) {
+            record.fromSub = false;
+            record.guidFrom = related[0];
+            record.paramFrom.fromGuid = related[0];
+            AddWriteData(record, writeGroups, readRequests);
+        }
+        if (record.toSub) {
+            for (const API_Guid& member : related) {
+                record.toSub = false;
+                record.guidTo = member;
+                record.paramTo.fromGuid = member;
+                AddWriteData(record, writeGroups, readRequests);
+            }
+        }
+    }
+}
+
+void AddWriteData(const WriteData& record, WriteGroups& writeGroups, ParamDictByElement& readRequests)
+{
+    GS::Array<WriteData>* group = writeGroups.GetPtr(record.guidTo);
+    if (group == nullptr) {
+        writeGroups.Add(record.guidTo, GS::Array<WriteData>());
+        group = writeGroups.GetPtr(record.guidTo);
+    }
+    group->Push(record);
+    RequestRead(record.paramFrom, record.guidFrom, readRequests);
+    RequestRead(record.paramTo, record.guidTo, readRequests);
+}
+
+bool FindWrittenPropertyInExpression(const GS::UniString& expression, const WrittenProperties& writtenProperties,
+                                     API_Guid& propertyGuid)
+{
+    if (!expression.Contains("###Property:")) return false;
+    GS::Array<GS::UniString> parts;
+    SplitTextFiltered(expression, "###", parts, "Property:");
+    constexpr UInt32 GuidLength = 36;
+    for (const GS::UniString& part : parts) {
+        if (part.GetLength() < GuidLength) continue;
+        const API_Guid guid = APIGuidFromString(part.GetSubstring(part.GetLength() - GuidLength, GuidLength));
+        if (guid == APINULLGuid || !writtenProperties.ContainsKey(guid)) continue;
+        propertyGuid = guid;
+        return true;
+    }
+    return false;
+}
+
+bool NeedResync(const ParamDictByElement& readRequests, const WrittenProperties& writtenProperties)
+{
+    if (readRequests.IsEmpty() || writtenProperties.IsEmpty()) return false;
+    for (const auto& element : readRequests) {
+        for (const auto& entry : element.value) {
+            const API_PropertyDefinition& definition = entry.value.definition;
+            if (!definition.defaultValue.hasExpression || writtenProperties.ContainsKey(definition.guid)) continue;
+            for (const GS::UniString& expression : ExpressionTexts(definition)) {
+                API_Guid written;
+                if (!FindWrittenPropertyInExpression(expression, writtenProperties, written)) continue;
+                Report("Find property in expression for resync",
+                       writtenProperties[written] + " => " + entry.value.rawName, element.key);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// ---- flags and families ----
+
+bool GetFlagProperty(const API_Guid& elemGuid, const GS::Array<API_PropertyDefinition>& definitions,
+                     const GS::UniString& keyword, bool& found)
+{
+    found = false;
+    bool value = false;
+    return ReadFlag(elemGuid, definitions, keyword, found, value) == FlagRead::Value && value;
+}
+
+bool GetFlagPropertyDefaultOn(const API_Guid& elemGuid, const GS::Array<API_PropertyDefinition>& definitions,
+                              const GS::UniString& keyword, bool& found)
+{
+    bool value = false;
+    return ReadFlag(elemGuid, definitions, keyword, found, value) != FlagRead::Value || value;
+}
+
+bool IsRelatedSyncEnabled(API_ElemTypeID elementType, const SyncSettings& syncSettings)
+{
+    const Int32 t = elementType;
+    if (t == API_WindowID || t == API_DoorID) return syncSettings.GetWidoS();
+    if (t >= 37 && t <= 42) return syncSettings.GetCwallS();
+    return syncSettings.GetWallS();
+}

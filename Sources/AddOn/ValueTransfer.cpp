@@ -36,13 +36,24 @@ void KeepElementAndRule(const ParamValue& from, ParamValue& to)
     to.hasRuleNumber = from.hasRuleNumber;
 }
 
+struct QueueKeys {
+    QueuedKeys* queuedHere = nullptr;
+    const QueuedKeys* mayReplace = nullptr;
+};
+
 // A later rule never replaces what an earlier one queued for the same key of the element.
-void QueueFirst(const API_Guid& target, const ParamValue& value, ParamDictByElement& writeQueue)
+void QueueFirst(const API_Guid& target, const ParamValue& value, ParamDictByElement& writeQueue,
+                const QueueKeys& keys)
 {
     const API_Guid& elemGuid = value.fromGuid != APINULLGuid ? value.fromGuid : target;
-    const ParamDict* queued = writeQueue.GetPtr(elemGuid);
-    if (queued != nullptr && queued->ContainsKey(value.rawName)) return;
+    if (ParamValue* present = writeQueue.ContainsKey(elemGuid) ? writeQueue[elemGuid].GetPtr(value.rawName) : nullptr) {
+        const GS::HashSet<GS::UniString>* replaceable =
+            keys.mayReplace != nullptr ? keys.mayReplace->GetPtr(elemGuid) : nullptr;
+        if (replaceable != nullptr && replaceable->Contains(value.rawName)) *present = value;
+        return;
+    }
     AddParamValue2ParamDictByElement(elemGuid, value, writeQueue);
+    if (keys.queuedHere != nullptr) (*keys.queuedHere)[elemGuid].Add(value.rawName);
 }
 
 bool ShowsDefault(const ParamValue& value)
@@ -68,7 +79,7 @@ GS::Array<API_Guid> TargetOrder(const WriteGroups& writeGroups, const GS::Array<
 
 void ComputeTargetWrites(const API_Guid& target, const GS::Array<WriteData>& group,
                          const ParamDictByElement& readRequests, ParamDictByElement& writeQueue,
-                         WrittenProperties& writtenProperties)
+                         WrittenProperties& writtenProperties, const QueueKeys& keys)
 {
     GS::HashSet<GS::UniString> done;
     GS::HashSet<GS::UniString> pendingReset;
@@ -90,7 +101,7 @@ void ComputeTargetWrites(const API_Guid& target, const GS::Array<WriteData>& gro
         bool skip = false;
         bool equal = false;
         if (TransferParamValue(src, dst, write.formatstring, write, skip, equal)) {
-            QueueFirst(target, dst, writeQueue);
+            QueueFirst(target, dst, writeQueue, keys);
             if (dst.definition.guid != APINULLGuid) writtenProperties.Put(dst.definition.guid, key);
             done.Add(key);
             pendingReset.Delete(key);
@@ -110,7 +121,7 @@ void ComputeTargetWrites(const API_Guid& target, const GS::Array<WriteData>& gro
         ParamValue reset = *current;
         reset.isValid = true;
         reset.resetToDefault = true;
-        QueueFirst(target, reset, writeQueue);
+        QueueFirst(target, reset, writeQueue, keys);
     }
 }
 
@@ -118,12 +129,13 @@ void ComputeTargetWrites(const API_Guid& target, const GS::Array<WriteData>& gro
 
 void ComputeWriteValues(const WriteGroups& writeGroups, const GS::Array<API_Guid>& related,
                         const ParamDictByElement& readRequests, ParamDictByElement& writeQueue,
-                        WrittenProperties& writtenProperties)
+                        WrittenProperties& writtenProperties, QueuedKeys* queuedHere, const QueuedKeys* mayReplace)
 {
+    const QueueKeys keys{queuedHere, mayReplace};
     for (const API_Guid& target : TargetOrder(writeGroups, related)) {
         const GS::Array<WriteData>* group = writeGroups.GetPtr(target);
         if (group == nullptr || group->IsEmpty()) continue;
-        ComputeTargetWrites(target, *group, readRequests, writeQueue, writtenProperties);
+        ComputeTargetWrites(target, *group, readRequests, writeQueue, writtenProperties, keys);
     }
 }
 

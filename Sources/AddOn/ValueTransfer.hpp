@@ -3,6 +3,7 @@
 // queued values into the values read so that chained rules see them.
 #include "API/APIGuid.hpp"
 #include "GS/Array.hpp"
+#include "GS/HashSet.hpp"
 #include "GS/HashTable.hpp"
 #include "GS/UniString.hpp"
 #include "ParamValue.hpp"
@@ -13,12 +14,19 @@ using WriteGroups = GS::HashTable<API_Guid, GS::Array<WriteData>>;
 // Property definition GUID -> key of the value queued for it.
 using WrittenProperties = GS::HashTable<API_Guid, GS::UniString>;
 
+// Keys of the write queue, by element.
+using QueuedKeys = GS::HashTable<API_Guid, GS::HashSet<GS::UniString>>;
+
 // Queues every target that changes, and resets to their defaults the targets whose source was
 // ignored under "def". Targets go in the order of related (the synchronised element last), then
-// the other elements of writeGroups. The first value queued for a key of an element stays.
+// the other elements of writeGroups. The first value queued for a key of an element stays,
+// except for the keys in mayReplace: those an earlier pass over the same rules queued, which
+// the pass that sees the chained values corrects. queuedHere, when given, collects the keys
+// this call queues.
 void ComputeWriteValues(const WriteGroups& writeGroups, const GS::Array<API_Guid>& related,
                         const ParamDictByElement& readRequests, ParamDictByElement& writeQueue,
-                        WrittenProperties& writtenProperties);
+                        WrittenProperties& writtenProperties, QueuedKeys* queuedHere = nullptr,
+                        const QueuedKeys* mayReplace = nullptr);
 
 // Brings src and dst to one format and copies src into dst when they differ; true when dst
 // changed. skip: src is ignored (or invalid under "def"); equal: dst already holds src's

@@ -31,4 +31,15 @@ RunResult RunQuillmark(const std::vector<std::string>& args)
     return result;
 }
 
+std::string RunAndWrite(const std::string& project, const std::string& userFolder,
+                        const std::vector<std::string>& actions, RunResult* result)
+{
+    std::vector<std::string> args = {project, "--user-folder", userFolder};
+    args.insert(args.end(), actions.begin(), actions.end());
+    args.push_back("--out");
+    args.push_back(userFolder + "/out.json");
+    *result = RunQuillmark(args);
+    return FileExists(userFolder + "/out.json") ? ReadFile(userFolder + "/out.json") : std::string();
+}
+
 }  // namespace TestHost

@@ -13,6 +13,11 @@ struct RunResult {
 
 RunResult RunQuillmark(const std::vector<std::string>& args);
 
+// Runs the actions on the project with the user folder, then writes the project to
+// userFolder/out.json and gives that file's text.
+std::string RunAndWrite(const std::string& project, const std::string& userFolder,
+                        const std::vector<std::string>& actions, RunResult* result);
+
 // The argument as a POSIX shell reads it back.
 std::string ShellQuote(const std::string& arg);
 

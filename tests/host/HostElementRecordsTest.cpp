@@ -5,12 +5,14 @@
 #include <functional>
 
 #include "API/AutoText.hpp"
+#include "API/Database.hpp"
 #include "API/ElementMemo.hpp"
 #include "API/ElementRecords.hpp"
 #include "API/ErrorCodes.hpp"
 #include "API/Favorites.hpp"
 #include "API/Relations.hpp"
 #include "API/Undo.hpp"
+#include "HostCalls.hpp"
 #include "HostTest.hpp"
 #include "Project.hpp"
 
@@ -197,6 +199,8 @@ TEST(HostElementRecordsFile, KeysTheTypeHasNotAreErrors)
         {R"({"type": "Wall", "angle": 1})", "$.elements[0].angle"},
         {R"({"type": "Zone", "zone": {"manual": true}})", "$.elements[0].zone.manual"},
         {R"({"type": "Slab", "composite": 4})", "$.elements[0].composite"},
+        {R"({"type": "Wall", "id": "W-1", "marker": "W-1"})", "$.elements[0].marker"},
+        {R"({"type": "Door", "marker": "M-9"})", "$.elements[0].marker"},
         {R"({"type": "Morph", "morph": {"vertices": [[0, 0, 0]], "edges": [[0, 1]]}})", "$.elements[0].morph.edges[0][1]"},
     };
     for (const Case& c : cases) {
@@ -207,6 +211,49 @@ TEST(HostElementRecordsFile, KeysTheTypeHasNotAreErrors)
         EXPECT_NE(error.find(c.path), std::string::npos) << error;
     }
     Host::Reset();
+}
+
+}  // namespace
+
+namespace {
+
+class HostMarkerTest : public TestHost::HostTest {};
+
+const char* const MarkedDoor = R"({"elements": [
+    {"id": "W-1", "type": "Wall"},
+    {"id": "D-1", "type": "Door", "owner": "W-1", "marker": "M-1"},
+    {"id": "WI-1", "type": "Window", "owner": "W-1"},
+    {"id": "M-1", "type": "Object"}]})";
+
+TEST_F(HostMarkerTest, DoorRecordNamesItsMarkerAndTheFileKeepsIt)
+{
+    LoadText(MarkedDoor);
+    API_Element door;
+    door.header.guid = Id("D-1");
+    ASSERT_EQ(ACAPI_Element_Get(&door), NoError);
+    EXPECT_EQ(door.door.markerGuid, Id("M-1"));
+    API_Element window;
+    window.header.guid = Id("WI-1");
+    ASSERT_EQ(ACAPI_Element_Get(&window), NoError);
+    EXPECT_EQ(window.window.markerGuid, APINULLGuid);
+
+    const std::string saved = Host::SaveProjectText();
+    LoadText(saved);
+    door.header.guid = Id("D-1");
+    ASSERT_EQ(ACAPI_Element_Get(&door), NoError);
+    EXPECT_EQ(door.door.markerGuid, Id("M-1"));
+}
+
+TEST_F(HostMarkerTest, LayerCombinationCallsTakePartInHostCallFailures)
+{
+    LoadText(R"({"layerCombinations": ["All", "Plan"], "currentLayerCombination": 2})");
+    API_AttributeIndex index = 0;
+    Host::FailHostCall("ACAPI_Navigator_GetCurrLayerComb", APIERR_GENERAL);
+    EXPECT_EQ(ACAPI_Navigator_GetCurrLayerComb(&index), APIERR_GENERAL);
+    EXPECT_EQ(index, 0);
+    const API_AttributeIndex plan = 2;
+    EXPECT_EQ(ACAPI_Navigator_ChangeCurrLayerComb(&plan), NoError);
+    EXPECT_EQ(Host::GetHostCallCount("ACAPI_Navigator_ChangeCurrLayerComb"), 1);
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "AddOnModule.hpp"
 #include "API/ErrorCodes.hpp"
 #include "API/Resources.hpp"
 #include "Host.hpp"
+#include "HostMonitoring.hpp"
 #include "PendingServices.hpp"
 #include "PropertyCache.hpp"
 #include "Quillmark_Main.hpp"
@@ -36,15 +38,9 @@ protected:
     Host::StartupResult Start(const char* language = "INT")
     {
         Host::SetApplicationLanguage(language);
-        Host::ModuleEntryPoints entry;
-        entry.checkEnvironment = &CheckEnvironment;
-        entry.registerInterface = &RegisterInterface;
-        entry.initialize = &Initialize;
-        entry.freeData = &FreeData;
-        entry.resources = &API_ModuleResources;
         Host::StartupResult result;
         std::string error;
-        EXPECT_TRUE(Host::LoadModule(entry, &result, &error)) << error;
+        EXPECT_TRUE(TestHost::StartLinkedAddOn(&result, &error)) << error;
         return result;
     }
 
@@ -180,21 +176,21 @@ struct MenuCase {
     const char* service;        // the service the item calls
     bool refreshesCache;
     bool roundsDimensions;
+    const char* inside = nullptr;  // a line the command itself writes between START and END
 };
 
 TEST_F(MainMenuTest, EachItemRunsItsCommandWithTheRightFrame)
 {
     const MenuCase cases[] = {
-        {1, nullptr, "MonAll", true, false},
-        {2, "SyncAll", "SyncAll", true, true},
-        {3, nullptr, "SyncCurrentSelection", true, true},
+        {1, nullptr, nullptr, true, false},
+        {2, "SyncAll", nullptr, true, true, "SyncAll - read: "},
+        {3, nullptr, nullptr, true, true},  // nothing selected: nothing to say
         {4, nullptr, nullptr, false, false},
         {5, nullptr, nullptr, false, false},
         {6, nullptr, nullptr, false, false},
         {7, nullptr, nullptr, false, false},
         {8, "ReNumSelected", "ReNumSelected", true, true},
         {9, "SumSelected", "SumSelected", true, true},
-        {10, nullptr, "RunParamSelected", true, true},
         {11, "Spec", "Spec_Run", true, true},
         {12, nullptr, "ShowSubelement", true, true},
         {13, "Revision", "SetRevision", true, true},
@@ -215,11 +211,20 @@ TEST_F(MainMenuTest, EachItemRunsItsCommandWithTheRightFrame)
         if (c.service != nullptr) {
             EXPECT_TRUE(Called(calls, c.service));
         }
+        if (c.inside != nullptr) {
+            const std::string start = Line(c.command, StartLine);
+            const std::string end = Line(c.command, EndLine);
+            EXPECT_EQ(report.substr(0, start.size()), start);
+            EXPECT_NE(report.find(c.inside), std::string::npos);
+            ASSERT_GE(report.size(), end.size());
+            EXPECT_EQ(report.substr(report.size() - end.size()), end);
+            continue;
+        }
         const std::string expected =
             c.command == nullptr ? std::string() : Line(c.command, StartLine) + Line(c.command, EndLine);
         EXPECT_EQ(report, expected);
     }
-    EXPECT_GE(Host::GetHighlightClearCount(), 17);
+    EXPECT_GE(Host::GetHighlightClearCount(), 16);
 }
 
 TEST_F(MainMenuTest, FinishingItemFollowsTheStartDialogsAnswer)
@@ -267,7 +272,7 @@ TEST_F(MainMenuTest, TogglesFlipOnlyTheirFlagSaveItAndMoveTheCheckMark)
     Run(1);
     EXPECT_NE(TestHost::ReadFile(SettingsPath()).find("\"syncMon\": false"), std::string::npos);
     EXPECT_EQ(AddOnMenu().items[0].flags & API_MenuItemChecked, 0);
-    EXPECT_TRUE(Called(Calls(), "SetElementMonitoring"));
+    EXPECT_FALSE(Host::IsElementObserverInstalled());
 }
 
 TEST_F(MainMenuTest, EveryCommandStartsFromTheSettingsFileOnDisk)

@@ -181,6 +181,8 @@ struct PropertyDefinition {
     CollectionType collectionType = CollectionType::Single;
     MeasureType measureType = MeasureType::Default;
     PropertyValue defaultValue;
+    // The default's expression texts; the host does not evaluate them.
+    GS::Array<GS::UniString> expressions;
     GS::Array<EnumValue> enumValues;
     bool editable = true;
     // Classification items the definition applies to; every element when availableForAll.
@@ -272,6 +274,7 @@ struct ElementRecord {
     double angle = 0.0;     // objects and lamps: rotation; columns: axis rotation (radians)
     double level = 0.0;     // objects and lamps: height above the story (metres)
     double location = 0.0;  // windows and doors: distance along the owner wall (metres)
+    API_Guid marker;        // windows and doors: the element drawing the marker
     bool useObjectMaterials = true;  // windows, doors, objects and lamps
     // Walls, slabs, roofs and shells: 0 basic, 1 composite, 2 profile, with the indexes.
     API_ModelElemStructureType structure = API_BasicStructure;

@@ -4,6 +4,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace IcuText {
@@ -19,12 +20,28 @@ std::u16string FromIcu(const icu::UnicodeString& u)
 std::u16string FromUtf8(const char* utf8, std::size_t length)
 {
     if (length == 0) return std::u16string();
+    // Most texts are ASCII (keys, literals, numbers): widen them without a round through ICU.
+    std::u16string ascii(length, u'\0');
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x80) {
+            ascii.clear();
+            break;
+        }
+        ascii[i] = static_cast<char16_t>(c);
+    }
+    if (!ascii.empty()) return ascii;
     return FromIcu(icu::UnicodeString::fromUTF8(icu::StringPiece(utf8, static_cast<int32_t>(length))));
 }
 
 std::string ToUtf8(const std::u16string& text)
 {
     std::string out;
+    if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; })) {
+        out.reserve(text.size());
+        for (const char16_t c : text) out.push_back(static_cast<char>(c));
+        return out;
+    }
     AsIcu(text).toUTF8String(out);
     return out;
 }

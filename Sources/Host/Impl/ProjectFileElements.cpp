@@ -164,6 +164,7 @@ void ReadElementRecord(const JsonNode& object, const Model::Project& project, El
     if (const auto v = FindFor(object, "angle", IsObject(type) || type == API_ColumnID)) r.angle = v->Number();
     if (const auto v = FindFor(object, "level", IsObject(type))) r.level = v->Number();
     if (const auto v = FindFor(object, "location", IsOpening(type))) r.location = v->Number();
+    if (const auto v = FindFor(object, "marker", IsOpening(type))) r.marker = resolveElement(*v);
     if (const auto v = FindFor(object, "useObjectMaterials", IsOpening(type) || IsObject(type)))
         r.useObjectMaterials = v->Bool();
     if (const auto v = FindFor(object, "structure", IsStructured(type))) r.structure = ReadStructure(*v);
@@ -193,6 +194,10 @@ void WriteElementRecord(Writer& w, const Element& element,
     WriteNumber(w, "angle", r.angle, defaults.angle);
     WriteNumber(w, "level", r.level, defaults.level);
     WriteNumber(w, "location", r.location, defaults.location);
+    if (r.marker != APINULLGuid) {
+        w.Key("marker");
+        WriteText(w, elementRef(r.marker));
+    }
     WriteFlag(w, "useObjectMaterials", r.useObjectMaterials, defaults.useObjectMaterials);
     if (r.structure != defaults.structure) {
         w.Key("structure");

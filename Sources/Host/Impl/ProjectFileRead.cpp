@@ -239,7 +239,7 @@ void ReadKeyword(const JsonNode& object, const char* key, const char* what, bool
 DefinitionEntry ReadDefinition(State& state, const JsonNode& v)
 {
     v.CheckObject({"guid", "name", "description", "type", "collection", "measure", "default", "values", "editable",
-                   "availableFor"});
+                   "availableFor", "expressions"});
     DefinitionEntry entry{PropertyDefinition(), v};
     PropertyDefinition& d = entry.definition;
     d.guid = ReadOwnGuid(v, state.guidPaths);
@@ -251,6 +251,8 @@ DefinitionEntry ReadDefinition(State& state, const JsonNode& v)
     if (d.measureType != MeasureType::Default && d.valueType != ValueType::Real)
         v.Require("measure").Fail("a measure type needs the value type \"real\"");
     d.editable = v.Bool("editable", true);
+    if (const auto expressions = v.FindArray("expressions"))
+        for (const JsonNode& text : expressions->Items()) d.expressions.Push(text.Text());
     if (const auto values = v.FindArray("values")) {
         if (!IsEnum(d.collectionType)) values->Fail("only enumerations have values");
         for (const JsonNode& value : values->Items()) d.enumValues.Push(ReadEnumValue(state, value, d.valueType));
@@ -377,8 +379,8 @@ void ReadElementIdentity(State& state, const JsonNode& array)
         v.CheckObject({"guid", "type", "variation", "id", "layer", "story", "hotlink", "renovation",
                        "renovationFilter", "owner", "libraryPart", "properties", "classification", "polygon",
                        "gdlParameters", "ifc", "position", "locked", "reservedBy", "part", "angle", "level",
-                       "location", "useObjectMaterials", "structure", "composite", "buildingMaterial", "zone",
-                       "zones", "encloses", "morph"});
+                       "location", "marker", "useObjectMaterials", "structure", "composite", "buildingMaterial",
+                       "zone", "zones", "encloses", "morph"});
         ElementEntry entry{Element(), v};
         entry.element.guid = ReadOwnGuid(v, state.guidPaths);
         const JsonNode type = v.Require("type");

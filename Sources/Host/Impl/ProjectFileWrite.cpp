@@ -266,6 +266,12 @@ void WriteDefinition(Writer& w, const Project& project, const NameCounts& counts
         Key(w, "default");
         WritePropertyValue(w, d, d.defaultValue);
     }
+    if (!d.expressions.IsEmpty()) {
+        Key(w, "expressions");
+        w.StartArray();
+        for (const GS::UniString& text : d.expressions) String(w, text);
+        w.EndArray();
+    }
     if (!d.availableForAll) {
         Key(w, "availableFor");
         w.StartArray();

@@ -61,7 +61,7 @@ bool PropertyDefinition::operator==(const PropertyDefinition& o) const
 {
     return guid == o.guid && group == o.group && name == o.name && description == o.description &&
            valueType == o.valueType && collectionType == o.collectionType && measureType == o.measureType &&
-           defaultValue == o.defaultValue && enumValues == o.enumValues && editable == o.editable &&
+           defaultValue == o.defaultValue && expressions == o.expressions && enumValues == o.enumValues && editable == o.editable &&
            availableForAll == o.availableForAll && availability == o.availability;
 }
 
@@ -91,7 +91,7 @@ bool Element::operator==(const Element& o) const
 
 bool ElementRecord::operator==(const ElementRecord& o) const
 {
-    return angle == o.angle && level == o.level && location == o.location &&
+    return angle == o.angle && level == o.level && location == o.location && marker == o.marker &&
            useObjectMaterials == o.useObjectMaterials && structure == o.structure && composite == o.composite &&
            buildingMaterial == o.buildingMaterial && materialOverride == o.materialOverride &&
            manualPolygon == o.manualPolygon && byReferenceLine == o.byReferenceLine && fromZone == o.fromZone &&

@@ -1,5 +1,6 @@
 #include "API/Database.hpp"
 #include "API/ErrorCodes.hpp"
+#include "HostCallState.hpp"
 #include "HostMonitoring.hpp"
 #include "HostState.hpp"
 #include "Project.hpp"
@@ -61,6 +62,7 @@ GSErrCode ACAPI_Database_RebuildCurrentDatabase()
 
 GSErrCode ACAPI_Navigator_GetCurrLayerComb(API_AttributeIndex* layerCombIndex)
 {
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Navigator_GetCurrLayerComb")) return failure;
     if (layerCombIndex == nullptr) return APIERR_BADPARS;
     *layerCombIndex = Host::GetProject().workspace.currentLayerCombination;
     return NoError;
@@ -68,6 +70,7 @@ GSErrCode ACAPI_Navigator_GetCurrLayerComb(API_AttributeIndex* layerCombIndex)
 
 GSErrCode ACAPI_Navigator_ChangeCurrLayerComb(const API_AttributeIndex* layerCombIndex)
 {
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Navigator_ChangeCurrLayerComb")) return failure;
     if (layerCombIndex == nullptr) return APIERR_BADPARS;
     Host::Model::Workspace& workspace = Host::GetProject().workspace;
     if (*layerCombIndex < 1 || *layerCombIndex > static_cast<Int32>(workspace.layerCombinations.GetSize()))

@@ -59,7 +59,7 @@ API_ObjectType ObjectOf(const Element& e)
 
 API_WindowType OpeningOf(const Element& e)
 {
-    return {API_OpeningBaseType{e.record.useObjectMaterials, LibIndOf(e)}, e.owner, e.record.location};
+    return {API_OpeningBaseType{e.record.useObjectMaterials, LibIndOf(e)}, e.owner, e.record.location, e.record.marker};
 }
 
 // The part of the record that belongs to the element's type.

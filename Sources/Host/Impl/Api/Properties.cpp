@@ -132,7 +132,8 @@ API_PropertyDefinition ToApi(const Project& project, const PropertyDefinition& d
     out.valueType = ToApi(d.valueType);
     out.collectionType = ToApi(d.collectionType);
     out.measureType = ToApi(d.measureType);
-    out.defaultValue.hasExpression = false;
+    out.defaultValue.hasExpression = !d.expressions.IsEmpty();
+    out.defaultValue.propertyExpressions = d.expressions;
     out.defaultValue.basicValue = ToApi(d, d.defaultValue);
     for (const EnumValue& value : d.enumValues) out.possibleEnumValues.Push(ToApi(value));
     out.canValueBeEditable = d.editable;

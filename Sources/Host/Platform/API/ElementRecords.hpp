@@ -59,6 +59,7 @@ struct API_WindowType {
     API_OpeningBaseType openingBase;
     API_Guid owner;       // the wall (or curtain wall) the opening sits in
     double objLoc = 0.0;  // distance along the owner wall, metres
+    API_Guid markerGuid;  // the element drawing the opening's marker; null for none
 };
 using API_DoorType = API_WindowType;
 

@@ -114,7 +114,8 @@ struct API_PropertyValue {
 };
 
 struct API_PropertyDefaultValue {
-    bool hasExpression = false;  // the project's definitions never have one
+    bool hasExpression = false;
+    GS::Array<GS::UniString> propertyExpressions;  // texts; "###Property:…GUID###" names a property
     API_PropertyValue basicValue;
 };
 

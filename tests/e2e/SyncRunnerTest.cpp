@@ -1,0 +1,121 @@
+// "Sync all" and "Sync the selections" as a user runs them: what changes in the project, what
+// the report says, cancelling, and undoing the step.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RunQuillmark.hpp"
+#include "TestHost.hpp"
+
+namespace {
+
+using TestHost::RunQuillmark;
+using TestHost::RunResult;
+
+class SyncRunner : public ::testing::Test {
+protected:
+    void SetUp() override { dir = TestHost::MakeTempDir(); }
+
+    // Runs the actions on the fixture and returns the project written after them.
+    std::string Run(const std::vector<std::string>& actions, const char* fixture = "sync_engine.json")
+    {
+        const std::string written = TestHost::RunAndWrite(TestHost::FixturePath(fixture), dir, actions, &last);
+        EXPECT_EQ(last.exitCode, 0) << last.err;
+        return written;
+    }
+
+    static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+    std::string dir;
+    RunResult last;
+};
+
+TEST_F(SyncRunner, SyncTheSelectionsFollowsChainedRulesInOneStep)
+{
+    const std::string before = Run({"--select", "W-2"});
+    const std::string after = Run({"--select", "W-2", "--menu", "Sync the selections"});
+    EXPECT_TRUE(Has(last.out, "SyncSelected - read: Reading data from 1 elements 1 qty 0.000 s")) << last.out;
+    EXPECT_TRUE(Has(last.out, "SyncSelected - write: Writing data to 1 elements :  0.000 s")) << last.out;
+    // B takes A, and C takes the new B in the same run.
+    EXPECT_TRUE(Has(after, "\"S/B\": \"a2\"")) << after;
+    EXPECT_TRUE(Has(after, "\"S/C\": \"a2\"")) << after;
+    EXPECT_FALSE(Has(after, "\"old\""));
+
+    const std::string undone = Run({"--select", "W-2", "--menu", "Sync the selections", "--undo"});
+    EXPECT_TRUE(undone == before) << undone;
+}
+
+TEST_F(SyncRunner, SectionElementIsSynchronisedAsItsWall)
+{
+    const std::string after = Run({"--select", "SE-1", "--menu", "Sync the selections"});
+    EXPECT_TRUE(Has(last.out, "Writing data to 1 elements")) << last.out;
+    EXPECT_TRUE(Has(after, "\"S/C\": \"a1\"")) << after;
+    EXPECT_FALSE(Has(after, "\"a2\", \"S/C\""));
+}
+
+TEST_F(SyncRunner, SyncAllWritesEveryFamilyAndUndoRestoresTheProject)
+{
+    const std::string before = Run({});
+    const std::string after = Run({"--menu", "Sync all"});
+    EXPECT_TRUE(Has(last.out, "SyncByType: Wall 3 qty 0.000 s")) << last.out;
+    EXPECT_TRUE(Has(last.out, "SyncAll - read:  0.000 s")) << last.out;
+    EXPECT_TRUE(Has(last.out, "SyncAll - write: Writing data to 3 elements :  0.000 s")) << last.out;
+    EXPECT_TRUE(Has(after, "\"S/C\": \"a1\""));
+    EXPECT_TRUE(Has(after, "\"S/C\": \"a3\""));
+
+    // The pass over the reclassified wall is a step of its own.
+    const std::string oneUndone = Run({"--menu", "Sync all", "--undo"});
+    EXPECT_TRUE(Has(oneUndone, "\"C\": \"Done\""));
+    EXPECT_FALSE(Has(oneUndone, "S/Extra"));
+    const std::string undone = Run({"--menu", "Sync all", "--undo", "--undo"});
+    EXPECT_TRUE(undone == before) << undone;
+}
+
+TEST_F(SyncRunner, ClassificationChangeIsSynchronisedOnceMore)
+{
+    // W-3 asks for the item "Done", which brings the property "Extra" that only a second pass fills.
+    const std::string all = Run({"--menu", "Sync all"});
+    EXPECT_TRUE(Has(last.out, "SyncSelected - read: Reading data from 1 elements")) << last.out;
+    EXPECT_TRUE(Has(all, "\"S/Extra\": \"a3\"")) << all;
+
+    const std::string selection = Run({"--select", "W-3", "--menu", "Sync the selections"});
+    EXPECT_TRUE(Has(selection, "\"S/Extra\": \"a3\"")) << selection;
+    // The second pass finds nothing more to do, and no third follows.
+    std::string::size_type reads = 0;
+    for (std::string::size_type at = 0; (at = last.out.find("SyncSelected - read", at)) != std::string::npos; ++at)
+        ++reads;
+    EXPECT_EQ(reads, 2u) << last.out;
+}
+
+TEST_F(SyncRunner, SyncAllWithEveryFamilyOffHasNothingToWrite)
+{
+    TestHost::WriteFile(dir + "/QuillmarkAddonConfig.json",
+                        R"({"version": 7, "wallS": false, "widoS": false, "objS": false, "cwallS": false})");
+    const std::string before = Run({});
+    const std::string after = Run({"--menu", "Sync all"});
+    EXPECT_TRUE(Has(last.out, "SyncAll - read:  0.000 s \n")) << last.out;
+    EXPECT_TRUE(Has(last.out, "SyncAll - write: No data to write  \n")) << last.out;
+    EXPECT_FALSE(Has(last.out, "SyncByType"));
+    EXPECT_TRUE(after == before) << after;
+}
+
+TEST_F(SyncRunner, CancellingSyncTheSelectionsChangesNothing)
+{
+    const std::string before = Run({"--select", "W-1,W-2"});
+    const std::string after = Run({"--select", "W-1,W-2", "--cancel-after", "0", "--menu", "Sync the selections"});
+    EXPECT_TRUE(after == before) << after;
+    EXPECT_FALSE(Has(last.out, "SyncSelected"));
+}
+
+TEST_F(SyncRunner, CancellingSyncAllStillWritesWhatWasRead)
+{
+    // The first phase is the wall list's; the cancel comes after its first element.
+    const std::string after = Run({"--cancel-after", "0", "--menu", "Sync all"});
+    EXPECT_FALSE(Has(last.out, "SyncByType")) << last.out;
+    EXPECT_TRUE(Has(last.out, "SyncAll - write: Writing data to 1 elements")) << last.out;
+    EXPECT_TRUE(Has(after, "\"S/C\": \"a1\"")) << after;
+    EXPECT_FALSE(Has(after, "\"S/C\": \"a3\""));
+}
+
+}  // namespace
