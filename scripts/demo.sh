@@ -11,10 +11,11 @@ trap 'rm -rf "$work"' EXIT
 sample="$here/examples/sample.json"
 "$runner" "$sample" --user-folder "$work" --out "$work/before.json" >/dev/null
 
-echo "== quillmark on examples/sample.json =="
+echo "== quillmark on examples/sample.json: Sync all, Sync the selections, then W-1's mark edited while Track is on =="
 "$runner" "$sample" --user-folder "$work" \
     --menu "Sync all" \
     --select W-1,W-2 --menu "Sync the selections" \
+    --edit W-1 "Общие/Марка=НС-9" \
     --out "$work/after.json"
 
 echo

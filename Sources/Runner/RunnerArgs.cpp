@@ -124,6 +124,14 @@ bool ParseArguments(const std::vector<std::string>& args, Options* options, std:
             action.number = 3;  // the element was changed
             if (!value(&action.text)) return false;
             options->actions.push_back(action);
+        } else if (arg == "--edit") {
+            action.kind = Action::Edit;
+            if (!value(&action.text) || !value(&action.json)) return false;
+            if (action.json.find('=') == std::string::npos) {
+                *error = place + ": Group/Name=value expected";
+                return false;
+            }
+            options->actions.push_back(action);
         } else if (arg == "--element-event") {
             action.kind = Action::Change;
             if (!number(&action.number, "an element event id")) return false;
@@ -189,6 +197,9 @@ std::string UsageText()
            "  --command NAME [JSON] run an add-on command of the add-on's namespace\n"
            "  --event CODE          send a project event (0x40 or 64)\n"
            "  --change ID,...       send an element-change notification (event 3) of each element\n"
+           "  --edit ID GROUP/NAME=VALUE\n"
+           "                        the user sets a text, number or boolean property of the element;\n"
+           "                        the host then sends its change notification\n"
            "  --element-event N ID,...\n"
            "                        send element event N (1 new, 2 copy, 3 change, 4 edit, 5 delete ...)\n"
            "  --cancel-after N      from here on, the user presses the process window's cancel\n"

@@ -6,10 +6,10 @@
 namespace Runner {
 
 struct Action {
-    enum Kind { Menu, Answer, Point, Select, Command, Event, Change, Wait, Undo, CancelAfter };
+    enum Kind { Menu, Answer, Point, Select, Command, Event, Change, Edit, Wait, Undo, CancelAfter };
     Kind kind = Menu;
     std::string text;      // menu text, command name, element references
-    std::string json;      // command parameters
+    std::string json;      // command parameters; for an edit, "Group/Name=value"
     long long number = 0;  // menu item, answer, event code, element event id, milliseconds, updates
     double point[3] = {0, 0, 0};
     std::string place;     // where it stood on the command line, for messages

@@ -64,6 +64,62 @@ bool ResolveElements(const Runner::Action& action, std::vector<API_Guid>* guids,
     return true;
 }
 
+// What an edit sets: the element, the definition and the value read from the text.
+struct Edit {
+    API_Guid element;
+    API_Guid definition;
+    Host::Model::PropertyValue value;
+};
+
+bool ResolveEdit(const Runner::Action& action, Edit* edit, std::string* error)
+{
+    std::vector<API_Guid> guids;
+    if (!ResolveElements(action, &guids, error)) return false;
+    if (guids.size() != 1) {
+        *error = action.place + ": one element expected";
+        return false;
+    }
+    edit->element = guids.front();
+    const std::size_t equals = action.json.find('=');
+    const GS::UniString name(action.json.substr(0, equals));
+    const std::string text = action.json.substr(equals + 1);
+    const Host::Model::Project& project = Host::GetProject();
+    const Host::Model::PropertyDefinition* definition = nullptr;
+    for (const auto& entry : project.propertyDefinitions)
+        if (Host::Model::PropertyFullName(project, entry.value) == name) definition = &entry.value;
+    if (definition == nullptr || definition->collectionType != Host::Model::CollectionType::Single) {
+        *error = action.place + ": no single-value property \"" + name.ToUtf8() + "\"";
+        return false;
+    }
+    edit->definition = definition->guid;
+    const std::string bad = action.place + ": \"" + text + "\" is not a value of \"" + name.ToUtf8() + "\"";
+    Host::Model::Variant variant = Host::Model::MakeText(GS::UniString(text));
+    char* end = nullptr;
+    switch (definition->valueType) {
+        case Host::Model::ValueType::Text:
+            break;
+        case Host::Model::ValueType::Boolean:
+            if (text != "true" && text != "false") {
+                *error = bad;
+                return false;
+            }
+            variant = Host::Model::MakeBoolean(text == "true");
+            break;
+        case Host::Model::ValueType::Integer:
+            variant = Host::Model::MakeInteger(static_cast<Int32>(std::strtol(text.c_str(), &end, 10)));
+            break;
+        default:
+            variant = Host::Model::MakeReal(std::strtod(text.c_str(), &end));
+            break;
+    }
+    if (end != nullptr && (text.empty() || *end != '\0')) {
+        *error = bad;
+        return false;
+    }
+    edit->value.variants.Push(variant);
+    return true;
+}
+
 // A menu item by number or by English text; 0 when unknown.
 Int32 ResolveMenuItem(const Runner::Action& action)
 {
@@ -132,6 +188,15 @@ int RunAction(const Runner::Action& action)
                 Host::SendElementEvent(static_cast<API_ElementDBEventID>(action.number), guid);
             return 0;
         }
+        case Runner::Action::Edit: {
+            Edit edit;
+            std::string error;
+            if (!ResolveEdit(action, &edit, &error)) return 0;
+            Host::EditElement(edit.element, [&](Host::Model::Element& element) {
+                element.properties.Put(edit.definition, edit.value);
+            });
+            return 0;
+        }
         case Runner::Action::CancelAfter:
             Host::SetProcessCancelAfter(static_cast<Int32>(action.number));
             return 0;
@@ -163,10 +228,17 @@ int main(int argc, char** argv)
     if (!options.projectPath.empty() && !Host::LoadProjectFile(options.projectPath, &error)) return BadInput(error);
 
     // Every reference is checked before the add-on starts, so bad input changes nothing.
-    for (const Runner::Action& action : options.actions) {
+    for (Runner::Action& action : options.actions) {
         if (action.kind == Runner::Action::Command && !action.json.empty()) {
             GS::ObjectState parameters;
             if (!Host::ObjectStateFromJson(action.json, &parameters, &error)) return BadInput(action.place + ": " + error);
+        }
+        if (action.kind == Runner::Action::Edit) {
+            Edit edit;
+            if (!ResolveEdit(action, &edit, &error)) return BadInput(error);
+            // The user edits this element, whatever ID the add-on gives it before.
+            action.text = APIGuidToString(edit.element).ToUtf8();
+            continue;
         }
         if (action.kind != Runner::Action::Select && action.kind != Runner::Action::Change) continue;
         std::vector<API_Guid> guids;

@@ -31,6 +31,26 @@ protected:
     RunResult last;
 };
 
+// Track on: once the project is open, the user's edit of A reaches B and C at once.
+TEST_F(SyncRunner, EditedValueIsFollowedWhileTracking)
+{
+    const std::string written = Run({"--event", "4", "--edit", "W-1", "S/A=edited"});
+    EXPECT_TRUE(Has(written, "\"S/B\": \"edited\"")) << written;
+    EXPECT_TRUE(Has(written, "\"S/C\": \"edited\"")) << written;
+
+    struct Case {
+        const char* element;
+        const char* assignment;
+    };
+    const Case bad[] = {{"W-9", "S/A=x"}, {"W-1", "S/Missing=x"}, {"W-1", "S/Sync_flag=maybe"}, {"W-1", "S/A"}};
+    for (const Case& c : bad) {
+        const RunResult result = RunQuillmark({TestHost::FixturePath("sync_engine.json"), "--user-folder", dir,
+                                               "--edit", c.element, c.assignment});
+        EXPECT_EQ(result.exitCode, 2) << c.assignment;
+        EXPECT_TRUE(result.out.empty()) << c.assignment;
+    }
+}
+
 TEST_F(SyncRunner, SyncTheSelectionsFollowsChainedRulesInOneStep)
 {
     const std::string before = Run({"--select", "W-2"});
