@@ -308,6 +308,7 @@ bool SyncData(const API_Guid& elemGuid, const SyncSettings& syncSettings, GS::Ar
     }
 
     GS::Array<WriteData> records;
+    records.EnsureCapacity(definitions.GetSize());
     ParamDictByElement readRequests;
     bool hasSub = false;
     for (const API_PropertyDefinition& definition : definitions)
@@ -338,7 +339,10 @@ void GroupWriteData(const GS::Array<API_Guid>& related, GS::Array<WriteData>& re
                     ParamDictByElement& readRequests)
 {
     for (WriteData& record : records) {
-        if (!record.toSub && !record.fromSub) AddWriteData(record, writeGroups, readRequests);
+        if (!record.toSub && !record.fromSub) {
+            AddWriteData(std::move(record), writeGroups, readRequests);  // records are cleared after
+            continue;
+        }
         if (related.IsEmpty()) continue;
         if (record.fromSub) {
             record.fromSub = false;
@@ -357,16 +361,18 @@ void GroupWriteData(const GS::Array<API_Guid>& related, GS::Array<WriteData>& re
     }
 }
 
-void AddWriteData(const WriteData& record, WriteGroups& writeGroups, ParamDictByElement& readRequests)
+void AddWriteData(WriteData record, WriteGroups& writeGroups, ParamDictByElement& readRequests)
 {
+    RequestRead(record.paramFrom, record.guidFrom, readRequests);
+    RequestRead(record.paramTo, record.guidTo, readRequests);
     GS::Array<WriteData>* group = writeGroups.GetPtr(record.guidTo);
     if (group == nullptr) {
         writeGroups.Add(record.guidTo, GS::Array<WriteData>());
         group = writeGroups.GetPtr(record.guidTo);
+        // A record is large; an element's rules are few, so room for them up front saves regrowing.
+        group->EnsureCapacity(16);
     }
-    group->Push(record);
-    RequestRead(record.paramFrom, record.guidFrom, readRequests);
-    RequestRead(record.paramTo, record.guidTo, readRequests);
+    group->Push(std::move(record));
 }
 
 bool FindWrittenPropertyInExpression(const GS::UniString& expression, const WrittenProperties& writtenProperties,

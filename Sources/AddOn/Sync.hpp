@@ -47,7 +47,7 @@ bool SyncData(const API_Guid& elemGuid, const SyncSettings& syncSettings, GS::Ar
 void GroupWriteData(const GS::Array<API_Guid>& related, GS::Array<WriteData>& records, WriteGroups& writeGroups,
                     ParamDictByElement& readRequests);
 // Files a copy of the record; a value already registered for reading is kept.
-void AddWriteData(const WriteData& record, WriteGroups& writeGroups, ParamDictByElement& readRequests);
+void AddWriteData(WriteData record, WriteGroups& writeGroups, ParamDictByElement& readRequests);
 // Whether a value read is an expression of a property written in this call, which the host
 // computes anew only after the write.
 bool NeedResync(const ParamDictByElement& readRequests, const WrittenProperties& writtenProperties);

@@ -4,6 +4,7 @@
 #include "HostMonitoring.hpp"
 #include "HostState.hpp"
 #include "Project.hpp"
+#include "ElementIndex.hpp"
 
 namespace HostImpl {
 
@@ -72,6 +73,7 @@ GSErrCode EditElement(const API_Guid& guid, const std::function<void(Model::Elem
     Model::Element* element = Model::FindElement(GetProject(), guid);
     if (element == nullptr) return APIERR_BADID;
     edit(*element);
+    HostImpl::NoteProjectChange();
     return SendElementEvent(APINotifyElement_Change, guid);
 }
 

@@ -22,6 +22,7 @@
 #include "ProjectFileUnits.hpp"
 #include "ProjectFileWorkspace.hpp"
 #include "ProjectModel.hpp"
+#include "ElementIndex.hpp"
 
 namespace Host {
 
@@ -666,6 +667,7 @@ bool LoadProjectText(const std::string& json, const std::string& sourceName, std
     try {
         Model::Project project = ReadProject(JsonNode(document, "$"));
         GetProject() = std::move(project);
+        HostImpl::NoteProjectChange();
     } catch (const JsonReadError& e) {
         if (error != nullptr) *error = sourceName + ": " + e.path + ": " + e.message;
         return false;

@@ -7,6 +7,7 @@
 
 #include "HostCallState.hpp"
 #include "Project.hpp"
+#include "ElementIndex.hpp"
 
 namespace Host {
 namespace Model {
@@ -544,6 +545,7 @@ Model::Project& GetProject()
 void ResetProject()
 {
     GetProject() = Model::Project();
+    HostImpl::NoteProjectChange();
     // Faults set for a test belong to the project it ran on.
     HostImpl::ResetHostCalls();
 }

@@ -6,13 +6,17 @@
 #include "HostState.hpp"
 #include "Project.hpp"
 #include "ProjectModel.hpp"
+#include "ElementIndex.hpp"
 
 namespace {
 
 bool OwnsParts(const Host::Model::Element& element)
 {
-    for (const auto& entry : Host::GetProject().elements)
-        if (entry.value.owner == element.guid && HostImpl::IsPartType(entry.value.type)) return true;
+    const Host::Model::Project& project = Host::GetProject();
+    for (const API_Guid& guid : HostImpl::OwnedElements(project, element.guid)) {
+        const Host::Model::Element* part = Host::Model::FindElement(project, guid);
+        if (part != nullptr && HostImpl::IsPartType(part->type)) return true;
+    }
     return false;
 }
 

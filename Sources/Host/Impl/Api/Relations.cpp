@@ -5,6 +5,7 @@
 #include "HostCallState.hpp"
 #include "Project.hpp"
 #include "ProjectModel.hpp"
+#include "ElementIndex.hpp"
 
 namespace {
 
@@ -41,9 +42,10 @@ GSErrCode ACAPI_Element_GetConnectedElements(const API_Guid& guid, const API_Ele
     if (connectedElements == nullptr) return APIERR_BADPARS;
     const Host::Model::Project& project = Host::GetProject();
     if (Host::Model::FindElement(project, guid) == nullptr) return APIERR_BADID;
-    for (const auto& entry : project.elements) {
-        const Element& e = entry.value;
-        if (e.owner != guid || e.type != connectedElemType.typeID) continue;
+    for (const API_Guid& owned : HostImpl::OwnedElements(project, guid)) {
+        const Element* found = Host::Model::FindElement(project, owned);
+        if (found == nullptr || found->type != connectedElemType.typeID) continue;
+        const Element& e = *found;
         if (!HostImpl::PassesFilter(project, e, filterBits, connectedElemType.variationID)) continue;
         connectedElements->Push(e.guid);
     }

@@ -4,6 +4,7 @@
 #include "HostState.hpp"
 #include "HostUndo.hpp"
 #include "Project.hpp"
+#include "ElementIndex.hpp"
 
 namespace {
 
@@ -31,6 +32,7 @@ GSErrCode ACAPI_CallUndoableCommand(const GS::UniString& undoString, const std::
     }
     if (err != NoError) {
         Host::GetProject() = std::move(before);
+        HostImpl::NoteProjectChange();
         return err;
     }
     if (outermost) HostImpl::State().undoSteps.push_back({undoString, std::move(before)});
@@ -42,7 +44,10 @@ namespace HostImpl {
 GSErrCode CheckWriteScope(const char* call)
 {
     HostState& state = State();
-    if (state.undoDepth > 0 || state.notificationDepth > 0) return NoError;
+    if (state.undoDepth > 0 || state.notificationDepth > 0) {
+        NoteProjectChange();
+        return NoError;
+    }
     ++state.refusedWrites[call];
     return APIERR_NEEDSUNDOSCOPE;
 }
@@ -63,6 +68,7 @@ bool UndoLastStep()
     std::vector<HostImpl::UndoStep>& steps = HostImpl::State().undoSteps;
     if (steps.empty()) return false;
     GetProject() = std::move(steps.back().before);
+    HostImpl::NoteProjectChange();
     steps.pop_back();
     return true;
 }

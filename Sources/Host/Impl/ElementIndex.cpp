@@ -1,0 +1,48 @@
+#include "ElementIndex.hpp"
+
+#include <unordered_map>
+
+namespace HostImpl {
+
+namespace {
+
+struct OwnerIndex {
+    UInt64 generation = 0;
+    const void* table = nullptr;
+    USize elementCount = 0;
+    bool built = false;
+    std::unordered_map<API_Guid, GS::Array<API_Guid>> owned;
+};
+
+UInt64 g_generation = 0;
+
+OwnerIndex& Index()
+{
+    static OwnerIndex index;
+    return index;
+}
+
+}  // namespace
+
+void NoteProjectChange() { ++g_generation; }
+
+const GS::Array<API_Guid>& OwnedElements(const Host::Model::Project& project, const API_Guid& owner)
+{
+    static const GS::Array<API_Guid> none;
+    OwnerIndex& index = Index();
+    // Tests may add or remove elements on the model directly; the count catches that.
+    if (!index.built || index.generation != g_generation || index.table != &project.elements ||
+        index.elementCount != project.elements.GetSize()) {
+        index.owned.clear();
+        for (const auto& entry : project.elements)
+            if (entry.value.owner != APINULLGuid) index.owned[entry.value.owner].Push(entry.key);
+        index.generation = g_generation;
+        index.table = &project.elements;
+        index.elementCount = project.elements.GetSize();
+        index.built = true;
+    }
+    const auto found = index.owned.find(owner);
+    return found == index.owned.end() ? none : found->second;
+}
+
+}  // namespace HostImpl
