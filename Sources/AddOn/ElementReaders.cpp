@@ -100,7 +100,8 @@ bool AddPropertyValuesToParamDict(ParamDict& dict, const GS::Array<API_Property>
         } else if (elemGuid != APINULLGuid) {
             value.fromGuid = elemGuid;
         }
-        dict.Put(value.rawName, value);
+        const GS::UniString key = value.rawName;
+        dict.Put(key, std::move(value));
         put = true;
     }
     return put;

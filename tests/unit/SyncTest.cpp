@@ -284,9 +284,11 @@ TEST_F(SyncTest, SubElementRecordsBindToRelatedElements)
                 EXPECT_TRUE(reads.ContainsKey(w.guidTo) && reads[w.guidTo].ContainsKey("{@property:s/b}"));
                 EXPECT_TRUE(reads.ContainsKey(w.guidFrom) && reads[w.guidFrom].ContainsKey("{@gdl:a}"));
             }
-        if (c.fromSub && !c.related.IsEmpty())
-            for (const WriteData& w : groups.ContainsKey(self) ? groups[self] : groups[r1])
+        if (c.fromSub && !c.related.IsEmpty()) {
+            for (const WriteData& w : groups.ContainsKey(self) ? groups[self] : groups[r1]) {
                 EXPECT_EQ(w.guidFrom, r1);
+            }
+        }
     }
 }
 
@@ -333,7 +335,9 @@ TEST_F(SyncTest, ExpressionsNamingAWrittenProperty)
         API_Guid guid;
         EXPECT_EQ(FindWrittenPropertyInExpression(c.expression.c_str(), writtenProperties, guid), c.found)
             << c.expression;
-        if (c.found) EXPECT_EQ(guid, written);
+        if (c.found) {
+            EXPECT_EQ(guid, written);
+        }
     }
     ParamDictByElement reads;
     EXPECT_FALSE(NeedResync(reads, writtenProperties));

@@ -29,5 +29,15 @@ API_Guid APIGuidFromString(const GS::UniString& text);
 
 template <>
 struct std::hash<API_Guid> {
-    std::size_t operator()(const API_Guid& g) const { return APIGuid2GSGuid(g).Hash(); }
+    // Straight from the fields: lookups by GUID are everywhere.
+    std::size_t operator()(const API_Guid& g) const
+    {
+        std::size_t h = static_cast<std::size_t>(g.time_low) * 0x9E3779B97F4A7C15ull;
+        h ^= (static_cast<std::size_t>(g.time_mid) << 16 | g.time_hi_and_version) + 0x9E3779B97F4A7C15ull + (h << 6) +
+             (h >> 2);
+        std::size_t tail = static_cast<std::size_t>(g.clock_seq_hi_and_reserved) << 8 | g.clock_seq_low;
+        for (const UChar byte : g.node) tail = tail << 8 | byte;
+        h ^= tail + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        return h;
+    }
 };

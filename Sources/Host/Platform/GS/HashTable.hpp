@@ -44,6 +44,22 @@ public:
         }
         Add(key, value);
     }
+    bool Add(const K& key, V&& value)
+    {
+        if (ContainsKey(key)) return false;
+        index_.emplace(key, pairs_.size());
+        pairs_.push_back(Pair{key, std::move(value)});
+        return true;
+    }
+    void Put(const K& key, V&& value)
+    {
+        auto it = index_.find(key);
+        if (it != index_.end()) {
+            pairs_[it->second].value = std::move(value);
+            return;
+        }
+        Add(key, std::move(value));
+    }
 
     V& Get(const K& key)
     {
