@@ -369,8 +369,6 @@ void AddWriteData(WriteData record, WriteGroups& writeGroups, ParamDictByElement
     if (group == nullptr) {
         writeGroups.Add(record.guidTo, GS::Array<WriteData>());
         group = writeGroups.GetPtr(record.guidTo);
-        // A record is large; an element's rules are few, so room for them up front saves regrowing.
-        group->EnsureCapacity(16);
     }
     group->Push(std::move(record));
 }

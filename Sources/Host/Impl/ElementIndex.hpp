@@ -6,7 +6,9 @@
 
 namespace HostImpl {
 
-// Every write, load, reset and undo calls this; the index is built again on its next use.
+// Loads, resets, undo, rollbacks and user edits call this, and so must any call that creates or
+// deletes elements or changes an owner; the index is built again on its next use. Ordinary
+// writes leave owners alone and do not, so a sync run's writes never rebuild it.
 void NoteProjectChange();
 
 // The elements whose owner is the element, in the element table's order.

@@ -7,6 +7,7 @@
 #include "LibraryPartsImpl.hpp"
 #include "Project.hpp"
 #include "ProjectModel.hpp"
+#include "ElementIndex.hpp"
 
 namespace {
 
@@ -41,9 +42,11 @@ void FillSegments(const Host::Model::Element& element, UInt64 mask, API_ElementM
     const bool columns = element.type == API_ColumnID && (mask & APIMemoMask_ColumnSegment) != 0;
     const bool beams = element.type == API_BeamID && (mask & APIMemoMask_BeamSegment) != 0;
     if (!columns && !beams) return;
-    for (const auto& entry : Host::GetProject().elements) {
-        const Host::Model::Element& e = entry.value;
-        if (e.owner != element.guid) continue;
+    const Host::Model::Project& project = Host::GetProject();
+    for (const API_Guid& owned : HostImpl::OwnedElements(project, element.guid)) {
+        const Host::Model::Element* part = Host::Model::FindElement(project, owned);
+        if (part == nullptr) continue;
+        const Host::Model::Element& e = *part;
         API_Elem_Head head;
         head.guid = e.guid;
         ACAPI_Element_GetHeader(&head);

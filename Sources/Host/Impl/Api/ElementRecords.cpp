@@ -6,6 +6,7 @@
 #include "HostCallState.hpp"
 #include "HostState.hpp"
 #include "Project.hpp"
+#include "ElementIndex.hpp"
 
 namespace {
 
@@ -18,8 +19,11 @@ bool IsCurtainWallPartType(API_ElemTypeID type)
 
 bool HasCurtainWallParts(const Element& curtainWall)
 {
-    for (const auto& entry : Host::GetProject().elements)
-        if (entry.value.owner == curtainWall.guid && IsCurtainWallPartType(entry.value.type)) return true;
+    const Host::Model::Project& project = Host::GetProject();
+    for (const API_Guid& guid : HostImpl::OwnedElements(project, curtainWall.guid)) {
+        const Element* part = Host::Model::FindElement(project, guid);
+        if (part != nullptr && IsCurtainWallPartType(part->type)) return true;
+    }
     return false;
 }
 
@@ -39,9 +43,12 @@ API_Coord PositionAt(const Element& e, UIndex index)
 
 UInt32 CountOwned(const Element& owner, API_ElemTypeID type)
 {
+    const Host::Model::Project& project = Host::GetProject();
     UInt32 count = 0;
-    for (const auto& entry : Host::GetProject().elements)
-        if (entry.value.owner == owner.guid && entry.value.type == type) ++count;
+    for (const API_Guid& guid : HostImpl::OwnedElements(project, owner.guid)) {
+        const Element* part = Host::Model::FindElement(project, guid);
+        if (part != nullptr && part->type == type) ++count;
+    }
     return count;
 }
 

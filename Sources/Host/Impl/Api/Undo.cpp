@@ -44,10 +44,7 @@ namespace HostImpl {
 GSErrCode CheckWriteScope(const char* call)
 {
     HostState& state = State();
-    if (state.undoDepth > 0 || state.notificationDepth > 0) {
-        NoteProjectChange();
-        return NoError;
-    }
+    if (state.undoDepth > 0 || state.notificationDepth > 0) return NoError;
     ++state.refusedWrites[call];
     return APIERR_NEEDSUNDOSCOPE;
 }
