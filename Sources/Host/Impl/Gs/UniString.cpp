@@ -42,69 +42,70 @@ bool IsBlank(UniChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u
 
 }  // namespace
 
-UniString::UniString(const char* utf8) : text_(utf8 == nullptr ? std::u16string() : IcuText::FromUtf8(utf8, std::strlen(utf8))) {}
+UniString::UniString(const char* utf8) { if (utf8 != nullptr && *utf8 != 0) Set(IcuText::FromUtf8(utf8, std::strlen(utf8))); }
 
 UniString::UniString(const char* text, GSCharCode charCode)
 {
     if (text == nullptr) return;
     UniString converted;
-    if (ConvertFromCodePage(std::string(text), charCode, &converted)) text_ = converted.text_;
+    if (ConvertFromCodePage(std::string(text), charCode, &converted)) *this = converted;
 }
 
-UniString::UniString(const std::string& utf8) : text_(IcuText::FromUtf8(utf8.data(), utf8.size())) {}
-UniString::UniString(const UniChar* text) : text_(text == nullptr ? std::u16string() : std::u16string(text)) {}
-UniString::UniString(const UniChar* text, USize length) : text_(text, length) {}
-UniString::UniString(const std::u16string& text) : text_(text) {}
-UniString::UniString(USize count, UniChar c) : text_(count, c) {}
+UniString::UniString(const std::string& utf8) { Set(IcuText::FromUtf8(utf8.data(), utf8.size())); }
+UniString::UniString(const UniChar* text) { if (text != nullptr) Set(std::u16string(text)); }
+UniString::UniString(const UniChar* text, USize length) { Set(std::u16string(text, length)); }
+UniString::UniString(const std::u16string& text) { Set(std::u16string(text)); }
+UniString::UniString(std::u16string&& text) { Set(std::move(text)); }
+UniString::UniString(USize count, UniChar c) { Set(std::u16string(count, c)); }
 
 bool UniString::IsEqual(const UniString& other, CaseComparison cs) const { return Compare(other, cs) == 0; }
 
 int UniString::Compare(const UniString& other, CaseComparison cs) const
 {
-    if (cs == CaseSensitive) return text_.compare(other.text_);
-    return ToLowerCase().text_.compare(other.ToLowerCase().text_);
+    if (cs == CaseSensitive) return Str().compare(other.Str());
+    return ToLowerCase().Str().compare(other.ToLowerCase().Str());
 }
 
 bool UniString::Contains(const UniString& part, CaseComparison cs) const
 {
-    if (cs == CaseSensitive) return text_.find(part.text_) != std::u16string::npos;
-    return ToLowerCase().text_.find(part.ToLowerCase().text_) != std::u16string::npos;
+    if (cs == CaseSensitive) return Str().find(part.Str()) != std::u16string::npos;
+    return ToLowerCase().Str().find(part.ToLowerCase().Str()) != std::u16string::npos;
 }
 
 bool UniString::BeginsWith(const UniString& prefix) const
 {
-    return text_.size() >= prefix.text_.size() && text_.compare(0, prefix.text_.size(), prefix.text_) == 0;
+    return Str().size() >= prefix.Str().size() && Str().compare(0, prefix.Str().size(), prefix.Str()) == 0;
 }
 
 bool UniString::EndsWith(const UniString& suffix) const
 {
-    return text_.size() >= suffix.text_.size() &&
-           text_.compare(text_.size() - suffix.text_.size(), suffix.text_.size(), suffix.text_) == 0;
+    return Str().size() >= suffix.Str().size() &&
+           Str().compare(Str().size() - suffix.Str().size(), suffix.Str().size(), suffix.Str()) == 0;
 }
 
 UIndex UniString::FindFirst(const UniString& part, UIndex from) const
 {
-    if (from > text_.size()) return MaxUIndex;
-    const auto at = text_.find(part.text_, from);
+    if (from > Str().size()) return MaxUIndex;
+    const auto at = Str().find(part.Str(), from);
     return at == std::u16string::npos ? MaxUIndex : at;
 }
 
 UIndex UniString::FindFirst(UniChar c, UIndex from) const
 {
-    if (from > text_.size()) return MaxUIndex;
-    const auto at = text_.find(c, from);
+    if (from > Str().size()) return MaxUIndex;
+    const auto at = Str().find(c, from);
     return at == std::u16string::npos ? MaxUIndex : at;
 }
 
 UIndex UniString::FindLast(const UniString& part) const
 {
-    const auto at = text_.rfind(part.text_);
+    const auto at = Str().rfind(part.Str());
     return at == std::u16string::npos ? MaxUIndex : at;
 }
 
 UIndex UniString::FindLast(UniChar c) const
 {
-    const auto at = text_.rfind(c);
+    const auto at = Str().rfind(c);
     return at == std::u16string::npos ? MaxUIndex : at;
 }
 
@@ -112,78 +113,108 @@ USize UniString::Count(const UniString& part) const
 {
     if (part.IsEmpty()) return 0;
     USize n = 0;
-    for (auto at = text_.find(part.text_); at != std::u16string::npos; at = text_.find(part.text_, at + part.text_.size()))
+    for (auto at = Str().find(part.Str()); at != std::u16string::npos; at = Str().find(part.Str(), at + part.Str().size()))
         ++n;
     return n;
 }
 
 UniString UniString::GetSubstring(UIndex from, USize length) const
 {
-    if (from >= text_.size()) return UniString();
-    return UniString(text_.substr(from, length));
+    if (from >= Str().size()) return UniString();
+    return UniString(Str().substr(from, length));
 }
 
 UniString UniString::GetSuffix(USize length) const
 {
-    if (length >= text_.size()) return *this;
-    return UniString(text_.substr(text_.size() - length));
+    if (length >= Str().size()) return *this;
+    return UniString(Str().substr(Str().size() - length));
 }
 
 USize UniString::ReplaceAll(const UniString& from, const UniString& to)
 {
     if (from.IsEmpty()) return 0;
+    const std::u16string& text = Str();
     USize n = 0;
     std::u16string out;
     std::size_t pos = 0;
-    for (auto at = text_.find(from.text_); at != std::u16string::npos; at = text_.find(from.text_, pos)) {
-        out.append(text_, pos, at - pos);
-        out += to.text_;
-        pos = at + from.text_.size();
+    for (auto at = text.find(from.Str()); at != std::u16string::npos; at = text.find(from.Str(), pos)) {
+        out.append(text, pos, at - pos);
+        out += to.Str();
+        pos = at + from.Str().size();
         ++n;
     }
-    out.append(text_, pos, std::u16string::npos);
-    text_ = std::move(out);
+    if (n == 0) return 0;
+    out.append(text, pos, std::u16string::npos);
+    Set(std::move(out));
     return n;
 }
 
 USize UniString::ReplaceFirst(const UniString& from, const UniString& to)
 {
     if (from.IsEmpty()) return 0;
-    const auto at = text_.find(from.text_);
+    const auto at = Str().find(from.Str());
     if (at == std::u16string::npos) return 0;
-    text_.replace(at, from.text_.size(), to.text_);
+    Mut().replace(at, from.Str().size(), to.Str());
     return 1;
 }
 
 USize UniString::DeleteAll(UniChar c)
 {
-    const USize before = text_.size();
-    text_.erase(std::remove(text_.begin(), text_.end(), c), text_.end());
-    return before - text_.size();
+    if (!Contains(c)) return 0;
+    std::u16string& text = Mut();
+    const USize before = text.size();
+    text.erase(std::remove(text.begin(), text.end(), c), text.end());
+    return before - text.size();
 }
 
 void UniString::Delete(UIndex from, USize length)
 {
-    if (from >= text_.size()) return;
-    text_.erase(from, length);
+    if (from >= Str().size() || length == 0) return;
+    Mut().erase(from, length);
 }
 
 void UniString::Insert(UIndex at, const UniString& part)
 {
-    if (at > text_.size()) at = text_.size();
-    text_.insert(at, part.text_);
+    if (part.IsEmpty()) return;
+    if (at > Str().size()) at = Str().size();
+    Mut().insert(at, part.Str());
+}
+
+void UniString::SetLength(USize length)
+{
+    if (length != Str().size()) Mut().resize(length);
+}
+
+UniChar& UniString::operator[](UIndex i) { return Mut()[i]; }
+
+UniString& UniString::operator+=(const UniString& other)
+{
+    if (other.IsEmpty()) return *this;
+    if (IsEmpty()) return *this = other;
+    Mut() += other.Str();
+    return *this;
+}
+
+UniString& UniString::operator+=(UniChar c)
+{
+    Mut() += c;
+    return *this;
 }
 
 void UniString::TrimLeft()
 {
+    const std::u16string& text = Str();
     std::size_t i = 0;
-    while (i < text_.size() && IsBlank(text_[i])) ++i;
-    text_.erase(0, i);
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    if (i > 0) Mut().erase(0, i);
 }
 
 void UniString::TrimRight()
 {
-    while (!text_.empty() && IsBlank(text_.back())) text_.pop_back();
+    const std::u16string& text = Str();
+    std::size_t n = text.size();
+    while (n > 0 && IsBlank(text[n - 1])) --n;
+    SetLength(n);
 }
 
 void UniString::Trim()
@@ -194,15 +225,44 @@ void UniString::Trim()
 
 void UniString::Trim(UniChar c)
 {
-    while (!text_.empty() && text_.back() == c) text_.pop_back();
+    const std::u16string& text = Str();
+    std::size_t n = text.size();
+    while (n > 0 && text[n - 1] == c) --n;
     std::size_t i = 0;
-    while (i < text_.size() && text_[i] == c) ++i;
-    text_.erase(0, i);
+    while (i < n && text[i] == c) ++i;
+    if (i == 0 && n == text.size()) return;
+    Set(text.substr(i, n - i));
 }
 
-void UniString::SetToLowerCase() { text_ = IcuText::ToLower(text_); }
+void UniString::SetToLowerCase()
+{
+    if (!IsEmpty()) Set(IcuText::ToLower(Str()));
+}
 
-void UniString::SetToUpperCase() { text_ = IcuText::ToUpper(text_); }
+void UniString::SetToUpperCase()
+{
+    if (!IsEmpty()) Set(IcuText::ToUpper(Str()));
+}
+
+
+std::u16string& UniString::Mut()
+{
+    if (!text_)
+        text_ = std::make_shared<std::u16string>();
+    else if (text_.use_count() > 1)
+        text_ = std::make_shared<std::u16string>(*text_);
+    return *text_;
+}
+
+void UniString::Set(std::u16string&& text)
+{
+    if (text.empty())
+        text_.reset();
+    else if (text_ && text_.use_count() == 1)
+        *text_ = std::move(text);
+    else
+        text_ = std::make_shared<std::u16string>(std::move(text));
+}
 
 UniString UniString::ToLowerCase() const
 {
@@ -222,7 +282,7 @@ USize UniString::Split(const UniString& delimiters, Array<UniString>* parts) con
 {
     USize n = 0;
     std::u16string current;
-    for (UniChar c : text_) {
+    for (UniChar c : Str()) {
         if (delimiters.Contains(c)) {
             parts->Push(UniString(current));
             current.clear();
@@ -235,7 +295,7 @@ USize UniString::Split(const UniString& delimiters, Array<UniString>* parts) con
     return n + 1;
 }
 
-std::string UniString::ToUtf8() const { return IcuText::ToUtf8(text_); }
+std::string UniString::ToUtf8() const { return IcuText::ToUtf8(Str()); }
 
 UniString::CStr UniString::ToCStr(UIndex from, USize length, GSCharCode charCode) const
 {

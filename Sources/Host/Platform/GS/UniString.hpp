@@ -1,6 +1,7 @@
 #pragma once
 // UTF-16 text as the host keeps it; case mapping and code pages go through ICU.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "GS/Types.hpp"
@@ -72,24 +73,25 @@ public:
     UniString(const UniChar* text);       // NOLINT
     UniString(const UniChar* text, USize length);
     UniString(const std::u16string& text);  // NOLINT
+    UniString(std::u16string&& text);       // NOLINT
     UniString(USize count, UniChar c);
 
-    USize GetLength() const { return text_.size(); }
-    bool IsEmpty() const { return text_.empty(); }
-    void Clear() { text_.clear(); }
+    USize GetLength() const { return Str().size(); }
+    bool IsEmpty() const { return Str().empty(); }
+    void Clear() { text_.reset(); }
 
-    UniChar operator[](UIndex i) const { return text_[i]; }
-    UniChar& operator[](UIndex i) { return text_[i]; }
-    UniChar GetLast() const { return text_.empty() ? UniChar(0) : text_.back(); }
+    UniChar operator[](UIndex i) const { return Str()[i]; }
+    UniChar& operator[](UIndex i);
+    UniChar GetLast() const { return IsEmpty() ? UniChar(0) : Str().back(); }
 
-    UniString& operator+=(const UniString& other) { text_ += other.text_; return *this; }
-    UniString& operator+=(UniChar c) { text_ += c; return *this; }
+    UniString& operator+=(const UniString& other);
+    UniString& operator+=(UniChar c);
     UniString& operator+=(const char* utf8) { return *this += UniString(utf8); }
     UniString& Append(const UniString& other) { return *this += other; }
 
-    bool operator==(const UniString& other) const { return text_ == other.text_; }
-    bool operator!=(const UniString& other) const { return text_ != other.text_; }
-    bool operator<(const UniString& other) const { return text_ < other.text_; }
+    bool operator==(const UniString& other) const { return text_ == other.text_ || Str() == other.Str(); }
+    bool operator!=(const UniString& other) const { return !(*this == other); }
+    bool operator<(const UniString& other) const { return Str() < other.Str(); }
     bool operator==(const char* utf8) const { return *this == UniString(utf8); }
     bool operator!=(const char* utf8) const { return !(*this == utf8); }
 
@@ -98,7 +100,7 @@ public:
     int Compare(const UniString& other, CaseComparison cs = CaseSensitive) const;
 
     bool Contains(const UniString& part, CaseComparison cs = CaseSensitive) const;
-    bool Contains(UniChar c) const { return text_.find(c) != std::u16string::npos; }
+    bool Contains(UniChar c) const { return Str().find(c) != std::u16string::npos; }
     bool BeginsWith(const UniString& prefix) const;
     bool EndsWith(const UniString& suffix) const;
     // MaxUIndex when absent.
@@ -119,7 +121,7 @@ public:
     USize DeleteAll(const UniString& part) { return ReplaceAll(part, UniString()); }
     void Delete(UIndex from, USize length = 1);
     void Insert(UIndex at, const UniString& part);
-    void SetLength(USize length) { text_.resize(length); }
+    void SetLength(USize length);
 
     // Trimming removes blanks, tabs and line ends.
     void Trim();
@@ -138,19 +140,29 @@ public:
     std::string ToUtf8() const;
     CStr ToCStr() const { return CStr(ToUtf8()); }
     CStr ToCStr(UIndex from, USize length, GSCharCode charCode) const;
-    const std::u16string& ToU16() const { return text_; }
-    const UniChar* ToUStr() const { return text_.c_str(); }
+    const std::u16string& ToU16() const { return Str(); }
+    const UniChar* ToUStr() const { return Str().c_str(); }
 
     // printf formatting; "%s" takes a UTF-8 char*, "%T" is not supported: pass ToCStr().Get().
     static UniString Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-    std::size_t Hash() const { return std::hash<std::u16string>()(text_); }
+    std::size_t Hash() const { return std::hash<std::u16string>()(Str()); }
 
-    auto begin() const { return text_.begin(); }
-    auto end() const { return text_.end(); }
+    auto begin() const { return Str().begin(); }
+    auto end() const { return Str().end(); }
 
 private:
-    std::u16string text_;
+    const std::u16string& Str() const { return text_ ? *text_ : EmptyText(); }
+    static const std::u16string& EmptyText()
+    {
+        static const std::u16string empty;
+        return empty;
+    }
+    std::u16string& Mut();  // this copy's own text, copied out of a shared one first
+    void Set(std::u16string&& text);
+
+    // Copies share one text until one of them changes it; empty texts hold nothing.
+    std::shared_ptr<std::u16string> text_;
 };
 
 inline UniString operator+(UniString a, const UniString& b) { return a += b; }
