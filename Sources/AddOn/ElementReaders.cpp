@@ -84,13 +84,18 @@ bool AddPropertyValuesToParamDict(ParamDict& dict, const GS::Array<API_Property>
     bool put = false;
     for (const API_Property& property : properties) {
         ParamValue value;
-        SetRawNameFromPropertyDefinition(value, property.definition);
-        const ParamValue* requested = dict.GetPtr(value.rawName);
-        if (requested == nullptr && !ParamDictHasBaseKey(dict, value.rawName)) continue;
-        // The format a rule asked for survives the conversion.
-        if (requested != nullptr && !requested->val.formatstring.isEmpty)
+        const PreparedProperty* prepared = PrepareProperty(property.definition, value);
+        const GS::UniString& askedKey = prepared != nullptr ? prepared->key : value.rawName;
+        const ParamValue* requested = dict.GetPtr(askedKey);
+        if (requested == nullptr && !ParamDictHasBaseKey(dict, askedKey)) continue;
+        if (prepared != nullptr) TakePrepared(value, *prepared);
+        // The format a rule asked for survives the conversion, unless the description fixes one.
+        const bool descriptionGivesFormat = prepared != nullptr && prepared->descriptionGivesFormat;
+        if (requested != nullptr && !requested->val.formatstring.isEmpty && !descriptionGivesFormat)
             value.val.formatstring = requested->val.formatstring;
-        if (!ConvertToParamValue(value, property)) continue;
+        const bool converted =
+            prepared != nullptr ? ConvertPropertyContent(value, property) : ConvertToParamValue(value, property);
+        if (!converted) continue;
         if (requested != nullptr) {
             TakeClassificationItem(value);
             value.fromGuid = requested->fromGuid;

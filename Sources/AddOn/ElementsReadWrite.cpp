@@ -115,13 +115,16 @@ void ElementsReadWithComponents(ParamDictByElement& dicts, CompositeTablesByElem
     }
 }
 
-GS::Array<API_Guid> ElementsWrite(ParamDictByElement& queue)
+GS::Array<API_Guid> ElementsWrite(ParamDictByElement& queue, GS::HashSet<API_Guid>* reported)
 {
     GS::Array<API_Guid> classified;
     if (queue.IsEmpty()) return classified;
     const bool switchBack = SuspendGroups();
-    for (auto& entry : queue)
+    for (auto& entry : queue) {
+        const UInt64 linesBefore = ReportedLineCount();
         if (WriteElementValues(entry.key, entry.value)) classified.Push(entry.key);
+        if (reported != nullptr && ReportedLineCount() != linesBefore) reported->Add(entry.key);
+    }
     if (switchBack) ACAPI_Element_Tool({}, APITool_SuspendGroups, nullptr);
     return classified;
 }

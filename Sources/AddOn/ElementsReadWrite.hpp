@@ -3,6 +3,7 @@
 // once, and writing a write queue through one writer per source kind.
 #include "API/APIGuid.hpp"
 #include "GS/Array.hpp"
+#include "GS/HashSet.hpp"
 #include "GS/HashTable.hpp"
 #include "ListData.hpp"
 #include "ParamValue.hpp"
@@ -22,8 +23,9 @@ void ElementsReadWithComponents(ParamDictByElement& dicts, CompositeTablesByElem
 
 // Writes every element's values with groups suspended for the whole queue; the elements that
 // were given a classification item. Must run inside an undoable command or a notification
-// handler, as the host refuses writes elsewhere.
-GS::Array<API_Guid> ElementsWrite(ParamDictByElement& queue);
+// handler, as the host refuses writes elsewhere. reported gains the elements whose writing wrote
+// a report line.
+GS::Array<API_Guid> ElementsWrite(ParamDictByElement& queue, GS::HashSet<API_Guid>* reported = nullptr);
 
 // Hands the valid values to their writers in the order property, GDL parameter, ID,
 // classification, attribute, coordinate. A value of kind 0 gets its kind from its key and

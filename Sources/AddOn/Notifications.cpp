@@ -14,6 +14,7 @@
 #include "RelatedElements.hpp"
 #include "Reporter.hpp"
 #include "Sync.hpp"
+#include "SyncMemo.hpp"
 #include "SyncSettings.hpp"
 #include "dialogs/BrowserPalette.hpp"
 #include "dialogs/RoomBookDG.hpp"
@@ -68,6 +69,7 @@ GSErrCode ProjectEventHandlerProc(API_NotifyEventID notifID, Int32)
         case APINotify_NewAndReset:
         case APINotify_Open:
             ResetElementEventTimes();
+            SyncMemo::Clear();
             result = ClearLegacyProjectPreferences();
             if (result != NoError)
                 report_error("ProjectEventHandlerProc", "ClearLegacyProjectPreferences err", result, APINULLGuid);
@@ -80,6 +82,7 @@ GSErrCode ProjectEventHandlerProc(API_NotifyEventID notifID, Int32)
         case APINotify_Close:
         case APINotify_Quit:
             ResetElementEventTimes();
+            SyncMemo::Clear();
             if (notifID == APINotify_Quit) {
                 RoomBookDG::DestroyInstance();
                 BrowserPalette::DestroyInstance();
@@ -89,6 +92,7 @@ GSErrCode ProjectEventHandlerProc(API_NotifyEventID notifID, Int32)
         case APINotify_ChangeFloor:
         case APINotify_ChangeLibrary:
         case APINotify_AllInputFinished:
+            if (notifID == APINotify_ChangeLibrary) SyncMemo::Clear();
             DimRoundAll(syncSettings, false);
             ResetElementEventTimes();
             break;

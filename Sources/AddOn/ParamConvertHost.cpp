@@ -15,6 +15,25 @@ namespace {
 
 const GS::UniString UndefinedValueText = "@Undefined Value@";
 const GS::UniString ThicknessKey = "{" + PropertyKey::BuildingMaterialTh + "}";
+const GS::UniString ConvertFunction = "ConvertToParamValue";
+const GS::UniString PropertyText = "свойство ";
+const GS::UniString RoundedPropertyText = "свойство после округления";
+const GS::UniString TextPropertyText = "строковое свойство ";
+
+const GS::UniString ClassTargetLower = "to{class:";
+const GS::UniString ClassTarget = "to{Class";
+const GS::UniString SyncNameKeyStart = "{" + PropertyKey::SyncName;
+const GS::UniString SyncNameKey = "{@property:sync_name0}";
+const GS::UniString SyncNameName = "Sync_name0";
+const GS::UniString BuildingMaterialWord = "buildingmaterial";
+const GS::UniString ComponentWord = "component";
+const GS::UniString BuildingMaterialDescription = "{@property:buildingmaterialproperties}";
+const GS::UniString MarkWord = "quill_mark";
+const GS::UniString MarkThickness = "quill_mark_th";
+const GS::UniString MarkUnits = "quill_mark_units";
+const GS::UniString MarkLayer = "quill_mark_layer_";
+const GS::UniString MarkKzap = "quill_mark_kzap";
+const GS::UniString SyncNameInName = "ync_name";
 
 // A text read as a number when it is one, else 1 for a non-empty text and 0 for an empty one.
 void ReadTextNumber(ParamValueData& v, const GS::UniString& text, const GS::UniString& funcName,
@@ -246,7 +265,122 @@ void GiveSingleValueType(API_Property& property)
         variant.type = property.definition.valueType;
 }
 
+// ---- definitions prepared once ----
+
+struct MemoEntry {
+    API_Guid groupGuid;
+    GS::UniString name;
+    GS::UniString description;
+    bool namedByGroup = false;
+    GS::UniString groupName;
+    PreparedProperty prepared;
+};
+
+// Far more definitions than a project holds; past it the memo starts over.
+constexpr USize MemoLimit = 10000;
+
+GS::HashTable<API_Guid, MemoEntry>& Memo()
+{
+    static GS::HashTable<API_Guid, MemoEntry> memo;
+    return memo;
+}
+
+// As GetPropertyFullName decides it: only the other names are built from their group's.
+bool NamedByGroup(const API_PropertyDefinition& definition)
+{
+    return definition.groupGuid != APINULLGuid && !definition.name.Contains(SyncNameInName) &&
+           BuiltInPropertyName(definition.guid).IsEmpty();
+}
+
+// What GetGroupFromCache gives without asking the host; nullptr when it would ask.
+const API_PropertyGroup* CachedGroup(const API_Guid& groupGuid)
+{
+    return PropertyCache::Instance().propertyGroups.GetPtr(groupGuid);
+}
+
+bool StillMatches(const MemoEntry& entry, const API_PropertyDefinition& definition)
+{
+    // Texts shared with the host's compare by address first.
+    if (entry.groupGuid != definition.groupGuid || entry.name != definition.name ||
+        entry.description != definition.description)
+        return false;
+    if (!entry.namedByGroup) return true;
+    const API_PropertyGroup* group = CachedGroup(definition.groupGuid);
+    return group != nullptr && group->name == entry.groupName;
+}
+
+// The part of a conversion the definition alone decides, after the key and name.
+void TagDefinitionValue(ParamValue& pvalue, const API_PropertyDefinition& definition)
+{
+    pvalue.fromProperty = true;
+    TagPropertyByDescription(pvalue, definition);
+    if (!pvalue.fromMaterialProperty) pvalue.fromPropertyDefinition = true;
+}
+
+// Key, name and tags of a value, from the memo when pvalue has neither key nor name.
+void NameAndTag(ParamValue& pvalue, const API_PropertyDefinition& definition)
+{
+    if (pvalue.rawName.IsEmpty() && pvalue.name.IsEmpty()) {
+        if (const PreparedProperty* prepared = PrepareProperty(definition, pvalue)) {
+            TakePrepared(pvalue, *prepared);
+            return;
+        }
+    } else if (pvalue.rawName.IsEmpty() || pvalue.name.IsEmpty()) {
+        SetRawNameFromPropertyDefinition(pvalue, definition);
+    }
+    TagDefinitionValue(pvalue, definition);
+}
+
 }  // namespace
+
+const PreparedProperty* PrepareProperty(const API_PropertyDefinition& definition, ParamValue& unnamed)
+{
+    GS::HashTable<API_Guid, MemoEntry>& memo = Memo();
+    const MemoEntry* known = memo.GetPtr(definition.guid);
+    if (known != nullptr && StillMatches(*known, definition)) return &known->prepared;
+
+    ParamValue named;
+    SetRawNameFromPropertyDefinition(named, definition);
+    MemoEntry entry;
+    entry.namedByGroup = NamedByGroup(definition);
+    const API_PropertyGroup* group = entry.namedByGroup ? CachedGroup(definition.groupGuid) : nullptr;
+    if (named.name.IsEmpty() || (entry.namedByGroup && group == nullptr)) {
+        unnamed.rawName = named.rawName;
+        unnamed.name = named.name;
+        if (!named.val.formatstring.isEmpty) unnamed.val.formatstring = named.val.formatstring;
+        return nullptr;
+    }
+    if (group != nullptr) entry.groupName = group->name;
+    entry.groupGuid = definition.groupGuid;
+    entry.name = definition.name;
+    entry.description = definition.description;
+
+    PreparedProperty& prepared = entry.prepared;
+    prepared.key = named.rawName;
+    prepared.keyGivesFormat = !named.val.formatstring.isEmpty;
+    prepared.value = named;
+    prepared.value.val.formatstring = FormatString();
+    TagDefinitionValue(prepared.value, definition);
+    prepared.descriptionGivesFormat = !prepared.value.val.formatstring.isEmpty;
+    if (!prepared.descriptionGivesFormat) prepared.value.val.formatstring = named.val.formatstring;
+
+    if (known == nullptr && memo.GetSize() >= MemoLimit) memo.Clear();
+    memo.Put(definition.guid, std::move(entry));
+    return &memo.Get(definition.guid).prepared;
+}
+
+void TakePrepared(ParamValue& pvalue, const PreparedProperty& prepared)
+{
+    const ParamValue& from = prepared.value;
+    pvalue.rawName = from.rawName;
+    pvalue.name = from.name;
+    if (prepared.keyGivesFormat || prepared.descriptionGivesFormat) pvalue.val.formatstring = from.val.formatstring;
+    pvalue.fromType = from.fromType;
+    pvalue.fromProperty = true;
+    pvalue.fromClassification = pvalue.fromClassification || from.fromClassification;
+    pvalue.fromMaterialProperty = pvalue.fromMaterialProperty || from.fromMaterialProperty;
+    if (!pvalue.fromMaterialProperty) pvalue.fromPropertyDefinition = true;
+}
 
 // ---- IFC values ----
 
@@ -331,16 +465,18 @@ bool ConvertToParamValue(ParamValue& pvalue, const API_IFCProperty& property)
 
 bool ConvertToParamValue(ParamValue& pvalue, const API_Property& property)
 {
+    NameAndTag(pvalue, property.definition);
+    return ConvertPropertyContent(pvalue, property);
+}
+
+bool ConvertPropertyContent(ParamValue& pvalue, const API_Property& property)
+{
     const API_PropertyDefinition& definition = property.definition;
-    if (pvalue.rawName.IsEmpty() || pvalue.name.IsEmpty()) SetRawNameFromPropertyDefinition(pvalue, definition);
     pvalue.isValid = property.status == API_Property_HasValue;
     const bool readDefault = property.isDefault && property.status == API_Property_NotEvaluated;
     const API_PropertyValue& value = readDefault ? definition.defaultValue.basicValue : property.value;
-    pvalue.fromProperty = true;
     pvalue.definition = definition;
     pvalue.property = property;
-    TagPropertyByDescription(pvalue, definition);
-    if (!pvalue.fromMaterialProperty) pvalue.fromPropertyDefinition = true;
     if (!pvalue.isValid && definition.guid == APINULLGuid) return false;
 
     ParamValueData& v = pvalue.val;
@@ -379,7 +515,7 @@ bool ConvertToParamValue(ParamValue& pvalue, const API_Property& property)
                 v.rawDoubleValue = Round5(v.rawDoubleValue / 1000.0);
                 v.doubleValue = Round5(v.doubleValue / 1000.0);
             }
-            v.intValue = DoubleToInt32Ceil(v.doubleValue, "ConvertToParamValue", "свойство " + pvalue.rawName);
+            v.intValue = DoubleToInt32Ceil(v.doubleValue, ConvertFunction, PropertyText + pvalue.rawName);
             v.boolValue = IsNonZero(v.doubleValue);
             v.type = API_PropertyRealValueType;
 
@@ -388,7 +524,7 @@ bool ConvertToParamValue(ParamValue& pvalue, const API_Property& property)
             if (const FormatString* unitFormat = cache.measureTypeFormats.GetPtr(measure)) {
                 if (!isThickness && unitFormat->useRounded && measure != API_PropertyLengthMeasureType) {
                     v.doubleValue = round_to_digits(v.doubleValue, unitFormat->decimals);
-                    v.intValue = DoubleToInt32(v.doubleValue, "ConvertToParamValue", "свойство после округления");
+                    v.intValue = DoubleToInt32(v.doubleValue, ConvertFunction, RoundedPropertyText);
                 }
                 if (v.formatstring.isEmpty) {
                     v.formatstring = ParseFormatString(unitFormat->formatText);
@@ -403,7 +539,7 @@ bool ConvertToParamValue(ParamValue& pvalue, const API_Property& property)
         case API_PropertyGuidValueType:
             v.type = API_PropertyStringValueType;
             v.boolValue = !v.uniStringValue.IsEmpty();
-            ReadTextNumber(v, v.uniStringValue, "ConvertToParamValue", "строковое свойство ");
+            ReadTextNumber(v, v.uniStringValue, ConvertFunction, TextPropertyText);
             v.rawDoubleValue = v.doubleValue;
             v.hasRawDouble = true;
             break;
@@ -427,10 +563,7 @@ bool ConvertToParamValue(ParamValue& pvalue, const API_Property& property)
 
 bool ConvertToParamValue(ParamValue& pvalue, const API_PropertyDefinition& definition)
 {
-    if (pvalue.rawName.IsEmpty() || pvalue.name.IsEmpty()) SetRawNameFromPropertyDefinition(pvalue, definition);
-    TagPropertyByDescription(pvalue, definition);
-    pvalue.fromProperty = true;
-    if (!pvalue.fromMaterialProperty) pvalue.fromPropertyDefinition = true;
+    NameAndTag(pvalue, definition);
     pvalue.type = definition.valueType;
     pvalue.val.type = definition.valueType;
     pvalue.definition = definition;
@@ -442,9 +575,9 @@ void TagPropertyByDescription(ParamValue& pvalue, const API_PropertyDefinition& 
     const GS::UniString description = definition.description.ToLowerCase();
     pvalue.fromType = 2;
 
-    if (description.Contains("to{class:")) {
+    if (description.Contains(ClassTargetLower)) {
         GS::Array<GS::UniString> parts;
-        SplitText(definition.description, "to{Class", parts, true);
+        SplitText(definition.description, ClassTarget, parts, true);
         if (parts.GetSize() >= 2) {
             const GS::UniString& part = parts[1];
             const UIndex colon = part.FindFirst(GS::UniChar(u':'));
@@ -458,28 +591,28 @@ void TagPropertyByDescription(ParamValue& pvalue, const API_PropertyDefinition& 
         return;
     }
     if (description.Contains(RuleWord::SyncName)) {
-        if (!pvalue.rawName.Contains("{" + PropertyKey::SyncName)) {
-            pvalue.rawName = "{@property:sync_name0}";
-            pvalue.name = "Sync_name0";
+        if (!pvalue.rawName.Contains(SyncNameKeyStart)) {
+            pvalue.rawName = SyncNameKey;
+            pvalue.name = SyncNameName;
         }
         pvalue.fromMaterialProperty = true;
         return;
     }
-    if (pvalue.rawName.Contains("buildingmaterial") || pvalue.rawName.Contains("component") ||
-        description.Contains("{@property:buildingmaterialproperties}")) {
+    if (pvalue.rawName.Contains(BuildingMaterialWord) || pvalue.rawName.Contains(ComponentWord) ||
+        description.Contains(BuildingMaterialDescription)) {
         pvalue.fromMaterialProperty = true;
         return;
     }
-    if (!description.Contains("quill_mark")) return;
+    if (!description.Contains(MarkWord)) return;
 
     const struct {
-        const char* word;
+        const GS::UniString& word;
         const GS::UniString* key;  // nullptr: the key stays
     } marks[] = {
-        {"quill_mark_th", &PropertyKey::BuildingMaterialTh},
-        {"quill_mark_units", &PropertyKey::BuildingMaterialUnits},
-        {"quill_mark_layer_", nullptr},
-        {"quill_mark_kzap", &PropertyKey::BuildingMaterialKzap},
+        {MarkThickness, &PropertyKey::BuildingMaterialTh},
+        {MarkUnits, &PropertyKey::BuildingMaterialUnits},
+        {MarkLayer, nullptr},
+        {MarkKzap, &PropertyKey::BuildingMaterialKzap},
     };
     for (const auto& mark : marks) {
         if (!description.Contains(mark.word)) continue;

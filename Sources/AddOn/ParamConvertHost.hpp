@@ -12,6 +12,24 @@ bool ConvertToParamValue(ParamValue& pvalue, const API_IFCProperty& property);
 bool ConvertToParamValue(ParamValue& pvalue, const API_Property& property);
 // A value without content that knows its definition; it stays invalid.
 bool ConvertToParamValue(ParamValue& pvalue, const API_PropertyDefinition& definition);
+
+// What a fresh value of a definition looks like before its content: key, name, tags and format.
+struct PreparedProperty {
+    GS::UniString key;  // the key rules ask for the value by; the description may rename the value
+    ParamValue value;   // without definition and content
+    bool keyGivesFormat = false;
+    bool descriptionGivesFormat = false;  // it wins over the format a rule asks for
+};
+// Remembered per definition and prepared again when its name, description or group name
+// changes. nullptr for a definition without a full name: unnamed, whose key and name must be
+// empty, then holds what SetRawNameFromPropertyDefinition gives, and the conversion takes the
+// long way, reporting the failure each time. The record lives until the next call.
+const PreparedProperty* PrepareProperty(const API_PropertyDefinition& definition, ParamValue& unnamed);
+// Gives pvalue, whose key and name are empty, what prepared holds.
+void TakePrepared(ParamValue& pvalue, const PreparedProperty& prepared);
+// The rest of ConvertToParamValue(pvalue, property) for a value that already has its key, name
+// and tags.
+bool ConvertPropertyContent(ParamValue& pvalue, const API_Property& property);
 // Marks a property value by its definition's description: classification targets, the
 // reserved "sync_name" properties and building-material properties.
 void TagPropertyByDescription(ParamValue& pvalue, const API_PropertyDefinition& definition);

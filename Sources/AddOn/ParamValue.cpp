@@ -9,6 +9,11 @@
 
 namespace {
 
+const GS::UniString CorrectionFlagKey = "{@property:sync_correct_flag}";
+const GS::UniString MarkThickness = "quill_mark_th";
+const GS::UniString MarkUnits = "quill_mark_units";
+const GS::UniString MarkKzap = "quill_mark_kzap";
+
 // The unrounded number counts unless the format asks for the rounded one; a raw number that
 // is nearly 0 was never really set.
 double ComparedNumber(const ParamValueData& v)
@@ -59,7 +64,7 @@ ParamValueData SumParamValueData(const ParamValueData& a, const ParamValueData& 
     const double rawA = a.hasRawDouble ? a.rawDoubleValue : a.doubleValue;
     const double rawB = b.hasRawDouble ? b.rawDoubleValue : b.doubleValue;
     sum.rawDoubleValue = rawA + rawB;
-    sum.uniStringValue = a.uniStringValue + ";" + b.uniStringValue;
+    sum.uniStringValue = a.uniStringValue + Text::Semicolon + b.uniStringValue;
     sum.intValue = static_cast<Int32>(static_cast<Int64>(a.intValue) + b.intValue);  // wraps, never UB
     return sum;
 }
@@ -74,7 +79,7 @@ void SetRawNameFromPropertyDefinition(ParamValue& pvalue, const API_PropertyDefi
             pvalue.rawName = ParamPrefix::Property + fullName.ToLowerCase() + Text::CloseBrace;
     }
     if (definition.description.Contains(FlagName::SyncCorrect)) {
-        pvalue.rawName = "{@property:sync_correct_flag}";
+        pvalue.rawName = CorrectionFlagKey;
         return;
     }
     // A per-material key of the add-on's own building-material properties keeps its material.
@@ -82,19 +87,19 @@ void SetRawNameFromPropertyDefinition(ParamValue& pvalue, const API_PropertyDefi
     if (mark == GS::MaxUIndex) return;
     const GS::UniString description = definition.description.ToLowerCase();
     const struct {
-        const char* word;
+        const GS::UniString& word;
         const GS::UniString& key;
     } marks[] = {
-        {"quill_mark_th", PropertyKey::BuildingMaterialTh},
-        {"quill_mark_units", PropertyKey::BuildingMaterialUnits},
-        {"quill_mark_kzap", PropertyKey::BuildingMaterialKzap},
+        {MarkThickness, PropertyKey::BuildingMaterialTh},
+        {MarkUnits, PropertyKey::BuildingMaterialUnits},
+        {MarkKzap, PropertyKey::BuildingMaterialKzap},
     };
     for (const auto& m : marks) {
         if (!description.Contains(m.word)) continue;
         const UIndex close = pvalue.rawName.FindFirst(Char::CloseBrace, mark);
         const USize length = (close == GS::MaxUIndex ? pvalue.rawName.GetLength() : close) - mark - 1;
         const GS::UniString material = pvalue.rawName.GetSubstring(mark + 1, length);
-        pvalue.rawName = "{" + m.key + GS::UniString(1, GS::UniChar(3)) + material + Text::CloseBrace;
+        pvalue.rawName = Text::OpenBrace + m.key + GS::UniString(1, GS::UniChar(3)) + material + Text::CloseBrace;
         pvalue.name = m.word;
         if (&m.key == &PropertyKey::BuildingMaterialTh)
             pvalue.val.formatstring = ParseFormatString(FormatText::OneDecimalMm);

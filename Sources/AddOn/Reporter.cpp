@@ -46,9 +46,16 @@ GS::UniString ElementDetails(const API_Guid& elemGuid, const GS::UniString& erro
 
 }  // namespace
 
+namespace {
+UInt64 reportedLines = 0;
+}  // namespace
+
+UInt64 ReportedLineCount() { return reportedLines; }
+
 void report_error(const GS::UniString& function, const GS::UniString& message, const GSErrCode& err,
                   const API_Guid& elemGuid, bool showAlert)
 {
+    ++reportedLines;
     GS::UniString line = function + ": " + message;
     if (err != NoError) line = "!! ERROR !!" + line;
     if (!showAlert) {

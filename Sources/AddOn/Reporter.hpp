@@ -11,5 +11,9 @@
 void report_error(const GS::UniString& function, const GS::UniString& message, const GSErrCode& err,
                   const API_Guid& elemGuid, bool showAlert = false);
 
+// How many report_error lines were written since the add-on was loaded; a caller compares two
+// counts to learn whether a step reported anything.
+UInt64 ReportedLineCount();
+
 // Passes text to the host's report call with every "%" removed.
 void WriteReportText(GS::UniString text, bool withDial);

@@ -19,6 +19,7 @@
 #include "RelatedElements.hpp"
 #include "Reporter.hpp"
 #include "ResourceIds.hpp"
+#include "SyncMemo.hpp"
 #include "SyncRules.hpp"
 #include "SyncSettings.hpp"
 
@@ -120,12 +121,27 @@ const GS::Array<GS::UniString>& ExpressionTexts(const API_PropertyDefinition& de
     return definition.defaultValue.propertyExpressions;
 }
 
+// A second pass that changed anything means a longer chain, which one more pass could move on.
+void NoteRun(SyncMemo::ElementRun run, const ParamDictByElement& readRequests, const QueuedKeys& queuedHere,
+             const QueuedKeys& queuedLater, const QueueTrace& trace, bool resync)
+{
+    for (const auto& element : readRequests) run.sources.Push(element.key);
+    for (const QueuedKeys* keys : {&queuedHere, &queuedLater})
+        for (const auto& target : *keys) run.queuedTargets.Add(target.key);
+    run.unsettled = resync || trace.replacedDifferent || !queuedLater.IsEmpty() ||
+                    !SyncMemo::ReadsOnlyWatchedSources(readRequests, run.type);
+    run.readsExpressions = SyncMemo::HasExpressions(readRequests);
+    SyncMemo::NoteConflicts(trace.conflicts);
+    SyncMemo::NoteSynced(std::move(run));
+}
+
 }  // namespace
 
 // ---- entries ----
 
 void SyncAll(SyncSettings& syncSettings)
 {
+    ClearSyncRuleCache();
     OpenProcessWindow("Sync All");
     Int64 start = ACAPI_GetClockMilliseconds();
     ParamDictByElement queue;
@@ -141,26 +157,34 @@ void SyncAll(SyncSettings& syncSettings)
     };
     const API_ElemTypeID dimensions[] = {API_DimensionID};
     const API_ElemTypeID mepElements[] = {API_ExternalElemID};
+    SyncMemo::BeginRun(cache, syncSettings);
     // The first cancelled type ends the reading; what was queued is still written.
-    syncTypes(syncSettings.GetObjS(), ObjectFamily) || syncTypes(syncSettings.GetWallS(), WallFamily) ||
+    const bool cancelled =
+        syncTypes(syncSettings.GetObjS(), ObjectFamily) || syncTypes(syncSettings.GetWallS(), WallFamily) ||
         syncTypes(syncSettings.GetWidoS(), OpeningFamily) || syncTypes(syncSettings.GetCwallS(), CurtainWallFamily) ||
         syncTypes(cache.dimRulesPresent, dimensions) || syncTypes(syncSettings.GetObjS(), mepElements);
 
     Report("SyncAll - read", Seconds(start) + cache.GetSkipStatistics());
     start = ACAPI_GetClockMilliseconds();
     GS::Array<API_Guid> reclassified;
+    GS::HashSet<API_Guid> reportedWrites;
+    bool written = queue.IsEmpty();
     if (queue.IsEmpty()) {
         Report("SyncAll - write", "No data to write " + cache.GetSkipStatistics());
     } else {
-        ACAPI_CallUndoableCommand(SyncUndoName(), [&]() -> GSErrCode {
+        const GSErrCode err = ACAPI_CallUndoableCommand(SyncUndoName(), [&]() -> GSErrCode {
             const GS::UniString subtitle =
                 GS::UniString::Printf("Writing data to %d elements : ", static_cast<int>(queue.GetSize()));
             NextPhase(subtitle, 2, false);
-            reclassified.Append(ParamHelpers::ElementsWrite(queue));
+            reclassified.Append(ParamHelpers::ElementsWrite(queue, &reportedWrites));
             Report("SyncAll - write", subtitle + Seconds(start) + cache.GetSkipStatistics());
+            written = true;
             return NoError;
         });
+        written = written && err == NoError;
     }
+    // A run whose writes did not all happen teaches nothing about settled elements.
+    SyncMemo::EndRun(queue, reportedWrites, reclassified, cancelled || !written);
     ParamHelpers::WriteInfo(queue);
     if (!reclassified.IsEmpty()) SyncSelected(syncSettings, reclassified);
     ACAPI_ProcessWindow_CloseProcessWindow();
@@ -175,6 +199,7 @@ GS::Array<API_Guid> SyncSelected(const SyncSettings& syncSettings, const GS::Arr
     ParamDictByElement queue;
     const GS::UniString readingText = GS::UniString::Printf("Reading data from %d elements", static_cast<int>(n));
     MEPv1::ClearCache();
+    ClearSyncRuleCache();
     // The loop only sends phase updates to whatever window is open.
     OpenProcessWindow("Sync Selected");
     ACAPI_ProcessWindow_CloseProcessWindow();
@@ -283,6 +308,10 @@ bool SyncData(const API_Guid& elemGuid, const SyncSettings& syncSettings, GS::Ar
     API_ElemTypeID type = API_ZombieElemID;
     if (!IsElementEditableWithType(elemGuid, syncSettings, true, type)) return false;
     SetAutoclass(elemGuid);
+    if (SyncMemo::IsSettled(elemGuid, related)) {
+        related.Push(elemGuid);
+        return false;
+    }
 
     GS::Array<API_PropertyDefinition> definitions;
     const GSErrCode err = ACAPI_Element_GetPropertyDefinitions(elemGuid, API_PropertyDefinitionFilter_All, definitions);
@@ -320,19 +349,32 @@ bool SyncData(const API_Guid& elemGuid, const SyncSettings& syncSettings, GS::Ar
     WriteGroups writeGroups;
     GroupWriteData(related, records, writeGroups, readRequests);
     records.Clear();
+    SyncMemo::ElementRun run;
+    if (SyncMemo::IsRunActive()) {
+        run.guid = elemGuid;
+        run.type = type;
+        run.related = related;
+    }
     related.Push(elemGuid);
     if (readRequests.IsEmpty()) return false;
     ParamHelpers::ElementsRead(readRequests);
 
     WrittenProperties writtenProperties;
     QueuedKeys queuedHere;
-    ComputeWriteValues(writeGroups, related, readRequests, queue, writtenProperties, &queuedHere);
-    if (queue.IsEmpty()) return false;
-    // A rule whose source another rule of this element changes must see the new value; what the
-    // first pass queued from the stale value gives way to it.
-    UpdateParamDictByElement(queue, readRequests);
-    ComputeWriteValues(writeGroups, related, readRequests, queue, writtenProperties, nullptr, &queuedHere);
-    return NeedResync(readRequests, writtenProperties);
+    QueuedKeys queuedLater;
+    QueueTrace trace;
+    ComputeWriteValues(writeGroups, related, readRequests, queue, writtenProperties, &queuedHere, nullptr, &trace);
+    bool resync = false;
+    if (!queue.IsEmpty()) {
+        // A rule whose source another rule of this element changes must see the new value; what
+        // the first pass queued from the stale value gives way to it.
+        UpdateParamDictByElement(queue, readRequests);
+        ComputeWriteValues(writeGroups, related, readRequests, queue, writtenProperties, &queuedLater, &queuedHere,
+                           &trace);
+        resync = NeedResync(readRequests, writtenProperties);
+    }
+    if (SyncMemo::IsRunActive()) NoteRun(std::move(run), readRequests, queuedHere, queuedLater, trace, resync);
+    return resync;
 }
 
 void GroupWriteData(const GS::Array<API_Guid>& related, GS::Array<WriteData>& records, WriteGroups& writeGroups,

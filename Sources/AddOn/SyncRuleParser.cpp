@@ -7,6 +7,7 @@
 #include "ParamConvertHost.hpp"
 #include "ParamDict.hpp"
 #include "ParamKeys.hpp"
+#include "PropertyCache.hpp"
 #include "SyncString.hpp"
 
 namespace {
@@ -111,7 +112,7 @@ void AddReferencesOf(GS::UniString text, ParamDict& dict)
 }
 
 // The values a rule's parameter is computed from, besides the parameter itself.
-void AddDependencies(ParamValue& param, const API_PropertyDefinition& definition, ParamDict& dict)
+void AddDependencies(ParamValue& param, API_PropertyValueType valueType, ParamDict& dict)
 {
     if (param.fromCoord && (param.rawName.Contains("north_dir") || param.rawName.Contains("_sp_")))
         AddEmptyParamToParamDict(dict, "@glob:glob_north_dir");
@@ -137,7 +138,7 @@ void AddDependencies(ParamValue& param, const API_PropertyDefinition& definition
         return;
     }
     if (param.val.hasFormula) {
-        param.type = definition.valueType;
+        param.type = valueType;
         GS::UniString formula = param.val.uniStringValue;
         if (AddParamsFromRuleText(formula, dict, false)) param.val.uniStringValue = formula;
     }
@@ -243,6 +244,179 @@ bool GetRawNameFromShortKey(const GS::UniString& text, GS::UniString& rawName)
     return true;
 }
 
+namespace {
+
+// One rule of a description as any element with the same inputs reads it. A GUID rule keeps
+// only its text: its link names a different element for each element.
+struct ParsedRule {
+    bool isGuidRule = false;
+    GS::UniString text;
+    UInt32 direction = SyncDirection::None;
+    ParamValue param;
+    SyncIgnoreList ignore;
+    FormatString format;
+    ParamDict dependencies;
+};
+
+// The rules of one description with the element-independent inputs they were read with.
+struct ParsedDescription {
+    Int32 elemType = 0;
+    API_PropertyValueType valueType = API_PropertyUndefinedValueType;
+    bool syncOn = false;
+    bool correctionOn = false;
+    bool classOn = false;
+    bool hasLinks = false;
+    GS::Array<ParsedRule> rules;
+
+    bool Matches(const ParsedDescription& other) const
+    {
+        return elemType == other.elemType && valueType == other.valueType && syncOn == other.syncOn &&
+               correctionOn == other.correctionOn && classOn == other.classOn && hasLinks == other.hasLinks;
+    }
+};
+
+// Reading a rule depends on the localised texts besides its inputs, so the memo is kept for
+// the language it was filled under; a cache reset or another language empties it.
+struct RuleMemo {
+    GS::HashTable<GS::UniString, GS::Array<ParsedDescription>> byDescription;
+    bool languageRead = false;
+    Int32 languageOffset = 0;
+};
+
+// Bounds the memory of callers that never clear it, such as element events between runs.
+constexpr USize MaxMemoDescriptions = 4096;
+
+RuleMemo& Memo()
+{
+    static RuleMemo memo;
+    return memo;
+}
+
+bool IsGuidRule(const GS::UniString& text)
+{
+    return text.Contains(RuleWord::FromGuidOpen) || text.Contains(RuleWord::ToGuidOpen);
+}
+
+bool ReadRule(Int32 type, const GS::UniString& text, const ParsedDescription& inputs, ParsedRule& rule)
+{
+    if (!SyncString(type, text, rule.direction, rule.param, rule.ignore, rule.format, inputs.syncOn,
+                    inputs.correctionOn, inputs.classOn, true))
+        return false;
+    AddDependencies(rule.param, inputs.valueType, rule.dependencies);
+    return true;
+}
+
+void ParseDescription(const GS::UniString& description, ParsedDescription& parsed)
+{
+    for (const GS::UniString& text : SplitRuleTexts(NormaliseRuleText(description))) {
+        ParsedRule rule;
+        if (parsed.hasLinks && IsGuidRule(text)) {
+            rule.isGuidRule = true;
+            rule.text = text;
+        } else if (!ReadRule(parsed.elemType, text, parsed, rule)) {
+            continue;
+        }
+        parsed.rules.Push(std::move(rule));
+    }
+}
+
+const ParsedDescription& ParsedRules(const GS::UniString& description, const ParsedDescription& inputs)
+{
+    RuleMemo& memo = Memo();
+    const PropertyCache& cache = PropertyCache::Instance();
+    if (memo.languageRead != cache.languageRead || memo.languageOffset != cache.languageOffset ||
+        memo.byDescription.GetSize() >= MaxMemoDescriptions)
+        memo.byDescription.Clear();
+
+    if (const GS::Array<ParsedDescription>* variants = memo.byDescription.GetPtr(description))
+        for (const ParsedDescription& parsed : *variants)
+            if (parsed.Matches(inputs)) return parsed;
+
+    ParsedDescription parsed = inputs;
+    ParseDescription(description, parsed);
+    // Reading may have read the language; what was read before did not depend on it.
+    memo.languageRead = cache.languageRead;
+    memo.languageOffset = cache.languageOffset;
+    if (!memo.byDescription.ContainsKey(description))
+        memo.byDescription.Add(description, GS::Array<ParsedDescription>());
+    GS::Array<ParsedDescription>& variants = memo.byDescription.Get(description);
+    variants.Push(std::move(parsed));
+    return variants.GetLast();
+}
+
+// A GUID rule read for the element its link names; source and target are set to the ends.
+bool ReadGuidRule(GS::UniString text, const ParsedDescription& inputs, const ParamDict& subGuidDict,
+                  ParsedRule& rule, API_Guid& source, API_Guid& target)
+{
+    API_Guid linked;
+    bool isFromGuid = false;
+    if (!ResolveGuidRule(text, subGuidDict, linked, isFromGuid)) return false;
+    Int32 type = inputs.elemType;
+    if (isFromGuid) {
+        source = linked;
+        type = GetElemTypeIdByGuid(linked);
+        if (type == 0) return false;
+    } else {
+        target = linked;
+        rule.param.fromGuid = linked;
+    }
+    return ReadRule(type, text, inputs, rule);
+}
+
+// Registers what the rule reads and plans its transfer between the element's property and
+// the rule's parameter.
+bool PlanWrite(const ParsedRule& rule, const ParamValue& property, const API_Guid& source, const API_Guid& target,
+               GS::Array<WriteData>& syncRules, ParamDictByElement& paramToRead, bool& hasSub)
+{
+    AddParamDict2ParamDictByElement(source, rule.dependencies, paramToRead);
+
+    WriteData write;
+    write.formatstring = rule.format;
+    write.ignorevals = rule.ignore.values;
+    write.ignoreEmpty = rule.ignore.ignoreEmpty;
+    write.ignoreTrimEmpty = rule.ignore.ignoreTrimEmpty;
+    write.ignoreDefault = rule.ignore.ignoreDefault;
+    switch (rule.direction) {
+        case SyncDirection::From:
+        case SyncDirection::To: {
+            ParamValue param = rule.param;
+            if (param.fromGuid == APINULLGuid) param.fromGuid = source;
+            write.guidTo = target;
+            write.guidFrom = source;
+            if (rule.direction == SyncDirection::From) {
+                write.paramFrom = std::move(param);
+                write.paramTo = property;
+            } else {
+                write.paramFrom = property;
+                write.paramTo = std::move(param);
+            }
+            break;
+        }
+        case SyncDirection::ToSub:
+            write.guidFrom = source;
+            write.paramFrom = property;
+            write.paramTo = rule.param;
+            write.toSub = true;
+            hasSub = true;
+            break;
+        case SyncDirection::FromSub:
+            write.guidTo = target;
+            write.paramFrom = rule.param;
+            write.paramTo = property;
+            write.fromSub = true;
+            hasSub = true;
+            break;
+        default:
+            return false;
+    }
+    syncRules.Push(std::move(write));
+    return true;
+}
+
+}  // namespace
+
+void ClearSyncRuleCache() { Memo().byDescription.Clear(); }
+
 bool ParseSyncRule(const API_Guid& elemGuid, Int32 elemType, const API_PropertyDefinition& definition,
                    GS::Array<WriteData>& syncRules, ParamDictByElement& paramToRead, bool& hasSub, bool syncOn,
                    bool correctionOn, bool classOn, const ParamDict& subGuidDict)
@@ -259,73 +433,26 @@ bool ParseSyncRule(const API_Guid& elemGuid, Int32 elemType, const API_PropertyD
     ConvertToParamValue(property, definition);
     property.fromGuid = elemGuid;
 
+    ParsedDescription inputs;
+    inputs.elemType = elemType;
+    inputs.valueType = definition.valueType;
+    inputs.syncOn = syncOn;
+    inputs.correctionOn = correctionOn;
+    inputs.classOn = classOn;
+    inputs.hasLinks = !subGuidDict.IsEmpty();
+    const ParsedDescription& parsed = ParsedRules(description, inputs);
+
     bool planned = false;
-    for (GS::UniString rule : SplitRuleTexts(NormaliseRuleText(description))) {
-        ParamValue param;
-        SyncIgnoreList ignore;
-        FormatString format;
-        UInt32 direction = SyncDirection::None;
-        API_Guid target = elemGuid;
+    for (const ParsedRule& rule : parsed.rules) {
+        if (!rule.isGuidRule) {
+            planned = PlanWrite(rule, property, elemGuid, elemGuid, syncRules, paramToRead, hasSub) || planned;
+            continue;
+        }
+        ParsedRule linkedRule;
         API_Guid source = elemGuid;
-        Int32 type = elemType;
-
-        if (!subGuidDict.IsEmpty() &&
-            (rule.Contains(RuleWord::FromGuidOpen) || rule.Contains(RuleWord::ToGuidOpen))) {
-            API_Guid linked;
-            bool isFromGuid = false;
-            if (!ResolveGuidRule(rule, subGuidDict, linked, isFromGuid)) continue;
-            if (isFromGuid) {
-                source = linked;
-                type = GetElemTypeIdByGuid(linked);
-                if (type == 0) continue;
-            } else {
-                target = linked;
-                param.fromGuid = linked;
-            }
-        }
-        if (!SyncString(type, rule, direction, param, ignore, format, syncOn, correctionOn, classOn, true)) continue;
-
-        WriteData write;
-        write.formatstring = format;
-        write.ignorevals = ignore.values;
-        write.ignoreEmpty = ignore.ignoreEmpty;
-        write.ignoreTrimEmpty = ignore.ignoreTrimEmpty;
-        write.ignoreDefault = ignore.ignoreDefault;
-
-        ParamDict dependencies;
-        AddDependencies(param, definition, dependencies);
-        AddParamDict2ParamDictByElement(source, dependencies, paramToRead);
-
-        switch (direction) {
-            case SyncDirection::From:
-            case SyncDirection::To: {
-                if (param.fromGuid == APINULLGuid) param.fromGuid = source;
-                const bool from = direction == SyncDirection::From;
-                write.guidTo = target;
-                write.guidFrom = source;
-                write.paramFrom = from ? param : property;
-                write.paramTo = from ? property : param;
-                break;
-            }
-            case SyncDirection::ToSub:
-                write.guidFrom = source;
-                write.paramFrom = property;
-                write.paramTo = param;
-                write.toSub = true;
-                hasSub = true;
-                break;
-            case SyncDirection::FromSub:
-                write.guidTo = target;
-                write.paramFrom = param;
-                write.paramTo = property;
-                write.fromSub = true;
-                hasSub = true;
-                break;
-            default:
-                continue;
-        }
-        syncRules.Push(write);
-        planned = true;
+        API_Guid target = elemGuid;
+        if (!ReadGuidRule(rule.text, inputs, subGuidDict, linkedRule, source, target)) continue;
+        planned = PlanWrite(linkedRule, property, source, target, syncRules, paramToRead, hasSub) || planned;
     }
     return planned;
 }

@@ -28,10 +28,16 @@ struct WriteData {
 // cleared, when a sub rule was read. subGuidDict holds the element's own "Sync_GUID" property
 // values, which name the linked elements of "from_GUID{" and "to_GUID{" rules. A description
 // marked "Sync_correct_flag" only registers that flag. True when anything was registered or
-// planned. Rules that cannot be read are skipped silently.
+// planned. Rules that cannot be read are skipped silently. What a description's rules read
+// as is remembered for the same element type, value type and switches; only GUID rules are
+// read again for each element.
 bool ParseSyncRule(const API_Guid& elemGuid, Int32 elemType, const API_PropertyDefinition& definition,
                    GS::Array<WriteData>& syncRules, ParamDictByElement& paramToRead, bool& hasSub, bool syncOn,
                    bool correctionOn, bool classOn, const ParamDict& subGuidDict);
+
+// Forgets the remembered rule readings. Each synchronisation run starts with it; a call
+// between runs may use what is remembered, as a reading depends on nothing else that changes.
+void ClearSyncRuleCache();
 
 // The key of a short reference: Property:Name, {Property:Name}, attribute:x, id, a bare GDL
 // name or symb_pos_x; a full key stays as it is. The format suffix is dropped.

@@ -39,6 +39,7 @@ void KeepElementAndRule(const ParamValue& from, ParamValue& to)
 struct QueueKeys {
     QueuedKeys* queuedHere = nullptr;
     const QueuedKeys* mayReplace = nullptr;
+    QueueTrace* trace = nullptr;
 };
 
 // A later rule never replaces what an earlier one queued for the same key of the element.
@@ -49,7 +50,13 @@ void QueueFirst(const API_Guid& target, const ParamValue& value, ParamDictByElem
     if (ParamValue* present = writeQueue.ContainsKey(elemGuid) ? writeQueue[elemGuid].GetPtr(value.rawName) : nullptr) {
         const GS::HashSet<GS::UniString>* replaceable =
             keys.mayReplace != nullptr ? keys.mayReplace->GetPtr(elemGuid) : nullptr;
-        if (replaceable != nullptr && replaceable->Contains(value.rawName)) *present = value;
+        const bool different = !(*present == value);
+        if (replaceable != nullptr && replaceable->Contains(value.rawName)) {
+            if (different && keys.trace != nullptr) keys.trace->replacedDifferent = true;
+            *present = value;
+        } else if (different && keys.trace != nullptr) {
+            keys.trace->conflicts.Add(elemGuid);
+        }
         return;
     }
     AddParamValue2ParamDictByElement(elemGuid, value, writeQueue);
@@ -129,9 +136,10 @@ void ComputeTargetWrites(const API_Guid& target, const GS::Array<WriteData>& gro
 
 void ComputeWriteValues(const WriteGroups& writeGroups, const GS::Array<API_Guid>& related,
                         const ParamDictByElement& readRequests, ParamDictByElement& writeQueue,
-                        WrittenProperties& writtenProperties, QueuedKeys* queuedHere, const QueuedKeys* mayReplace)
+                        WrittenProperties& writtenProperties, QueuedKeys* queuedHere, const QueuedKeys* mayReplace,
+                        QueueTrace* trace)
 {
-    const QueueKeys keys{queuedHere, mayReplace};
+    const QueueKeys keys{queuedHere, mayReplace, trace};
     for (const API_Guid& target : TargetOrder(writeGroups, related)) {
         const GS::Array<WriteData>* group = writeGroups.GetPtr(target);
         if (group == nullptr || group->IsEmpty()) continue;

@@ -23,10 +23,17 @@ using QueuedKeys = GS::HashTable<API_Guid, GS::HashSet<GS::UniString>>;
 // except for the keys in mayReplace: those an earlier pass over the same rules queued, which
 // the pass that sees the chained values corrects. queuedHere, when given, collects the keys
 // this call queues.
+// What queueing met besides plain additions; a run uses it to tell which elements a second
+// run would leave as they are.
+struct QueueTrace {
+    bool replacedDifferent = false;     // a replaceable value gave way to a different one
+    GS::HashSet<API_Guid> conflicts;    // targets where an earlier, different value was kept
+};
+
 void ComputeWriteValues(const WriteGroups& writeGroups, const GS::Array<API_Guid>& related,
                         const ParamDictByElement& readRequests, ParamDictByElement& writeQueue,
                         WrittenProperties& writtenProperties, QueuedKeys* queuedHere = nullptr,
-                        const QueuedKeys* mayReplace = nullptr);
+                        const QueuedKeys* mayReplace = nullptr, QueueTrace* trace = nullptr);
 
 // Brings src and dst to one format and copies src into dst when they differ; true when dst
 // changed. skip: src is ignored (or invalid under "def"); equal: dst already holds src's

@@ -11,6 +11,7 @@
 #include "ParamKeys.hpp"
 #include "ParamValue.hpp"
 #include "PropertyCache.hpp"
+#include "SyncMemo.hpp"
 
 namespace TestHost {
 
@@ -38,6 +39,7 @@ protected:
     {
         HostTest::SetUp();
         PropertyCache::Instance() = PropertyCache();
+        SyncMemo::Clear();
         std::string error;
         ASSERT_TRUE(LoadAddOnResources(&error)) << error;
     }

@@ -27,6 +27,10 @@ GSErrCode SendElementEvent(API_ElementDBEventID event, const API_Guid& guid);
 // The user's edit of an element: the change is applied, then APINotifyElement_Change is sent.
 // APIERR_BADID for an unknown element (nothing is sent).
 GSErrCode EditElement(const API_Guid& guid, const std::function<void(Model::Element&)>& edit);
+// The user places an element: it joins the end of the project (with a new GUID when its own is
+// null; the GUID in *guid when given), then APINotifyElement_New is sent. APIERR_BADPARS when
+// its GUID is in use already.
+GSErrCode CreateElement(Model::Element element, API_Guid* guid = nullptr);
 
 std::vector<API_Guid> GetObservedElements();  // in the order attached
 bool IsElementObserverInstalled();

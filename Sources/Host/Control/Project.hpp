@@ -11,7 +11,9 @@
 
 namespace Host {
 
-// The open project. Changes made through it are seen by the host's API calls at once.
+// The open project. Changes made through it are seen by the host's API calls at once, but
+// move no element's modification stamp: a change the add-on must notice goes through
+// Host::EditElement or Host::CreateElement (HostMonitoring.hpp).
 Model::Project& GetProject();
 
 // Empties the project and restarts its GUID counter.

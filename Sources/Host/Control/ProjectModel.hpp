@@ -333,6 +333,9 @@ struct Element {
     ElementPart part;       // for parts of curtain walls, stairs and railings
     ElementRecord record;
     std::optional<MorphBody> morph;  // morphs only
+    // Moves on every change of the data above (HostImpl::StampElement); runtime state, not
+    // saved, and left out of equality so that projects with the same content compare equal.
+    UInt64 modiStamp = 0;
 
     bool operator==(const Element& o) const;
 };

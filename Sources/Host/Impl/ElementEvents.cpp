@@ -1,5 +1,8 @@
 // Element and reservation notifications the user's actions raise.
+#include <utility>
+
 #include "API/ErrorCodes.hpp"
+#include "ElementStamps.hpp"
 #include "HostInput.hpp"
 #include "HostMonitoring.hpp"
 #include "HostState.hpp"
@@ -37,6 +40,7 @@ API_Elem_Head HeaderOf(const API_Guid& guid)
     head.hotlinkGuid = element->hotlinkGuid;
     head.renovationStatus = element->renovationStatus;
     head.renovationFilterGuid = element->renovationFilterGuid;
+    head.modiStamp = element->modiStamp;
     return head;
 }
 
@@ -68,11 +72,25 @@ GSErrCode SendElementEvent(API_ElementDBEventID event, const API_Guid& guid)
 
 GSErrCode SendElementChange(const API_Guid& guid) { return SendElementEvent(APINotifyElement_Change, guid); }
 
+GSErrCode CreateElement(Model::Element element, API_Guid* guid)
+{
+    Model::Project& project = GetProject();
+    if (element.guid == APINULLGuid) element.guid = Model::NewGuid(project);
+    else if (Model::IsGuidUsed(project, element.guid)) return APIERR_BADPARS;
+    if (guid != nullptr) *guid = element.guid;
+    const API_Guid created = element.guid;
+    HostImpl::StampElement(element);
+    project.elements.Add(created, std::move(element));
+    HostImpl::NoteProjectChange();
+    return SendElementEvent(APINotifyElement_New, created);
+}
+
 GSErrCode EditElement(const API_Guid& guid, const std::function<void(Model::Element&)>& edit)
 {
     Model::Element* element = Model::FindElement(GetProject(), guid);
     if (element == nullptr) return APIERR_BADID;
     edit(*element);
+    HostImpl::StampElement(*element);
     HostImpl::NoteProjectChange();
     return SendElementEvent(APINotifyElement_Change, guid);
 }
@@ -98,11 +116,17 @@ GSErrCode SendReservationChange(const std::map<API_Guid, short>& reserved, const
     GS::HashSet<API_Guid> releasedNow;
     GS::HashSet<API_Guid> deletedNow;
     for (const auto& [guid, member] : reserved) {
-        if (Model::Element* element = Model::FindElement(GetProject(), guid)) element->reservedBy = member;
+        if (Model::Element* element = Model::FindElement(GetProject(), guid)) {
+            element->reservedBy = member;
+            HostImpl::StampElement(*element);
+        }
         if (passes(guid)) reservedNow.Put(guid, member);
     }
     for (const API_Guid& guid : released) {
-        if (Model::Element* element = Model::FindElement(GetProject(), guid)) element->reservedBy = 0;
+        if (Model::Element* element = Model::FindElement(GetProject(), guid)) {
+            element->reservedBy = 0;
+            HostImpl::StampElement(*element);
+        }
         if (passes(guid)) releasedNow.Add(guid);
     }
     for (const API_Guid& guid : deleted)

@@ -1,6 +1,7 @@
 #include "ParScriptEffect.hpp"
 
 #include "API/ErrorCodes.hpp"
+#include "ElementStamps.hpp"
 #include "Project.hpp"
 
 namespace HostImpl {
@@ -23,6 +24,7 @@ GSErrCode ApplyParScriptEffect(const API_Guid& elemGuid)
             break;
         }
     }
+    StampElement(*element);
     return NoError;
 }
 

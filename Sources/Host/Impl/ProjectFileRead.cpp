@@ -13,6 +13,7 @@
 
 #include "JsonInput.hpp"
 #include "Project.hpp"
+#include "ElementStamps.hpp"
 #include "ProjectFileAttributes.hpp"
 #include "ProjectFileCommon.hpp"
 #include "ProjectFileEditing.hpp"
@@ -666,6 +667,8 @@ bool LoadProjectText(const std::string& json, const std::string& sourceName, std
     }
     try {
         Model::Project project = ReadProject(JsonNode(document, "$"));
+        // A loaded element may differ from anything stamped before under the same GUID.
+        HostImpl::StampAllElements(project);
         GetProject() = std::move(project);
         HostImpl::NoteProjectChange();
     } catch (const JsonReadError& e) {

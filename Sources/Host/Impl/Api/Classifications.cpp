@@ -1,6 +1,7 @@
 #include "API/Classifications.hpp"
 
 #include "API/ErrorCodes.hpp"
+#include "ElementStamps.hpp"
 #include "HostCallState.hpp"
 #include "Editing.hpp"
 #include "HostState.hpp"
@@ -131,6 +132,7 @@ GSErrCode ACAPI_Element_AddClassificationItem(const API_Guid& elemGuid, const AP
     if (element == nullptr || item == nullptr) return APIERR_BADID;
     if (!HostImpl::PassesFilter(project, *element, APIFilt_IsEditable, APIVarId_Generic)) return APIERR_NOTEDITABLE;
     element->classification.Put(item->system, itemGuid);
+    HostImpl::StampElement(*element);
     return NoError;
 }
 

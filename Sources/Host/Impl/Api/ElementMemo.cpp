@@ -2,6 +2,7 @@
 
 #include "API/ErrorCodes.hpp"
 #include "Editing.hpp"
+#include "ElementStamps.hpp"
 #include "HostCallState.hpp"
 #include "HostState.hpp"
 #include "LibraryPartsImpl.hpp"
@@ -97,5 +98,6 @@ GSErrCode ACAPI_Element_ChangeMemo(const API_Guid& elemGuid, UInt64 mask, const 
     if (!HostImpl::IsValidParameterList(memo->params)) return APIERR_BADPARS;
     element->gdlParameters = memo->params;
     for (API_AddParType& parameter : element->gdlParameters) parameter.index = 0;
+    HostImpl::StampElement(*element);
     return NoError;
 }

@@ -1,8 +1,11 @@
 #include "API/ElementRecords.hpp"
 
+#include <utility>
+
 #include "API/ElementMemo.hpp"
 #include "API/ErrorCodes.hpp"
 #include "Editing.hpp"
+#include "ElementStamps.hpp"
 #include "HostCallState.hpp"
 #include "HostState.hpp"
 #include "Project.hpp"
@@ -263,7 +266,9 @@ GSErrCode ACAPI_Element_Change(API_Element* element, const API_ElementMask* mask
     }
     const API_ModelElemStructureType structure = changed.record.structure;
     if (structure < API_BasicStructure || structure > API_ProfileStructure) return APIERR_BADPARS;
-    *Host::Model::FindElement(project, changed.guid) = changed;
+    Element& stored = *Host::Model::FindElement(project, changed.guid);
+    stored = std::move(changed);
+    HostImpl::StampElement(stored);
     return NoError;
 }
 

@@ -1,6 +1,7 @@
 #include "API/ElementTool.hpp"
 
 #include "API/ErrorCodes.hpp"
+#include "ElementStamps.hpp"
 #include "HostCallState.hpp"
 #include "HostState.hpp"
 #include "Project.hpp"
@@ -17,7 +18,11 @@ GSErrCode Unlock(const GS::Array<API_Guid>& elements)
         // What comes from a hotlink is locked by its source file.
         if (element->hotlinkGuid != APINULLGuid) return APIERR_NOTEDITABLE;
     }
-    for (const API_Guid& guid : elements) Host::Model::FindElement(project, guid)->locked = false;
+    for (const API_Guid& guid : elements) {
+        Host::Model::Element& element = *Host::Model::FindElement(project, guid);
+        element.locked = false;
+        HostImpl::StampElement(element);
+    }
     return NoError;
 }
 

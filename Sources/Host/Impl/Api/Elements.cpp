@@ -2,6 +2,7 @@
 
 #include "API/ErrorCodes.hpp"
 #include "Editing.hpp"
+#include "ElementStamps.hpp"
 #include "HostCallState.hpp"
 #include "HostState.hpp"
 #include "Project.hpp"
@@ -42,6 +43,7 @@ GSErrCode ACAPI_Element_GetHeader(API_Elem_Head* head)
     head->renovationStatus = element->renovationStatus;
     head->renovationFilterGuid = element->renovationFilterGuid;
     head->hasMemo = HasMemo(*element);
+    head->modiStamp = element->modiStamp;
     return NoError;
 }
 
@@ -70,5 +72,6 @@ GSErrCode ACAPI_Element_ChangeElementInfoString(const API_Guid* guid, const GS::
     Host::Model::Element* element = Host::Model::FindElement(Host::GetProject(), *guid);
     if (element == nullptr) return APIERR_BADID;
     element->id = *infoString;
+    HostImpl::StampElement(*element);
     return NoError;
 }

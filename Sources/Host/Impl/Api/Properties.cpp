@@ -1,6 +1,9 @@
 #include "API/Properties.hpp"
 
+#include <utility>
+
 #include "API/ErrorCodes.hpp"
+#include "ElementStamps.hpp"
 #include "HostCallState.hpp"
 #include "HostState.hpp"
 #include "Project.hpp"
@@ -343,6 +346,7 @@ GSErrCode ACAPI_Element_SetProperties(const API_Guid& elemGuid, const GS::Array<
         else
             changed.properties.Add(definition->guid, value);
     }
-    *element = changed;
+    *element = std::move(changed);
+    HostImpl::StampElement(*element);
     return NoError;
 }

@@ -2,6 +2,7 @@
 
 #include "API/ErrorCodes.hpp"
 #include "Editing.hpp"
+#include "ElementStamps.hpp"
 #include "Project.hpp"
 
 GSErrCode ACAPI_Teamwork_ReserveElements(const GS::Array<API_Guid>& elements,
@@ -24,6 +25,7 @@ GSErrCode ACAPI_Teamwork_ReserveElements(const GS::Array<API_Guid>& elements,
             continue;
         }
         element.reservedBy = me;
+        HostImpl::StampElement(element);
         HostImpl::Editing().reservationChanges.push_back({guid, me});
     }
     if (anyConflict && withDialog) ++HostImpl::Editing().reservationDialogs;

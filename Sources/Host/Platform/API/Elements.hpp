@@ -115,6 +115,7 @@ struct API_Elem_Head {
     API_RenovationStatusType renovationStatus = API_ExistingStatus;
     API_Guid renovationFilterGuid;
     bool hasMemo = false;  // the element has a polygon, parameters, a body or part lists
+    UInt64 modiStamp = 0;  // grows with every change of the element; equal stamps, equal data
 };
 
 // Fills the header of the element whose guid is set in head; APIERR_BADID when there is none.

@@ -1,0 +1,378 @@
+#include "SyncMemo.hpp"
+
+#include <cstring>
+#include <utility>
+
+#include "API/Elements.hpp"
+#include "ParamKeys.hpp"
+#include "PropertyCache.hpp"
+#include "SyncSettings.hpp"
+
+namespace SyncMemo {
+
+namespace {
+
+// FNV-1a; tables are combined by adding their entries' hashes, so their order does not count.
+struct Hasher {
+    UInt64 h = 1469598103934665603ULL;
+
+    void Bytes(const void* data, std::size_t n)
+    {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ULL;
+    }
+    template <class T>
+    void Plain(const T& v)
+    {
+        unsigned char raw[sizeof(T)];
+        std::memcpy(raw, &v, sizeof(T));
+        Bytes(raw, sizeof(T));
+    }
+    void Text(const GS::UniString& s)
+    {
+        Plain(s.GetLength());
+        Bytes(s.ToU16().data(), s.GetLength() * sizeof(char16_t));
+    }
+    void Guid(const API_Guid& g) { Text(APIGuidToString(g)); }
+};
+
+void HashVariant(Hasher& h, const API_Variant& v)
+{
+    h.Plain(static_cast<Int32>(v.type));
+    h.Plain(v.intValue);
+    h.Plain(v.doubleValue);
+    h.Plain(v.boolValue);
+    h.Text(v.uniStringValue);
+    h.Guid(v.guidValue);
+}
+
+void HashEnum(Hasher& h, const API_SingleEnumerationVariant& v)
+{
+    HashVariant(h, v.keyVariant);
+    HashVariant(h, v.displayVariant);
+    HashVariant(h, v.nonDisplayVariant);
+}
+
+void HashPropertyValue(Hasher& h, const API_PropertyValue& v)
+{
+    h.Plain(static_cast<Int32>(v.variantStatus));
+    HashVariant(h, v.singleVariant.variant);
+    for (const API_Variant& item : v.listVariant.variants) HashVariant(h, item);
+    HashEnum(h, v.singleEnumVariant);
+    for (const API_SingleEnumerationVariant& item : v.multipleEnumVariant.variants) HashEnum(h, item);
+}
+
+void HashDefinition(Hasher& h, const API_PropertyDefinition& d)
+{
+    h.Guid(d.guid);
+    h.Guid(d.groupGuid);
+    h.Text(d.name);
+    h.Text(d.description);
+    h.Plain(static_cast<Int32>(d.definitionType));
+    h.Plain(static_cast<Int32>(d.valueType));
+    h.Plain(static_cast<Int32>(d.collectionType));
+    h.Plain(static_cast<Int32>(d.measureType));
+    h.Plain(d.defaultValue.hasExpression);
+    for (const GS::UniString& expression : d.defaultValue.propertyExpressions) h.Text(expression);
+    HashPropertyValue(h, d.defaultValue.basicValue);
+    for (const API_SingleEnumerationVariant& item : d.possibleEnumValues) HashEnum(h, item);
+    h.Plain(d.canValueBeEditable);
+    for (const API_Guid& item : d.availability) h.Guid(item);
+}
+
+UInt64 HashParamValue(const GS::UniString& key, const ParamValue& v)
+{
+    Hasher h;
+    h.Text(key);
+    h.Text(v.rawName);
+    h.Text(v.name);
+    h.Plain(v.type);
+    h.Plain(v.isValid);
+    h.Plain(v.val.type);
+    h.Text(v.val.uniStringValue);
+    h.Plain(v.val.intValue);
+    h.Plain(v.val.boolValue);
+    h.Plain(v.val.doubleValue);
+    h.Plain(v.val.rawDoubleValue);
+    h.Guid(v.val.guidValue);
+    HashDefinition(h, v.definition);
+    return h.h;
+}
+
+UInt64 HashDict(const ParamDict& dict)
+{
+    UInt64 sum = dict.GetSize();
+    for (const auto& entry : dict) sum += HashParamValue(entry.key, entry.value);
+    return sum;
+}
+
+struct Settled {
+    UInt64 stamp = 0;
+    GS::Array<API_Guid> related;
+    GS::Array<std::pair<API_Guid, UInt64>> sources;  // the element itself is not repeated here
+};
+
+struct State {
+    bool known = false;  // fingerprint holds the value of the run the table was made in
+    UInt64 fingerprint = 0;
+    GS::HashTable<API_Guid, Settled> settled;
+
+    bool active = false;
+    UInt64 runFingerprint = 0;
+    GS::HashTable<API_Guid, Settled> kept;  // settled elements this run left out
+    GS::Array<ElementRun> runs;
+    GS::HashTable<API_Guid, API_Guid> writer;  // target -> the one element that queued for it
+    GS::HashSet<API_Guid> sharedTargets;        // targets more than one element queued for
+    GS::HashSet<API_Guid> conflicts;
+};
+
+State& TheState()
+{
+    static State state;
+    return state;
+}
+
+bool Stamp(const API_Guid& guid, UInt64& stamp)
+{
+    API_Elem_Head head{};
+    head.guid = guid;
+    if (ACAPI_Element_GetHeader(&head) != NoError) return false;
+    stamp = head.modiStamp;
+    return true;
+}
+
+bool IsWatchedKind(ParamType kind)
+{
+    switch (kind) {
+        case ParamKind::Id:
+        case ParamKind::Property:
+        case ParamKind::Gdl:
+        case ParamKind::Description:
+        case ParamKind::Info:
+        case ParamKind::Glob:
+        case ParamKind::Class:
+        case ParamKind::Formula:
+        case ParamKind::Flag:
+        case ParamKind::Story:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsCurtainWallPart(API_ElemTypeID type)
+{
+    return type >= API_CurtainWallSegmentID && type <= API_CurtainWallAccessoryID;
+}
+
+bool QueuesOnlyWatchedWrites(const ParamDict& written)
+{
+    for (const auto& entry : written) {
+        const ParamType kind = entry.value.fromType;
+        // A parameter write runs the part's parameter script, which may move other values.
+        if (kind == ParamKind::Gdl || kind == ParamKind::Description || kind == ParamKind::Class) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+UInt64 CacheFingerprint(const PropertyCache& cache)
+{
+    Hasher h;
+    h.Plain(HashDict(cache.propertyDict));
+    h.Plain(HashDict(cache.infoDict));
+    h.Plain(HashDict(cache.attribDict));
+    h.Plain(HashDict(cache.globDict));
+    UInt64 stories = cache.stories.GetSize();
+    for (const auto& entry : cache.stories) {
+        Hasher s;
+        s.Plain(entry.key);
+        s.Plain(entry.value.index);
+        s.Plain(entry.value.number);
+        s.Plain(entry.value.level);
+        s.Plain(entry.value.height);
+        stories += s.h;
+    }
+    h.Plain(stories);
+    UInt64 classes = cache.classificationByName.GetSize();
+    for (const auto& system : cache.classificationByName) {
+        for (const auto& item : system.value) {
+            Hasher c;
+            c.Text(system.key);
+            c.Text(item.key);
+            c.Guid(item.value.system.guid);
+            c.Text(item.value.system.name);
+            c.Guid(item.value.item.guid);
+            c.Text(item.value.item.id);
+            c.Text(item.value.item.name);
+            c.Text(item.value.item.description);
+            c.Text(item.value.parentKey);
+            c.Text(item.value.ownKey);
+            classes += c.h;
+        }
+    }
+    h.Plain(classes);
+    UInt64 tables = cache.libraryTables.GetSize();
+    for (const auto& table : cache.libraryTables) {
+        Hasher t;
+        t.Text(table.key);
+        for (const LibraryTableRow& row : table.value) {
+            t.Plain(row.GetSize());
+            for (const GS::UniString& cell : row) t.Text(cell);
+        }
+        tables += t.h;
+    }
+    h.Plain(tables);
+    for (const auto& status : cache.libraryTableStatus) {
+        Hasher t;
+        t.Text(status.key);
+        t.Plain(status.value);
+        tables += t.h;
+    }
+    h.Plain(tables);
+    h.Plain(cache.languageOffset);
+    h.Text(cache.unitLetterMetre);
+    h.Text(cache.unitLetterDeci);
+    h.Text(cache.unitLetterCenti);
+    h.Plain(cache.dimRulesPresent);
+    return h.h;
+}
+
+void BeginRun(const PropertyCache& cache, const SyncSettings& settings)
+{
+    State& state = TheState();
+    Hasher h;
+    h.Plain(CacheFingerprint(cache));
+    for (const bool flag : {settings.GetWallS(), settings.GetWidoS(), settings.GetObjS(), settings.GetCwallS()})
+        h.Plain(flag);
+    state.runFingerprint = h.h;
+    if (!state.known || state.fingerprint != state.runFingerprint) state.settled.Clear();
+    state.active = true;
+    state.kept.Clear();
+    state.runs.Clear();
+    state.writer.Clear();
+    state.sharedTargets.Clear();
+    state.conflicts.Clear();
+}
+
+bool IsRunActive() { return TheState().active; }
+
+bool IsSettled(const API_Guid& elemGuid, const GS::Array<API_Guid>& related)
+{
+    State& state = TheState();
+    if (!state.active) return false;
+    const Settled* entry = state.settled.GetPtr(elemGuid);
+    if (entry == nullptr || entry->related != related) return false;
+    UInt64 stamp = 0;
+    if (!Stamp(elemGuid, stamp) || stamp != entry->stamp) return false;
+    for (const auto& source : entry->sources)
+        if (!Stamp(source.first, stamp) || stamp != source.second) return false;
+    state.kept.Put(elemGuid, *entry);
+    return true;
+}
+
+void NoteSynced(ElementRun record)
+{
+    State& state = TheState();
+    if (!state.active) return;
+    for (const API_Guid& target : record.queuedTargets) {
+        const API_Guid* first = state.writer.GetPtr(target);
+        if (first == nullptr)
+            state.writer.Add(target, record.guid);
+        else if (*first != record.guid)
+            state.sharedTargets.Add(target);
+    }
+    state.runs.Push(std::move(record));
+}
+
+void NoteConflicts(const GS::HashSet<API_Guid>& targets)
+{
+    State& state = TheState();
+    if (!state.active) return;
+    for (const API_Guid& target : targets) state.conflicts.Add(target);
+}
+
+void EndRun(const ParamDictByElement& queue, const GS::HashSet<API_Guid>& reportedWrites,
+            const GS::Array<API_Guid>& reclassified, bool cancelled)
+{
+    State& state = TheState();
+    if (!state.active) return;
+    state.active = false;
+    if (cancelled) return;
+
+    GS::HashSet<API_Guid> excluded;
+    for (const API_Guid& guid : reclassified) excluded.Add(guid);
+    GS::HashTable<API_Guid, Settled> settled = std::move(state.kept);
+    for (const ElementRun& run : state.runs) {
+        if (run.unsettled || (run.readsExpressions && queue.ContainsKey(run.guid))) continue;
+        if (excluded.Contains(run.guid) || reportedWrites.Contains(run.guid) || state.conflicts.Contains(run.guid))
+            continue;
+        bool ok = true;
+        // Whatever an element wrote must come from its own rules alone, and nothing it read
+        // may have been written in the run: its rules saw the values from before.
+        for (const API_Guid& target : run.queuedTargets) ok = ok && target == run.guid;
+        if (const ParamDict* written = queue.GetPtr(run.guid)) {
+            const API_Guid* writer = state.writer.GetPtr(run.guid);
+            ok = ok && writer != nullptr && *writer == run.guid && !state.sharedTargets.Contains(run.guid) &&
+                 QueuesOnlyWatchedWrites(*written);
+        }
+        for (const API_Guid& source : run.sources) ok = ok && (source == run.guid || !queue.ContainsKey(source));
+        for (const API_Guid& member : run.related) ok = ok && (member == run.guid || !queue.ContainsKey(member));
+        if (!ok) continue;
+
+        Settled entry;
+        if (!Stamp(run.guid, entry.stamp)) continue;
+        entry.related = run.related;
+        GS::HashSet<API_Guid> seen;
+        seen.Add(run.guid);
+        const auto addSource = [&](const API_Guid& guid) {
+            if (!ok || seen.Contains(guid)) return;
+            seen.Add(guid);
+            UInt64 stamp = 0;
+            ok = Stamp(guid, stamp);
+            entry.sources.Push({guid, stamp});
+        };
+        for (const API_Guid& guid : run.sources) addSource(guid);
+        for (const API_Guid& guid : run.related) addSource(guid);
+        if (ok) settled.Put(run.guid, std::move(entry));
+    }
+    state.settled = std::move(settled);
+    state.fingerprint = state.runFingerprint;
+    state.known = true;
+    state.runs.Clear();
+    state.writer.Clear();
+    state.sharedTargets.Clear();
+    state.conflicts.Clear();
+}
+
+void Clear()
+{
+    State& state = TheState();
+    state.settled.Clear();
+    state.known = false;
+}
+
+bool ReadsOnlyWatchedSources(const ParamDictByElement& readRequests, API_ElemTypeID type)
+{
+    const bool partOfCurtainWall = IsCurtainWallPart(type);
+    for (const auto& element : readRequests) {
+        for (const auto& entry : element.value) {
+            const ParamType kind = entry.value.fromType != 0 ? entry.value.fromType : GetParamTypeByPrefix(entry.key);
+            if (!IsWatchedKind(kind)) return false;
+            // Parts of curtain walls read their parameters from the wall.
+            if (partOfCurtainWall && (kind == ParamKind::Gdl || kind == ParamKind::Description)) return false;
+        }
+    }
+    return true;
+}
+
+bool HasExpressions(const ParamDictByElement& readRequests)
+{
+    for (const auto& element : readRequests)
+        for (const auto& entry : element.value)
+            if (entry.value.definition.defaultValue.hasExpression) return true;
+    return false;
+}
+
+}  // namespace SyncMemo

@@ -1,0 +1,61 @@
+#pragma once
+// What "Sync all" may leave out the next time: an element whose last synchronisation settled
+// it (its rules would change nothing) stays settled while neither it nor anything its rules
+// read has changed. Elements are watched through the host's modification stamps; what the
+// project holds besides elements (definitions with their rules, project information,
+// attributes, classifications, stories, table files) through a fingerprint of the refreshed
+// property cache. Only "Sync all" uses it; every other path synchronises as before.
+#include "API/APIGuid.hpp"
+#include "API/Elements.hpp"
+#include "GS/Array.hpp"
+#include "GS/HashSet.hpp"
+#include "ParamValue.hpp"
+#include "ValueTransfer.hpp"
+
+class PropertyCache;
+class SyncSettings;
+
+namespace SyncMemo {
+
+// What one element's synchronisation in a run read and queued.
+struct ElementRun {
+    API_Guid guid;
+    API_ElemTypeID type = API_ZombieElemID;
+    GS::Array<API_Guid> related;  // as the element was given them
+    GS::Array<API_Guid> sources;  // every element whose values were read, itself included
+    bool unsettled = false;       // its own outcome says a second run could differ
+    bool readsExpressions = false;
+    GS::HashSet<API_Guid> queuedTargets;
+};
+
+// Starts a run of "Sync all": a changed fingerprint forgets every settled element.
+void BeginRun(const PropertyCache& cache, const SyncSettings& settings);
+bool IsRunActive();
+
+// True when the element is settled and may be left out.
+bool IsSettled(const API_Guid& elemGuid, const GS::Array<API_Guid>& related);
+
+// Records an element that was read and computed in this run.
+void NoteSynced(ElementRun record);
+// Targets where queueing kept an earlier value over a different one.
+void NoteConflicts(const GS::HashSet<API_Guid>& targets);
+
+// Ends the run after its writes. A cancelled run keeps the settled elements of before and
+// learns nothing new.
+void EndRun(const ParamDictByElement& queue, const GS::HashSet<API_Guid>& reportedWrites,
+            const GS::Array<API_Guid>& reclassified, bool cancelled);
+
+// Forgets everything, e.g. when another project opens.
+void Clear();
+
+// Whether the values an element read are all of kinds whose readers look only at the element
+// itself and at what the property cache holds.
+bool ReadsOnlyWatchedSources(const ParamDictByElement& readRequests, API_ElemTypeID type);
+
+// Whether a read value is a property computed from an expression, which writes can move.
+bool HasExpressions(const ParamDictByElement& readRequests);
+
+// The fingerprint of what the refreshed cache holds.
+UInt64 CacheFingerprint(const PropertyCache& cache);
+
+}  // namespace SyncMemo
