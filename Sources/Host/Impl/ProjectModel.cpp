@@ -225,7 +225,10 @@ const Layer* FindLayer(const Project& project, API_AttributeIndex index)
 
 Layer* FindLayer(Project& project, API_AttributeIndex index)
 {
-    return const_cast<Layer*>(FindLayer(static_cast<const Project&>(project), index));
+    // Iterated as changeable, so the layer is the project's own and not one an undo step shares.
+    for (Layer& layer : project.layers)
+        if (layer.index == index) return &layer;
+    return nullptr;
 }
 
 const Layer* FindLayerByName(const Project& project, const GS::UniString& name)

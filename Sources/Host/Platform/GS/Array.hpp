@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -13,71 +14,117 @@ template <class T>
 class Array {
 public:
     Array() = default;
-    Array(std::initializer_list<T> items) : items_(items) {}
-    explicit Array(std::vector<T> items) : items_(std::move(items)) {}
+    Array(std::initializer_list<T> items) { Set(std::vector<T>(items)); }
+    explicit Array(std::vector<T> items) { Set(std::move(items)); }
 
-    USize GetSize() const { return items_.size(); }
-    bool IsEmpty() const { return items_.empty(); }
-    void Clear() { items_.clear(); }
-    void SetSize(USize size) { items_.resize(size); }
-    void EnsureCapacity(USize size) { items_.reserve(size); }
+    USize GetSize() const { return V().size(); }
+    bool IsEmpty() const { return V().empty(); }
+    void Clear() { items_.reset(); }
+    void SetSize(USize size)
+    {
+        if (size != GetSize()) M().resize(size);
+    }
+    void EnsureCapacity(USize size) { M().reserve(size); }
 
-    T& operator[](UIndex i) { return items_[i]; }
-    const T& operator[](UIndex i) const { return items_[i]; }
-    T& Get(UIndex i) { return items_[i]; }
-    const T& Get(UIndex i) const { return items_[i]; }
-    T& GetFirst() { return items_.front(); }
-    const T& GetFirst() const { return items_.front(); }
-    T& GetLast() { return items_.back(); }
-    const T& GetLast() const { return items_.back(); }
+    T& operator[](UIndex i) { return M()[i]; }
+    const T& operator[](UIndex i) const { return V()[i]; }
+    T& Get(UIndex i) { return M()[i]; }
+    const T& Get(UIndex i) const { return V()[i]; }
+    T& GetFirst() { return M().front(); }
+    const T& GetFirst() const { return V().front(); }
+    T& GetLast() { return M().back(); }
+    const T& GetLast() const { return V().back(); }
 
-    void Push(const T& item) { items_.push_back(item); }
-    void Push(T&& item) { items_.push_back(std::move(item)); }
+    void Push(const T& item) { M().push_back(item); }
+    void Push(T&& item) { M().push_back(std::move(item)); }
     template <class... Args>
-    T& PushNew(Args&&... args) { return items_.emplace_back(std::forward<Args>(args)...); }
-    void Append(const Array& other) { items_.insert(items_.end(), other.items_.begin(), other.items_.end()); }
-    void Insert(UIndex at, const T& item) { items_.insert(items_.begin() + at, item); }
-    T Pop() { T last = std::move(items_.back()); items_.pop_back(); return last; }
-    void Delete(UIndex at) { items_.erase(items_.begin() + at); }
-    void Delete(UIndex from, USize count) { items_.erase(items_.begin() + from, items_.begin() + from + count); }
-    void DeleteLast() { items_.pop_back(); }
+    T& PushNew(Args&&... args) { return M().emplace_back(std::forward<Args>(args)...); }
+    void Append(const Array& other)
+    {
+        if (other.IsEmpty()) return;
+        if (IsEmpty()) {
+            items_ = other.items_;
+            return;
+        }
+        const Array added = other;  // other may be this array
+        M().insert(M().end(), added.V().begin(), added.V().end());
+    }
+    void Insert(UIndex at, const T& item) { M().insert(M().begin() + at, item); }
+    T Pop()
+    {
+        T last = std::move(M().back());
+        M().pop_back();
+        return last;
+    }
+    void Delete(UIndex at) { M().erase(M().begin() + at); }
+    void Delete(UIndex from, USize count) { M().erase(M().begin() + from, M().begin() + from + count); }
+    void DeleteLast() { M().pop_back(); }
     bool DeleteFirst(const T& item)
     {
-        auto it = std::find(items_.begin(), items_.end(), item);
-        if (it == items_.end()) return false;
-        items_.erase(it);
+        const UIndex at = FindFirst(item);
+        if (at == MaxUIndex) return false;
+        Delete(at);
         return true;
     }
     USize DeleteAll(const T& item)
     {
-        const USize before = items_.size();
-        items_.erase(std::remove(items_.begin(), items_.end(), item), items_.end());
-        return before - items_.size();
+        if (!Contains(item)) return 0;
+        std::vector<T>& items = M();
+        const USize before = items.size();
+        items.erase(std::remove(items.begin(), items.end(), item), items.end());
+        return before - items.size();
     }
 
-    bool Contains(const T& item) const { return std::find(items_.begin(), items_.end(), item) != items_.end(); }
+    bool Contains(const T& item) const { return std::find(V().begin(), V().end(), item) != V().end(); }
     UIndex FindFirst(const T& item) const
     {
-        auto it = std::find(items_.begin(), items_.end(), item);
-        return it == items_.end() ? MaxUIndex : static_cast<UIndex>(it - items_.begin());
+        auto it = std::find(V().begin(), V().end(), item);
+        return it == V().end() ? MaxUIndex : static_cast<UIndex>(it - V().begin());
     }
 
     template <class Less>
-    void Sort(Less less) { std::stable_sort(items_.begin(), items_.end(), less); }
-    void Sort() { std::stable_sort(items_.begin(), items_.end()); }
+    void Sort(Less less)
+    {
+        if (GetSize() > 1) std::stable_sort(M().begin(), M().end(), less);
+    }
+    void Sort()
+    {
+        if (GetSize() > 1) std::stable_sort(M().begin(), M().end());
+    }
 
-    bool operator==(const Array& other) const { return items_ == other.items_; }
-    bool operator!=(const Array& other) const { return items_ != other.items_; }
+    bool operator==(const Array& other) const { return items_ == other.items_ || V() == other.V(); }
+    bool operator!=(const Array& other) const { return !(*this == other); }
 
-    auto begin() { return items_.begin(); }
-    auto end() { return items_.end(); }
-    auto begin() const { return items_.begin(); }
-    auto end() const { return items_.end(); }
+    auto begin() { return M().begin(); }
+    auto end() { return M().end(); }
+    auto begin() const { return V().begin(); }
+    auto end() const { return V().end(); }
 
-    const std::vector<T>& AsStd() const { return items_; }
+    const std::vector<T>& AsStd() const { return V(); }
 
 private:
-    std::vector<T> items_;
+    static const std::vector<T>& Empty()
+    {
+        static const std::vector<T> empty;
+        return empty;
+    }
+    const std::vector<T>& V() const { return items_ ? *items_ : Empty(); }
+    // This copy's own items, copied out of shared ones first.
+    std::vector<T>& M()
+    {
+        if (!items_)
+            items_ = std::make_shared<std::vector<T>>();
+        else if (items_.use_count() > 1)
+            items_ = std::make_shared<std::vector<T>>(*items_);
+        return *items_;
+    }
+    void Set(std::vector<T>&& items)
+    {
+        if (!items.empty()) items_ = std::make_shared<std::vector<T>>(std::move(items));
+    }
+
+    // Copies share their items until one of them changes them, as texts do.
+    std::shared_ptr<std::vector<T>> items_;
 };
 
 }  // namespace GS
