@@ -121,15 +121,41 @@ const GS::Array<GS::UniString>& ExpressionTexts(const API_PropertyDefinition& de
     return definition.defaultValue.propertyExpressions;
 }
 
-// A second pass that changed anything means a longer chain, which one more pass could move on.
+// Whether a third pass, fed with what the second one queued, would compute the same values: a
+// chain of rules longer than two moves on, and a later run would write again.
+bool SettlesInTwoPasses(const WriteGroups& writeGroups, const GS::Array<API_Guid>& related,
+                        ParamDictByElement& readRequests, const ParamDictByElement& queue, const QueuedKeys& queuedHere,
+                        const QueuedKeys& queuedLater)
+{
+    ParamDictByElement queued;  // only this element's, so the run's queue stays as two passes left it
+    QueuedKeys replaceable;
+    for (const QueuedKeys* keys : {&queuedHere, &queuedLater}) {
+        for (const auto& target : *keys) {
+            const ParamDict* values = queue.GetPtr(target.key);
+            if (values == nullptr) continue;
+            for (const GS::UniString& key : target.value) {
+                const ParamValue* value = values->GetPtr(key);
+                if (value == nullptr) continue;
+                queued[target.key].Put(key, *value);
+                replaceable[target.key].Add(key);
+            }
+        }
+    }
+    UpdateParamDictByElement(queue, readRequests);
+    WrittenProperties written;
+    QueuedKeys added;
+    QueueTrace trace;
+    ComputeWriteValues(writeGroups, related, readRequests, queued, written, &added, &replaceable, &trace);
+    return !trace.replacedDifferent && added.IsEmpty();
+}
+
 void NoteRun(SyncMemo::ElementRun run, const ParamDictByElement& readRequests, const QueuedKeys& queuedHere,
-             const QueuedKeys& queuedLater, const QueueTrace& trace, bool resync)
+             const QueuedKeys& queuedLater, const QueueTrace& trace, bool unsettled)
 {
     for (const auto& element : readRequests) run.sources.Push(element.key);
     for (const QueuedKeys* keys : {&queuedHere, &queuedLater})
         for (const auto& target : *keys) run.queuedTargets.Add(target.key);
-    run.unsettled = resync || trace.replacedDifferent || !queuedLater.IsEmpty() ||
-                    !SyncMemo::ReadsOnlyWatchedSources(readRequests, run.type);
+    run.unsettled = unsettled || !SyncMemo::ReadsOnlyWatchedSources(readRequests, run.type);
     run.readsExpressions = SyncMemo::HasExpressions(readRequests);
     SyncMemo::NoteConflicts(trace.conflicts);
     SyncMemo::NoteSynced(std::move(run));
@@ -373,7 +399,12 @@ bool SyncData(const API_Guid& elemGuid, const SyncSettings& syncSettings, GS::Ar
                            &trace);
         resync = NeedResync(readRequests, writtenProperties);
     }
-    if (SyncMemo::IsRunActive()) NoteRun(std::move(run), readRequests, queuedHere, queuedLater, trace, resync);
+    if (SyncMemo::IsRunActive()) {
+        const bool secondPassMoved = trace.replacedDifferent || !queuedLater.IsEmpty();
+        const bool settles = !secondPassMoved || SettlesInTwoPasses(writeGroups, related, readRequests, queue,
+                                                                    queuedHere, queuedLater);
+        NoteRun(std::move(run), readRequests, queuedHere, queuedLater, trace, resync || !settles);
+    }
     return resync;
 }
 

@@ -318,7 +318,6 @@ void EndRun(const ParamDictByElement& queue, const GS::HashSet<API_Guid>& report
                  QueuesOnlyWatchedWrites(*written);
         }
         for (const API_Guid& source : run.sources) ok = ok && (source == run.guid || !queue.ContainsKey(source));
-        for (const API_Guid& member : run.related) ok = ok && (member == run.guid || !queue.ContainsKey(member));
         if (!ok) continue;
 
         Settled entry;
