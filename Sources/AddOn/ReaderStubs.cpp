@@ -15,5 +15,4 @@ bool ReadMaterial(const API_Element&, ParamDict&, GS::HashTable<GS::UniString, P
     return false;
 }
 bool ReadFormula(ParamDict&, bool) { return false; }
-void ReadFile(ParamDict&) {}
 }  // namespace ParamHelpers

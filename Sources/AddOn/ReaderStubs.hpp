@@ -13,6 +13,7 @@
 #include "ParamValue.hpp"
 
 #include "ElementReaders.hpp"
+#include "TableFiles.hpp"
 
 // ---- readers of later work ----
 bool ReadCoordinates(const API_Element& element, ParamDict& params);
@@ -29,5 +30,4 @@ bool ReadAttributeValues(const API_Element& element, ParamDict& params);
 bool ReadMaterial(const API_Element& element, ParamDict& params,
                   GS::HashTable<GS::UniString, ParamComposite>& composites, bool& allLayers);
 bool ReadFormula(ParamDict& params, bool allowListData);
-void ReadFile(ParamDict& params);
 }  // namespace ParamHelpers

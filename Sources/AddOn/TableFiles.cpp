@@ -6,6 +6,7 @@
 #include "API/LibraryParts.hpp"
 #include "GS/Types.hpp"
 #include "Helpers.hpp"
+#include "ParamConvert.hpp"
 #include "IO/File.hpp"
 #include "PropertyCache.hpp"
 #include "Reporter.hpp"
@@ -120,3 +121,105 @@ bool PropertyCache::GetLibraryTable(const GS::UniString& fileName)
     if (read) libraryTables.Put(fileName, std::move(table));
     return read;
 }
+
+namespace ParamHelpers {
+
+namespace {
+
+constexpr GSErrCode ColumnOutOfBounds = static_cast<GSErrCode>(0x81060066);
+
+struct Criterion {
+    Int32 column = 0;  // 1-based
+    GS::UniString text;
+};
+
+// Per file and first-criterion column: cell text -> the rows holding it, in file order.
+using CellIndex = GS::HashTable<GS::UniString, GS::Array<UIndex>>;
+using IndexByColumn = GS::HashTable<Int32, CellIndex>;
+
+// The file name a value names, or false when it names a value that is not valid.
+bool FileName(const ParamValue& value, const ParamDict& params, GS::UniString& name)
+{
+    name = value.val.uniStringValue;
+    if (name.Contains(u'@')) {
+        if (const ParamValue* named = params.GetPtr(name)) {
+            if (!named->isValid) return false;
+            name = named->val.uniStringValue;
+        }
+    }
+    name.DeleteAll(u'"');
+    if (!name.Contains(".txt") && !name.Contains(".csv")) name += ".txt";
+    return true;
+}
+
+// The criteria in their order; false when a counted one names a column the table lacks.
+bool Criteria(const ParamValue& value, const ParamDict& params, USize width, GS::Array<Criterion>& criteria)
+{
+    const std::pair<const GS::UniString*, Int32> given[] = {{&value.columnEndText, value.val.arrayColumnEnd},
+                                                            {&value.columnStartText, value.val.arrayColumnStart},
+                                                            {&value.rowEndText, value.val.arrayRowEnd},
+                                                            {&value.rowStartText, value.val.arrayRowStart}};
+    for (const auto& [key, column] : given) {
+        if (column <= 0 || !key->Contains(u'@')) continue;
+        if (static_cast<USize>(column) > width) return false;
+        const ParamValue* source = params.GetPtr(*key);
+        if (source == nullptr || !source->isValid) continue;
+        criteria.Push({column, source->val.uniStringValue});
+    }
+    return true;
+}
+
+const CellIndex& IndexOf(const LibraryTable& table, Int32 column, IndexByColumn& indexes)
+{
+    if (const CellIndex* index = indexes.GetPtr(column)) return *index;
+    CellIndex index;
+    const USize width = table[0].GetSize();
+    for (UIndex row = 0; row < table.GetSize(); ++row) {
+        if (table[row].GetSize() < width) continue;
+        index[table[row][column - 1]].Push(row);
+    }
+    indexes.Add(column, std::move(index));
+    return indexes[column];
+}
+
+}  // namespace
+
+void ReadFile(ParamDict& params)
+{
+    PropertyCache& cache = PropertyCache::Instance();
+    GS::HashTable<GS::UniString, IndexByColumn> indexes;
+    for (auto& entry : params) {
+        ParamValue& value = entry.value;
+        if (!value.fromFile || value.isValid) continue;
+        const Int32 output = value.layerCount;
+        if (output <= 0) continue;
+        GS::UniString name;
+        if (!FileName(value, params, name)) continue;
+        if (!cache.GetLibraryTable(name)) continue;
+        const LibraryTable* table = cache.libraryTables.GetPtr(name);
+        if (table == nullptr || table->IsEmpty()) continue;
+        const USize width = (*table)[0].GetSize();
+        if (width < static_cast<USize>(output)) {
+            report_error("ParamHelpers::ReadFile", "col_out is out of bounds for the first row", ColumnOutOfBounds,
+                         APINULLGuid);
+            continue;
+        }
+        GS::Array<Criterion> criteria;
+        if (!Criteria(value, params, width, criteria) || criteria.IsEmpty()) continue;
+
+        const CellIndex& index = IndexOf(*table, criteria[0].column, indexes[name]);
+        const GS::Array<UIndex>* rows = index.GetPtr(criteria[0].text);
+        if (rows == nullptr) continue;
+        for (const UIndex row : *rows) {
+            const LibraryTableRow& cells = (*table)[row];
+            bool matches = true;
+            for (const Criterion& criterion : criteria)
+                matches = matches && cells[criterion.column - 1] == criterion.text;
+            if (!matches) continue;
+            ConvertStringToParamValue(value, value.name, cells[output - 1]);
+            break;
+        }
+    }
+}
+
+}  // namespace ParamHelpers

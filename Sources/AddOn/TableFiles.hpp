@@ -4,6 +4,7 @@
 
 #include "GS/Array.hpp"
 #include "GS/UniString.hpp"
+#include "ParamValue.hpp"
 
 using LibraryTableRow = GS::Array<GS::UniString>;
 using LibraryTable = GS::Array<LibraryTableRow>;
@@ -14,3 +15,9 @@ bool ParseLibraryTable(const std::string& bytes, const GS::UniString& fileName, 
 
 // Finds the file among the library parts and reads its rows; every failure is reported.
 bool ReadLibraryFile(const GS::UniString& fileName, LibraryTable& table);
+
+namespace ParamHelpers {
+// Fills every "{@file:" value not yet valid from the first row of its table that matches all its
+// criteria (column and the text of another value of the element).
+void ReadFile(ParamDict& params);
+}  // namespace ParamHelpers

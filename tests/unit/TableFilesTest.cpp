@@ -124,3 +124,91 @@ TEST_F(TableFilesTest, HostFailuresAreReported)
 }
 
 }  // namespace
+
+namespace {
+
+// A "{@file:" value asking column output of name, with criteria (key, column) in their order.
+ParamValue FileValue(const char* name, Int32 output, std::initializer_list<std::pair<const char*, Int32>> criteria)
+{
+    ParamValue value;
+    value.rawName = "{@file:v}";
+    value.name = "v";
+    value.fromFile = true;
+    value.val.uniStringValue = name;
+    value.layerCount = static_cast<Int16>(output);
+    GS::UniString* keys[] = {&value.columnEndText, &value.columnStartText, &value.rowEndText, &value.rowStartText};
+    Int32* columns[] = {&value.val.arrayColumnEnd, &value.val.arrayColumnStart, &value.val.arrayRowEnd,
+                        &value.val.arrayRowStart};
+    int i = 0;
+    for (const auto& [key, column] : criteria) {
+        *keys[i] = key;
+        *columns[i] = column;
+        ++i;
+    }
+    return value;
+}
+
+ParamValue Text(const char* key, const char* text, bool valid = true)
+{
+    ParamValue value;
+    value.rawName = key;
+    value.val.uniStringValue = text;
+    value.isValid = valid;
+    return value;
+}
+
+}  // namespace
+
+TEST_F(TableFilesTest, FileValuesComeFromTheFirstRowMatchingEveryCriterion)
+{
+    LibraryTable table;
+    ASSERT_TRUE(ParseLibraryTable("Code;Kind;Price\nH1;a;10\nH1;b;20\nH1;b;30\nh1;c;40\nH1 ;d;50\n", "p.txt", table));
+    struct Case {
+        const char* why;
+        ParamValue value;
+        const char* expected;  // nullptr: left not valid
+    };
+    const Case cases[] = {
+        {"one criterion, first row wins", FileValue("p", 3, {{"{@property:code}", 1}}), "10"},
+        {"two criteria", FileValue("\"p.txt\"", 3, {{"{@property:code}", 1}, {"{@property:kind}", 2}}), "20"},
+        {"case and trailing blanks count", FileValue("p", 3, {{"{@property:lower}", 1}}), "40"},
+        {"no row matches", FileValue("p", 3, {{"{@property:none}", 1}}), nullptr},
+        {"a key without @ is ignored, leaving no criterion", FileValue("p", 3, {{"{code}", 1}}), nullptr},
+        {"an invalid criterion value is dropped", FileValue("p", 3, {{"{@property:bad}", 1}, {"{@property:code}", 1}}),
+         "10"},
+        {"a criterion past the last column fails the value", FileValue("p", 3, {{"{@property:code}", 4}}), nullptr},
+        {"the name from another value", FileValue("{@property:file}", 2, {{"{@property:code}", 1}}), "a"},
+        {"a named value that is not valid", FileValue("{@property:badfile}", 2, {{"{@property:code}", 1}}), nullptr},
+        {"an unknown file", FileValue("q", 3, {{"{@property:code}", 1}}), nullptr},
+        {"no output column", FileValue("p", 0, {{"{@property:code}", 1}}), nullptr},
+    };
+    for (const Case& c : cases) {
+        Cache().libraryTableStatus.Put("p.txt", true);
+        Cache().libraryTables.Put("p.txt", table);
+        Cache().libraryTableStatus.Put("q.txt", false);
+        ParamDict dict;
+        dict.Add(c.value.rawName, c.value);
+        for (const ParamValue& v : {Text("{@property:code}", "H1"), Text("{@property:kind}", "b"),
+                                    Text("{@property:lower}", "h1"), Text("{@property:none}", "X"),
+                                    Text("{@property:bad}", "H1", false), Text("{@property:file}", "p"),
+                                    Text("{@property:badfile}", "p", false)})
+            dict.Add(v.rawName, v);
+        ParamHelpers::ReadFile(dict);
+        const ParamValue& read = dict["{@file:v}"];
+        EXPECT_EQ(read.isValid, c.expected != nullptr) << c.why;
+        if (c.expected != nullptr) EXPECT_EQ(read.val.uniStringValue.ToUtf8(), c.expected) << c.why;
+    }
+    // Numbers are numbers, and an output column the table lacks is reported.
+    ParamDict dict;
+    dict.Add("{@file:v}", FileValue("p", 3, {{"{@property:code}", 1}}));
+    dict.Add("{@property:code}", Text("{@property:code}", "H1"));
+    ParamHelpers::ReadFile(dict);
+    EXPECT_TRUE(dict["{@file:v}"].val.isNumeric);
+    EXPECT_DOUBLE_EQ(dict["{@file:v}"].val.doubleValue, 10.0);
+    Host::ClearReport();
+    dict.Add("{@file:w}", FileValue("p", 4, {{"{@property:code}", 1}}));
+    dict["{@file:w}"].rawName = "{@file:w}";
+    ParamHelpers::ReadFile(dict);
+    EXPECT_FALSE(dict["{@file:w}"].isValid);
+    EXPECT_EQ(ReportCount("col_out is out of bounds for the first row"), 1u);
+}
