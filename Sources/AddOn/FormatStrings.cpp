@@ -258,6 +258,11 @@ GS::UniString ParamValueToString(const ParamValue& value, const FormatString& fo
             return value.val.uniStringValue;
         case API_PropertyBooleanValueType:
             return value.val.boolValue ? "1" : "0";
+        case API_PropertyGuidValueType:
+            // Classification values carry their item's text; written into a text it must not
+            // become "Invalid Value".
+            return value.val.uniStringValue.IsEmpty() ? APIGuidToString(value.val.guidValue)
+                                                      : value.val.uniStringValue;
         default:
             return "Invalid Value";
     }

@@ -6,6 +6,7 @@
 #include "API/ErrorCodes.hpp"
 #include "API/Properties.hpp"
 #include "Definitions.hpp"
+#include "GDLReader.hpp"
 #include "ParamConvert.hpp"
 #include "ParamDict.hpp"
 #include "ParamKeys.hpp"
@@ -68,17 +69,6 @@ bool NeedsFullElement(const ParamValue& value, API_ElemTypeID typeId)
 }
 
 // Only library-part elements have an index; 0 matches no skip list.
-Int32 LibraryPartIndex(const API_Element& element)
-{
-    switch (element.header.type.typeID) {
-        case API_WindowID: return element.window.openingBase.libInd;
-        case API_DoorID: return element.door.openingBase.libInd;
-        case API_ObjectID: return element.object.libInd;
-        case API_LampID: return element.lamp.libInd;
-        default: return 0;
-    }
-}
-
 bool IsSelectedKind(ParamType kind)
 {
     return kind == ParamKind::Property || kind == ParamKind::Gdl || kind == ParamKind::Ifc ||
@@ -256,7 +246,7 @@ void ParamDictRead(const API_Guid& elemGuid, ParamDict& dict, ParamCompositeTabl
     }
 
     // Skip lists are per library part, known only from a full record.
-    const Int32 libIndex = plan.needFullElement ? LibraryPartIndex(element) : 0;
+    const Int32 libIndex = plan.needFullElement ? GetLibraryPartIndex(element) : 0;
     ParamDict kindValues;
     GS::Array<API_PropertyDefinition> definitions;
     for (const short kind : KindsToRead(plan, header.hasMemo)) {

@@ -105,10 +105,13 @@ bool ResolveGuidRule(GS::UniString& ruleText, const ParamDict& subGuidDict, API_
     return true;
 }
 
-void AddReferencesOf(GS::UniString text, ParamDict& dict)
+// The reference is rewritten to the key it registers, so that the table reader, which takes
+// only texts holding "@" for keys, finds "Property:Group/Name" and plain names too.
+void AddReferencesOf(GS::UniString& text, ParamDict& dict)
 {
     if (text.IsEmpty() || text.Contains(Char::Quote)) return;
-    AddParamsFromRuleText(text, dict, true);
+    GS::UniString rewritten = text;
+    if (AddParamsFromRuleText(rewritten, dict, true)) text = rewritten;
 }
 
 // The values a rule's parameter is computed from, besides the parameter itself.
@@ -120,8 +123,7 @@ void AddDependencies(ParamValue& param, API_PropertyValueType valueType, ParamDi
         AddEmptyParamToParamDict(dict, param.val.uniStringValue);
     if (param.fromFile) {
         AddReferencesOf(param.val.uniStringValue, dict);
-        for (const GS::UniString* key :
-             {&param.columnEndText, &param.columnStartText, &param.rowEndText, &param.rowStartText})
+        for (GS::UniString* key : {&param.columnEndText, &param.columnStartText, &param.rowEndText, &param.rowStartText})
             AddReferencesOf(*key, dict);
     }
     if (param.fromMaterial) {

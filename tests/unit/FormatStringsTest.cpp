@@ -209,7 +209,7 @@ TEST_F(FormatStringsTest, ValueTexts)
         {API_PropertyRealValueType, true, "1500"},
         {API_PropertyStringValueType, false, "text"},
         {API_PropertyBooleanValueType, false, "1"},
-        {API_PropertyGuidValueType, false, "Invalid Value"},
+        {API_PropertyGuidValueType, false, "text"},  // a classification value's item text
         {API_PropertyUndefinedValueType, false, "Invalid Value"},
     };
     for (const Case& c : cases) {
@@ -217,6 +217,10 @@ TEST_F(FormatStringsTest, ValueTexts)
         v.val.formatstring.useRounded = c.useRounded;
         EXPECT_EQ(ParamValueToString(v), c.text) << c.type;
     }
+    v.val.type = API_PropertyGuidValueType;
+    v.val.uniStringValue.Clear();
+    v.val.guidValue = APIGuidFromString("12345678-1234-4234-8234-123456789ABC");
+    EXPECT_EQ(ParamValueToString(v), APIGuidToString(v.val.guidValue));
     v.val.type = API_PropertyBooleanValueType;
     v.val.boolValue = false;
     EXPECT_EQ(ParamValueToString(v), "0");

@@ -10,6 +10,9 @@
 #include "PropertyCache.hpp"
 #include "PropertyCacheRefresh.hpp"
 #include "TableFiles.hpp"
+#include "API/Properties.hpp"
+#include "Sync.hpp"
+#include "SyncSettings.hpp"
 
 namespace {
 
@@ -196,7 +199,9 @@ TEST_F(TableFilesTest, FileValuesComeFromTheFirstRowMatchingEveryCriterion)
         ParamHelpers::ReadFile(dict);
         const ParamValue& read = dict["{@file:v}"];
         EXPECT_EQ(read.isValid, c.expected != nullptr) << c.why;
-        if (c.expected != nullptr) EXPECT_EQ(read.val.uniStringValue.ToUtf8(), c.expected) << c.why;
+        if (c.expected != nullptr) {
+            EXPECT_EQ(read.val.uniStringValue.ToUtf8(), c.expected) << c.why;
+        }
     }
     // Numbers are numbers, and an output column the table lacks is reported.
     ParamDict dict;
@@ -211,4 +216,32 @@ TEST_F(TableFilesTest, FileValuesComeFromTheFirstRowMatchingEveryCriterion)
     ParamHelpers::ReadFile(dict);
     EXPECT_FALSE(dict["{@file:w}"].isValid);
     EXPECT_EQ(ReportCount("col_out is out of bounds for the first row"), 1u);
+}
+
+TEST_F(TableFilesTest, RulesLookValuesUpWithQuotedAndReferencedNamesAndKeys)
+{
+    Load("table_lookup.json");
+    const auto value = [](const char* elemId, const char* name) {
+        GS::Array<API_PropertyDefinition> definitions;
+        ACAPI_Element_GetPropertyDefinitions(Id(elemId), API_PropertyDefinitionFilter_All, definitions);
+        for (const API_PropertyDefinition& definition : definitions) {
+            API_Property property;
+            if (definition.name != name) continue;
+            if (ACAPI_Element_GetPropertyValue(Id(elemId), definition.guid, property) != NoError || property.isDefault)
+                return std::string("-");
+            return property.value.singleVariant.variant.uniStringValue.ToUtf8();
+        }
+        return std::string("?");
+    };
+    SyncSettings settings;
+    settings.SetSyncMon(false);
+    UpdatePropertyCache();
+    SyncAll(settings);
+    EXPECT_EQ(value("W-1", "Finish"), "Tiles");          
+    EXPECT_EQ(value("W-1", "By sheet"), "Tiles");        // the file named by another property
+    EXPECT_EQ(value("W-1", "Code"), "-") << "its second criterion is the finish, still empty when read";
+    EXPECT_EQ(value("W-2", "Finish"), "-");              // no row for its room
+    UpdatePropertyCache();
+    SyncAll(settings);
+    EXPECT_EQ(value("W-1", "Code"), "B1");
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Counting and failing single host calls, for tests of how the add-on reads and copes. Only
 // the calls that read the project's information, attributes, location, property groups and
-// definitions, element headers and records, property values, library parts and their
-// parameters, element lists, preferences, group suspension, classification writes and the
-// application's language take part; each is named by its function name
+// definitions, element headers, records and memos, property values, library parts and their
+// parameters, element lists, preferences, group suspension, classification writes, an element's
+// item in a system, its IFC properties and the application's language take part; each is named by its function name
 // ("ACAPI_GeoLocation_GetPlaceSets" ...). Reset clears both.
 #include <string>
 

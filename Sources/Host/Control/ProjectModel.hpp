@@ -18,6 +18,8 @@
 #include "GS/Types.hpp"
 #include "GS/UniString.hpp"
 #include "ProjectWorkspace.hpp"
+// Placement of elements for their coordinate values.
+#include "ElementPlacement.hpp"
 
 namespace Host {
 namespace Model {
@@ -235,6 +237,28 @@ struct IfcProperty {
     bool operator==(const IfcProperty& o) const;
 };
 
+// ---- list data ----
+
+// Where an element's list-data record lives: the project's list-data set, skipped by the
+// host, or the element's library part itself.
+enum class ListDataStatus : short { Normal = 0, Skipped = 1, Local = 2 };
+
+// A descriptor or component of an element's list data; unit and quantity are the components'.
+struct ListDataRecord {
+    ListDataStatus status = ListDataStatus::Normal;
+    GS::UniString code;
+    GS::UniString keyCode;
+    GS::UniString name;
+    GS::UniString unitCode;
+    double quantity = 0.0;
+
+    bool operator==(const ListDataRecord& o) const
+    {
+        return status == o.status && code == o.code && keyCode == o.keyCode && name == o.name &&
+               unitCode == o.unitCode && quantity == o.quantity;
+    }
+};
+
 // ---- elements ----
 
 // A bent edge of a polygon contour: from point `from` to the next one (the last point's edge
@@ -320,6 +344,9 @@ struct Element {
     GS::HashTable<API_Guid, API_Guid> classification;
     // IFC single values, in the order the host lists them.
     GS::Array<IfcProperty> ifcProperties;
+    // List data of library parts, each list in the host's order.
+    GS::Array<ListDataRecord> listDescriptors;
+    GS::Array<ListDataRecord> listComponents;
     // The outline of slabs, zones, meshes ...: the boundary, then its holes or further
     // separate contours; empty when the element has none.
     GS::Array<PolygonContour> polygon;
@@ -332,6 +359,7 @@ struct Element {
     short reservedBy = 0;   // the Teamwork member holding the element; 0: free
     ElementPart part;       // for parts of curtain walls, stairs and railings
     ElementRecord record;
+    Placement placement;  // flips, heights, slant, curtain-wall segments
     std::optional<MorphBody> morph;  // morphs only
     // Moves on every change of the data above (HostImpl::StampElement); runtime state, not
     // saved, and left out of equality so that projects with the same content compare equal.

@@ -182,7 +182,9 @@ void AddCurtainWallPart(const Element& part, UInt64 mask, API_ElementMemo& memo)
             break;
         case API_CurtainWallPanelID:
             if ((mask & APIMemoMask_CWallPanels) != 0)
-                memo.cWallPanels.Push({head, part.owner, part.part.object, part.part.built, part.part.merged});
+                memo.cWallPanels.Push({head, part.owner, part.part.object, part.part.built, part.part.merged,
+                                       part.position.IsEmpty() ? API_Coord() : part.position[0],
+                                       part.placement.elevation, part.placement.segmentIndex});
             break;
         case API_CurtainWallJunctionID:
             if ((mask & APIMemoMask_CWallJunctions) != 0)

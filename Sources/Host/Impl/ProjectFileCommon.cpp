@@ -60,5 +60,21 @@ void WritePoint(Writer& w, const API_Coord& point)
     w.EndArray();
 }
 
+bool IsOneOf(API_ElemTypeID type, std::initializer_list<API_ElemTypeID> types)
+{
+    for (API_ElemTypeID t : types)
+        if (t == type) return true;
+    return false;
+}
+
+bool IsOpening(API_ElemTypeID type) { return IsOneOf(type, {API_WindowID, API_DoorID}); }
+
+std::optional<JsonNode> FindFor(const JsonNode& object, const char* key, bool allowed)
+{
+    std::optional<JsonNode> v = object.Find(key);
+    if (v && !allowed) v->Fail(std::string("the element's type has no ") + QuoteJsonText(std::string(key)));
+    return v;
+}
+
 }  // namespace ProjectFile
 }  // namespace Host

@@ -1,6 +1,8 @@
 #pragma once
 // What the project file's sections share: the GUIDs the file gives (each once, remembered with
 // where it was given), points, and the writer's small pieces.
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -29,6 +31,11 @@ void WriteText(Writer& w, const GS::UniString& text);
 // Nothing for an empty text.
 void WriteTextMember(Writer& w, const char* key, const GS::UniString& text);
 void WritePoint(Writer& w, const API_Coord& point);
+
+bool IsOneOf(API_ElemTypeID type, std::initializer_list<API_ElemTypeID> types);
+bool IsOpening(API_ElemTypeID type);  // windows and doors
+// The object's key, refused with its path when the element's type has no such key.
+std::optional<JsonNode> FindFor(const JsonNode& object, const char* key, bool allowed);
 
 }  // namespace ProjectFile
 }  // namespace Host

@@ -10,14 +10,6 @@ namespace {
 
 using Model::Element;
 
-bool IsOneOf(API_ElemTypeID type, std::initializer_list<API_ElemTypeID> types)
-{
-    for (API_ElemTypeID t : types)
-        if (t == type) return true;
-    return false;
-}
-
-bool IsOpening(API_ElemTypeID type) { return IsOneOf(type, {API_WindowID, API_DoorID}); }
 bool IsObject(API_ElemTypeID type) { return IsOneOf(type, {API_ObjectID, API_LampID}); }
 bool IsStructured(API_ElemTypeID type) { return IsOneOf(type, {API_WallID, API_SlabID, API_RoofID, API_ShellID}); }
 bool HasZonesBeside(API_ElemTypeID type)
@@ -27,13 +19,6 @@ bool HasZonesBeside(API_ElemTypeID type)
 }
 
 // A key given to an element whose type does not keep it.
-std::optional<JsonNode> FindFor(const JsonNode& object, const char* key, bool allowed)
-{
-    std::optional<JsonNode> v = object.Find(key);
-    if (v && !allowed) v->Fail(std::string("the element's type has no ") + QuoteJsonText(std::string(key)));
-    return v;
-}
-
 const char* StructureKey(API_ModelElemStructureType structure)
 {
     switch (structure) {

@@ -130,13 +130,14 @@ void ReadGdlArray(const JsonNode& v, API_AddParType& parameter)
 
 API_AddParType ReadGdlParameter(const JsonNode& v)
 {
-    v.CheckObject({"name", "type", "flags", "value", "array"});
+    v.CheckObject({"name", "description", "type", "flags", "value", "array"});
     API_AddParType parameter;
     const JsonNode name = v.Require("name");
     parameter.name = name.Text();
     if (parameter.name.IsEmpty()) name.Fail("a GDL parameter needs a name");
     if (parameter.name.GetLength() > API_NameLen)
         name.Fail("a GDL parameter name has at most " + std::to_string(API_NameLen) + " characters");
+    parameter.description = v.Text("description");
     parameter.typeID = ReadGdlType(v.Require("type"));
     if (const auto flags = v.Find("flags")) parameter.flags = ReadGdlFlags(*flags);
     const std::optional<JsonNode> value = v.Find("value");
@@ -205,6 +206,10 @@ void WriteGdlParameter(Writer& w, const API_AddParType& parameter)
     w.StartObject();
     w.Key("name");
     WriteText(w, parameter.name);
+    if (!parameter.description.IsEmpty()) {
+        w.Key("description");
+        WriteText(w, parameter.description);
+    }
     w.Key("type");
     if (const char* key = GdlTypeKey(parameter.typeID))
         w.String(key);

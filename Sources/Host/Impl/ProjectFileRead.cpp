@@ -17,8 +17,10 @@
 #include "ProjectFileAttributes.hpp"
 #include "ProjectFileCommon.hpp"
 #include "ProjectFileEditing.hpp"
+#include "ProjectFileListData.hpp"
 #include "ProjectFileElements.hpp"
 #include "ProjectFileMemo.hpp"
+#include "ProjectFilePlacement.hpp"
 #include "ProjectFileLocation.hpp"
 #include "ProjectFileUnits.hpp"
 #include "ProjectFileWorkspace.hpp"
@@ -382,7 +384,8 @@ void ReadElementIdentity(State& state, const JsonNode& array)
                        "renovationFilter", "owner", "libraryPart", "properties", "classification", "polygon",
                        "gdlParameters", "ifc", "position", "locked", "reservedBy", "part", "angle", "level",
                        "location", "marker", "useObjectMaterials", "structure", "composite", "buildingMaterial",
-                       "zone", "zones", "encloses", "morph"});
+                       "zone", "zones", "encloses", "morph", "placement",
+                       "listData"});
         ElementEntry entry{Element(), v};
         entry.element.guid = ReadOwnGuid(v, state.guidPaths);
         const JsonNode type = v.Require("type");
@@ -589,9 +592,11 @@ void ReadElementDetails(State& state, ElementEntry& entry)
     if (const auto classification = v.Find("classification")) ReadElementClassification(state, e, *classification);
     if (const auto properties = v.Find("properties")) ReadElementProperties(state, e, *properties);
     if (const auto ifc = v.Find("ifc")) ReadElementIfc(*ifc, e);
+    ReadElementListData(v, e);
     ReadElementMemo(v, e);
     ReadElementEditing(v, e, [&](const JsonNode& r) { return ResolveElement(state, r); });
     ReadElementRecord(v, state.project, e, [&](const JsonNode& r) { return ResolveElement(state, r); });
+    ReadPlacement(v, e);
 }
 
 void StoreElements(State& state)

@@ -9,8 +9,10 @@
 #include "ProjectFileAttributes.hpp"
 #include "ProjectFileCommon.hpp"
 #include "ProjectFileEditing.hpp"
+#include "ProjectFileListData.hpp"
 #include "ProjectFileElements.hpp"
 #include "ProjectFileMemo.hpp"
+#include "ProjectFilePlacement.hpp"
 #include "ProjectFileLocation.hpp"
 #include "ProjectFileUnits.hpp"
 #include "ProjectFileWorkspace.hpp"
@@ -427,8 +429,10 @@ void WriteElement(Writer& w, const Project& project, const NameCounts& counts, c
     }
     WriteElementMemo(w, e);
     WriteElementIfc(w, e);
+    WriteElementListData(w, e);
     WriteElementEditing(w, e, [&](const API_Guid& g) { return ElementRef(project, counts, g); });
     WriteElementRecord(w, e, [&](const API_Guid& g) { return ElementRef(project, counts, g); });
+    WritePlacement(w, e);
     w.EndObject();
 }
 

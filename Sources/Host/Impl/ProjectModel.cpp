@@ -85,9 +85,10 @@ bool Element::operator==(const Element& o) const
            renovationFilterGuid == o.renovationFilterGuid && id == o.id && owner == o.owner &&
            libraryPart == o.libraryPart && properties == o.properties && classification == o.classification &&
            ifcProperties == o.ifcProperties &&
+           listDescriptors == o.listDescriptors && listComponents == o.listComponents &&
            polygon == o.polygon && gdlParameters == o.gdlParameters &&
            position == o.position && locked == o.locked && reservedBy == o.reservedBy && part == o.part &&
-           record == o.record && morph == o.morph;
+           record == o.record && placement == o.placement && morph == o.morph;
 }
 
 bool ElementRecord::operator==(const ElementRecord& o) const

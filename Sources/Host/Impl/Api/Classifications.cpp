@@ -114,6 +114,7 @@ GSErrCode ACAPI_Element_GetClassificationItems(const API_Guid& elemGuid,
 GSErrCode ACAPI_Element_GetClassificationInSystem(const API_Guid& elemGuid, const API_Guid& systemGuid,
                                                   API_ClassificationItem& item)
 {
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_GetClassificationInSystem")) return failure;
     const Project& project = Host::GetProject();
     const Element* element = FindElement(project, elemGuid);
     if (element == nullptr || !project.classificationSystems.ContainsKey(systemGuid)) return APIERR_BADID;

@@ -69,6 +69,7 @@ std::shared_ptr<const Modeler::MeshBody> BodyOf(const Host::Model::MorphBody& mo
 
 GSErrCode ACAPI_Element_GetMemo(const API_Guid& elemGuid, API_ElementMemo* memo, UInt64 mask)
 {
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_GetMemo")) return failure;
     if (memo == nullptr) return APIERR_BADPARS;
     const Host::Model::Element* element = Host::Model::FindElement(Host::GetProject(), elemGuid);
     if (element == nullptr) return APIERR_BADID;
@@ -76,6 +77,9 @@ GSErrCode ACAPI_Element_GetMemo(const API_Guid& elemGuid, API_ElementMemo* memo,
     if ((mask & APIMemoMask_Polygon) != 0 && !element->polygon.IsEmpty()) FillPolygon(*element, *memo);
     if ((mask & APIMemoMask_AddPars) != 0) memo->params = element->gdlParameters;
     HostImpl::FillPartLists(*element, mask, *memo);
+    if ((mask & APIMemoMask_CWallSegments) != 0 && element->type == API_CurtainWallID)
+        for (const Host::Model::CurtainWallSegment& segment : element->placement.segments)
+            memo->cWallSegments.Push(API_CWSegmentType{segment.begC, segment.endC});
     FillSegments(*element, mask, *memo);
     if ((mask & APIMemoMask_MorphBody) != 0 && element->morph.has_value()) memo->morphBody = BodyOf(*element->morph);
     return NoError;

@@ -69,7 +69,39 @@ API_ObjectType ObjectOf(const Element& e)
 
 API_WindowType OpeningOf(const Element& e)
 {
-    return {API_OpeningBaseType{e.record.useObjectMaterials, LibIndOf(e)}, e.owner, e.record.location, e.record.marker};
+    const Host::Model::Placement& p = e.placement;
+    return {API_OpeningBaseType{e.record.useObjectMaterials, LibIndOf(e)},
+            e.owner,
+            e.record.location,
+            e.record.marker,
+            p.lowerHeight,
+            p.width,
+            p.height};
+}
+
+// Flips, heights, slant, a zone's and a panel's point: what the coordinate values read.
+void FillPlacement(const Element& e, API_Element& record)
+{
+    const Host::Model::Placement& p = e.placement;
+    switch (e.type) {
+        case API_WallID:
+            record.wall.flipped = p.flipped;
+            record.wall.height = p.height;
+            break;
+        case API_ColumnID: record.column.slantDirectionAngle = p.slantAngle; break;
+        case API_BeamID: record.beam.isFlipped = p.flipped; break;
+        case API_ZoneID: record.zone.pos = PositionAt(e, 0); break;
+        case API_CurtainWallID:
+            record.curtainWall.flipped = p.flipped;
+            record.curtainWall.angle = p.inclination;
+            break;
+        case API_CurtainWallPanelID:
+            record.cwPanel.pos = PositionAt(e, 0);
+            record.cwPanel.height = p.elevation;
+            record.cwPanel.segmentIndex = p.segmentIndex;
+            break;
+        default: break;
+    }
 }
 
 // The part of the record that belongs to the element's type.
@@ -90,13 +122,13 @@ void FillTypePart(const Element& e, API_Element& record)
         case API_DoorID: record.door = OpeningOf(e); break;
         case API_ObjectID: record.object = ObjectOf(e); break;
         case API_LampID: record.lamp = ObjectOf(e); break;
-        case API_ZoneID: record.zone = {r.materialOverride, r.manualPolygon, r.byReferenceLine}; break;
+        case API_ZoneID: record.zone = {r.materialOverride, r.manualPolygon, r.byReferenceLine, {}}; break;
         case API_SlabID: record.slab = StructureOf(e); break;
         case API_RoofID: record.roof = StructureOf(e); break;
         case API_ShellID: record.shell = StructureOf(e); break;
         case API_CurtainWallID: record.curtainWall.hasNoParts = !HasCurtainWallParts(e); break;
         case API_CurtainWallFrameID: record.cwFrame = {head, e.owner, part.built, part.merged, part.frameKind}; break;
-        case API_CurtainWallPanelID: record.cwPanel = {head, e.owner, part.object, part.built, part.merged}; break;
+        case API_CurtainWallPanelID: record.cwPanel = {head, e.owner, part.object, part.built, part.merged, {}, 0.0, 0}; break;
         case API_CurtainWallJunctionID: record.cwJunction = {head, e.owner, part.object, part.built}; break;
         case API_CurtainWallAccessoryID: record.cwAccessory = {head, e.owner, part.object, part.built}; break;
         case API_SectElemID: record.sectElem = SectElemOf(e); break;
@@ -115,7 +147,9 @@ GSErrCode ACAPI_Element_Get(API_Element* element)
     element->header.guid = guid;
     const GSErrCode err = ACAPI_Element_GetHeader(&element->header);
     if (err != NoError) return err;
-    FillTypePart(*Host::Model::FindElement(Host::GetProject(), guid), *element);
+    const Element& stored = *Host::Model::FindElement(Host::GetProject(), guid);
+    FillTypePart(stored, *element);
+    FillPlacement(stored, *element);
     return NoError;
 }
 

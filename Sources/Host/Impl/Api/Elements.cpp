@@ -24,7 +24,7 @@ bool OwnsParts(const Host::Model::Element& element)
 bool HasMemo(const Host::Model::Element& element)
 {
     return !element.polygon.IsEmpty() || !element.gdlParameters.IsEmpty() || element.morph.has_value() ||
-           OwnsParts(element);
+           OwnsParts(element) || !element.placement.segments.IsEmpty();
 }
 
 }  // namespace

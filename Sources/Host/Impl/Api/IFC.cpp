@@ -1,6 +1,7 @@
 #include "API/IFC.hpp"
 
 #include "API/ErrorCodes.hpp"
+#include "HostCallState.hpp"
 #include "Project.hpp"
 #include "ProjectModel.hpp"
 
@@ -44,6 +45,7 @@ API_IFCProperty ToApi(const IfcProperty& p)
 GSErrCode ACAPI_Element_GetIFCProperties(const API_Guid& elemGuid, bool /*storedOnly*/,
                                          GS::Array<API_IFCProperty>* properties)
 {
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_GetIFCProperties")) return failure;
     if (properties == nullptr) return APIERR_BADPARS;
     properties->Clear();
     const Element* element = FindElement(Host::GetProject(), elemGuid);

@@ -68,6 +68,7 @@ constexpr USize API_NameLen = 32;  // longest parameter name
 struct API_AddParType {
     Int32 index = 0;  // position in the list the host handed out; not part of the value
     GS::UniString name;
+    GS::UniString description;  // the text the part's users see in place of the name
     API_AddParID typeID = APIParT_RealNum;
     API_AddParTypeMod typeMod = API_ParSimple;
     UInt32 flags = 0;
@@ -87,7 +88,7 @@ struct API_AddParType {
 
     bool operator==(const API_AddParType& o) const
     {
-        return name == o.name && typeID == o.typeID && typeMod == o.typeMod && flags == o.flags &&
+        return name == o.name && description == o.description && typeID == o.typeID && typeMod == o.typeMod && flags == o.flags &&
                dim1 == o.dim1 && dim2 == o.dim2 && value == o.value;
     }
     bool operator!=(const API_AddParType& o) const { return !(*this == o); }
@@ -104,6 +105,7 @@ constexpr UInt64 APIMemoMask_BeamSegment = 0x0000000000400000ULL;
 // Parts of curtain walls (0x3C000000 all four), of stairs and of railings (0x7FFFC000000000
 // all seventeen). The lists of a part hold the part elements the compound element owns, in
 // the project's order.
+constexpr UInt64 APIMemoMask_CWallSegments = 0x0000000002000000ULL;  // a curtain wall's base segments
 constexpr UInt64 APIMemoMask_CWallFrames = 0x0000000004000000ULL;
 constexpr UInt64 APIMemoMask_CWallPanels = 0x0000000008000000ULL;
 constexpr UInt64 APIMemoMask_CWallJunctions = 0x0000000010000000ULL;
@@ -138,7 +140,8 @@ struct API_ElementMemo {
     // Segments of a column or beam, in the project's order.
     GS::Array<API_ColumnSegmentType> columnSegments;
     GS::Array<API_BeamSegmentType> beamSegments;
-    // Curtain-wall parts.
+    // Curtain-wall segments and parts.
+    GS::Array<API_CWSegmentType> cWallSegments;
     GS::Array<API_CWFrameType> cWallFrames;
     GS::Array<API_CWPanelType> cWallPanels;
     GS::Array<API_CWJunctionType> cWallJunctions;

@@ -24,18 +24,22 @@ struct API_WallType {
     API_ModelElemStructureType modelElemStructureType = API_BasicStructure;
     API_AttributeIndex composite = 0;
     API_AttributeIndex buildingMaterial = 0;
+    bool flipped = false;  // drawn mirrored about its reference line
+    double height = 0.0;   // metres
 };
 
 struct API_ColumnType {
     API_Coord origoPos;
     double axisRotationAngle = 0.0;  // radians
     UInt32 nSegments = 0;
+    double slantDirectionAngle = 0.0;  // radians
 };
 
 struct API_BeamType {
     API_Coord begC;
     API_Coord endC;
     UInt32 nSegments = 0;
+    bool isFlipped = false;
 };
 
 // A segment of a column or beam: a separate element owned by it.
@@ -60,6 +64,9 @@ struct API_WindowType {
     API_Guid owner;       // the wall (or curtain wall) the opening sits in
     double objLoc = 0.0;  // distance along the owner wall, metres
     API_Guid markerGuid;  // the element drawing the opening's marker; null for none
+    double lower = 0.0;   // sill above the wall's base, metres
+    double width = 0.0;
+    double height = 0.0;
 };
 using API_DoorType = API_WindowType;
 
@@ -77,6 +84,7 @@ struct API_ZoneType {
     bool oneMat = false;       // one material overrides the zone's surfaces
     bool manualPoly = false;   // drawn by hand, not from the surrounding walls
     bool refLineFlag = false;  // follows the walls' reference lines
+    API_Coord pos;             // the zone's reference point
 };
 
 // Slabs, roofs and shells share the structure fields of walls.
@@ -93,6 +101,8 @@ using API_ShellType = API_StructuredType;
 
 struct API_CurtainWallType {
     bool hasNoParts = false;  // no frame, panel, junction or accessory belongs to it
+    bool flipped = false;
+    double angle = 90.0;      // inclination in degrees; 90 upright
 };
 
 // Curtain-wall parts are separate elements owned by their curtain wall. A part that is not
@@ -105,6 +115,15 @@ struct API_CWPanelType {
     API_Guid objectGuid;  // the object with the panel's parameters
     bool built = true;
     bool merged = false;
+    API_Coord pos;            // the panel's reference point
+    double height = 0.0;      // its own height value, metres
+    Int32 segmentIndex = 0;   // the curtain-wall segment it sits on
+};
+
+// One segment of a curtain wall's base line (memo APIMemoMask_CWallSegments).
+struct API_CWSegmentType {
+    API_Coord begC;
+    API_Coord endC;
 };
 
 struct API_CWFrameType {

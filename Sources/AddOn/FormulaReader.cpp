@@ -1,0 +1,57 @@
+#include "FormulaReader.hpp"
+
+#include "Definitions.hpp"
+#include "Formula.hpp"
+#include "ParamConvert.hpp"
+#include "ParamKeys.hpp"
+
+namespace {
+
+GS::UniString WithFormat(const GS::UniString& text, const FormatString& format)
+{
+    return format.isEmpty ? text : text + FormatText::Point + format.formatText;
+}
+
+ParamValueData Converted(const GS::UniString& name, const GS::UniString& text, const FormatString& format)
+{
+    ParamValue converted;
+    ConvertStringToParamValue(converted, name, text);
+    converted.val.formatstring = format;
+    return converted.val;
+}
+
+bool Evaluate(const ParamDict& params, ParamValue& value)
+{
+    const FormatString format = value.val.formatstring;
+    GS::UniString text = WithFormat(value.val.uniStringValue, format);
+    if (!ReplaceParamInExpression(params, text) || !EvalExpression(text)) return false;
+    value.val = Converted(value.name, text, format);
+
+    // The whole result evaluated once more gives the number; the text stays as first printed.
+    GS::UniString whole = WithFormat("<" + text + ">", format);
+    if (EvalExpression(whole)) {
+        value.val = Converted(value.name, whole, format);
+        value.val.uniStringValue = text;
+    }
+    value.type = value.val.type;
+    value.isValid = true;
+    return true;
+}
+
+}  // namespace
+
+namespace ParamHelpers {
+
+bool ReadFormula(ParamDict& params, bool allowListData)
+{
+    bool anyEvaluated = false;
+    for (auto& entry : params) {
+        ParamValue& value = entry.value;
+        if (!value.val.hasFormula) continue;
+        if (!allowListData && IsListDataKey(value.val.uniStringValue)) continue;
+        if (Evaluate(params, value)) anyEvaluated = true;
+    }
+    return anyEvaluated;
+}
+
+}  // namespace ParamHelpers

@@ -1,0 +1,42 @@
+#pragma once
+// What an element's placement keeps besides Element::position: flips, heights, a column's
+// slant, the segments of a curtain wall and the segment a panel sits on. Each field is
+// meaningful only for the types named beside it.
+#include "API/Coords.hpp"
+#include "GS/Array.hpp"
+#include "GS/Types.hpp"
+
+namespace Host {
+namespace Model {
+
+struct CurtainWallSegment {
+    API_Coord begC;
+    API_Coord endC;
+
+    bool operator==(const CurtainWallSegment& o) const
+    {
+        return begC.x == o.begC.x && begC.y == o.begC.y && endC.x == o.endC.x && endC.y == o.endC.y;
+    }
+};
+
+struct Placement {
+    bool flipped = false;       // walls, beams, curtain walls
+    double height = 0.0;        // walls, windows, doors (metres)
+    double width = 0.0;         // windows, doors
+    double lowerHeight = 0.0;   // windows, doors: above the wall's base
+    double slantAngle = 0.0;    // columns: slant direction, radians
+    double elevation = 0.0;     // curtain-wall panels: the panel's own height value
+    Int32 segmentIndex = 0;     // curtain-wall panels: the segment of its curtain wall
+    double inclination = 90.0;  // curtain walls: degrees, 90 upright
+    GS::Array<CurtainWallSegment> segments;  // curtain walls, in order
+
+    bool operator==(const Placement& o) const
+    {
+        return flipped == o.flipped && height == o.height && width == o.width && lowerHeight == o.lowerHeight &&
+               slantAngle == o.slantAngle && elevation == o.elevation && segmentIndex == o.segmentIndex &&
+               inclination == o.inclination && segments == o.segments;
+    }
+};
+
+}  // namespace Model
+}  // namespace Host

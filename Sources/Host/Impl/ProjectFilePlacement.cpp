@@ -1,0 +1,96 @@
+#include "ProjectFilePlacement.hpp"
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+namespace Host {
+namespace ProjectFile {
+
+namespace {
+
+using Model::Placement;
+
+// The types each key belongs to.
+bool TakesFlipped(API_ElemTypeID t) { return IsOneOf(t, {API_WallID, API_BeamID, API_CurtainWallID}); }
+bool TakesHeight(API_ElemTypeID t) { return IsOneOf(t, {API_WallID, API_WindowID, API_DoorID}); }
+
+GS::Array<Model::CurtainWallSegment> ReadSegments(const JsonNode& v)
+{
+    v.CheckArray();
+    GS::Array<Model::CurtainWallSegment> segments;
+    for (const JsonNode& item : v.Items()) {
+        item.CheckArray();
+        if (item.Size() != 2) item.Fail("expected a segment [[x, y], [x, y]]");
+        segments.Push(Model::CurtainWallSegment{ReadPoint(item.At(0)), ReadPoint(item.At(1))});
+    }
+    return segments;
+}
+
+void WriteNumber(Writer& w, const char* key, double value, double fallback)
+{
+    if (value == fallback) return;
+    w.Key(key);
+    w.Double(value);
+}
+
+}  // namespace
+
+void ReadPlacement(const JsonNode& object, Model::Element& element)
+{
+    const std::optional<JsonNode> found = object.Find("placement");
+    if (!found) return;
+    const JsonNode& v = *found;
+    v.CheckObject({"flipped", "height", "width", "lowerHeight", "slantAngle", "elevation", "segment",
+                   "inclination", "segments"});
+    const API_ElemTypeID t = element.type;
+    Placement& p = element.placement;
+    if (const auto f = FindFor(v, "flipped", TakesFlipped(t))) p.flipped = f->Bool();
+    if (const auto f = FindFor(v, "height", TakesHeight(t))) p.height = f->Number();
+    if (const auto f = FindFor(v, "width", IsOpening(t))) p.width = f->Number();
+    if (const auto f = FindFor(v, "lowerHeight", IsOpening(t))) p.lowerHeight = f->Number();
+    if (const auto f = FindFor(v, "slantAngle", t == API_ColumnID)) p.slantAngle = f->Number();
+    if (const auto f = FindFor(v, "elevation", t == API_CurtainWallPanelID)) p.elevation = f->Number();
+    if (const auto f = FindFor(v, "segment", t == API_CurtainWallPanelID))
+        p.segmentIndex = static_cast<Int32>(f->Integer(0, INT32_MAX));
+    if (const auto f = FindFor(v, "inclination", t == API_CurtainWallID)) p.inclination = f->Number();
+    if (const auto f = FindFor(v, "segments", t == API_CurtainWallID)) p.segments = ReadSegments(*f);
+}
+
+void WritePlacement(Writer& w, const Model::Element& element)
+{
+    const Placement& p = element.placement;
+    const Placement defaults;
+    if (p == defaults) return;
+    w.Key("placement");
+    w.StartObject();
+    if (p.flipped) {
+        w.Key("flipped");
+        w.Bool(true);
+    }
+    WriteNumber(w, "height", p.height, defaults.height);
+    WriteNumber(w, "width", p.width, defaults.width);
+    WriteNumber(w, "lowerHeight", p.lowerHeight, defaults.lowerHeight);
+    WriteNumber(w, "slantAngle", p.slantAngle, defaults.slantAngle);
+    WriteNumber(w, "elevation", p.elevation, defaults.elevation);
+    if (p.segmentIndex != defaults.segmentIndex) {
+        w.Key("segment");
+        w.Int(p.segmentIndex);
+    }
+    WriteNumber(w, "inclination", p.inclination, defaults.inclination);
+    if (!p.segments.IsEmpty()) {
+        w.Key("segments");
+        w.StartArray();
+        for (const Model::CurtainWallSegment& segment : p.segments) {
+            w.StartArray();
+            WritePoint(w, segment.begC);
+            WritePoint(w, segment.endC);
+            w.EndArray();
+        }
+        w.EndArray();
+    }
+    w.EndObject();
+}
+
+}  // namespace ProjectFile
+}  // namespace Host
