@@ -14,7 +14,10 @@ template <class T>
 class Array {
 public:
     Array() = default;
-    Array(std::initializer_list<T> items) { Set(std::vector<T>(items)); }
+    Array(std::initializer_list<T> items)
+    {
+        if (items.size() != 0) items_ = std::make_shared<std::vector<T>>(items);
+    }
     explicit Array(std::vector<T> items) { Set(std::move(items)); }
 
     USize GetSize() const { return V().size(); }
