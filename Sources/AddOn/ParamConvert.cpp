@@ -161,7 +161,15 @@ void ConvertByFormatString(ParamValue& pvalue)
     int digits = f.decimals;
     if (f.factor != 1.0) digits += static_cast<int>(std::log10(f.factor));
     v.doubleValue = round_to_digits(v.doubleValue, digits);
-    v.intValue = DoubleToInt32(v.doubleValue, "ConvertByFormatString", "значение " + pvalue.rawName);
+    // The report texts are built only for a number the integer cannot hold.
+    const double truncated = std::trunc(v.doubleValue);
+    if (truncated >= -2147483648.0 && truncated <= 2147483647.0) {
+        v.intValue = static_cast<Int32>(truncated);
+    } else {
+        static const GS::UniString function("ConvertByFormatString");
+        static const GS::UniString valueWord("значение ");
+        v.intValue = DoubleToInt32(v.doubleValue, function, valueWord + pvalue.rawName);
+    }
     v.boolValue = IsNonZero(v.doubleValue);
 }
 

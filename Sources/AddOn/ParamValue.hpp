@@ -23,7 +23,13 @@ struct FormatString {
     bool isParsed = false;
     bool isEmpty = true;  // no format was given; consumers treat the record as no format
     bool writeRaw = false;  // "f": the property writer writes the unrounded number
-    GS::UniString delimiter = ",";  // only its first character is used
+    GS::UniString delimiter = DefaultDelimiter();  // only its first character is used
+
+    static const GS::UniString& DefaultDelimiter()
+    {
+        static const GS::UniString comma(",");
+        return comma;
+    }
 };
 
 struct ParamValueData {
