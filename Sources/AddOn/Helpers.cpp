@@ -64,6 +64,22 @@ Int32 DoubleToInt32Ceil(double value, const GS::UniString& funcName, const GS::U
     return result;
 }
 
+Int32 DoubleToInt32(double value, const char* funcName, const char* prefix, const GS::UniString& subject,
+                    const API_Guid& elemGuid)
+{
+    const double truncated = std::trunc(value);
+    if (truncated >= Int32Min && truncated <= Int32Max) return static_cast<Int32>(truncated);  // NaN fails both
+    return DoubleToInt32(value, GS::UniString(funcName), GS::UniString(prefix) + subject, elemGuid);
+}
+
+Int32 DoubleToInt32Ceil(double value, const char* funcName, const char* prefix, const GS::UniString& subject,
+                        const API_Guid& elemGuid)
+{
+    const Int32 result = DoubleToInt32(value, funcName, prefix, subject, elemGuid);
+    if (value > result && result != std::numeric_limits<Int32>::max()) return result + 1;
+    return result;
+}
+
 Int32 DoubleM2IntMM(double metres)
 {
     return DoubleToInt32(std::round(metres * 1000.0), "DoubleM2IntMM", "перевод метров в миллиметры", APINULLGuid);

@@ -17,6 +17,12 @@ Int32 DoubleToInt32(double value, const GS::UniString& funcName, const GS::UniSt
 // As DoubleToInt32, rounding toward +infinity.
 Int32 DoubleToInt32Ceil(double value, const GS::UniString& funcName, const GS::UniString& description,
                         const API_Guid& elemGuid = APINULLGuid);
+// The same, with the description made of prefix and subject only when a report is written:
+// for the per-value conversions, where the value nearly always fits.
+Int32 DoubleToInt32(double value, const char* funcName, const char* prefix, const GS::UniString& subject,
+                    const API_Guid& elemGuid = APINULLGuid);
+Int32 DoubleToInt32Ceil(double value, const char* funcName, const char* prefix, const GS::UniString& subject,
+                        const API_Guid& elemGuid = APINULLGuid);
 // Metres to whole millimetres, halves away from zero.
 Int32 DoubleM2IntMM(double metres);
 Int32 round_up_to_multiple(Int32 value, Int32 step);

@@ -121,7 +121,7 @@ bool ConvertStringToParamValue(ParamValue& pvalue, const GS::UniString& name, co
     v.isNumeric = UniStringToDouble(value, number);
     if (v.isNumeric) {
         v.doubleValue = number;
-        v.intValue = DoubleToInt32Ceil(number, "ConvertStringToParamValue", "строка " + value);
+        v.intValue = DoubleToInt32Ceil(number, "ConvertStringToParamValue", "строка ", value);
     } else {
         v.doubleValue = value.IsEmpty() ? 0.0 : 1.0;
         v.intValue = value.IsEmpty() ? 0 : 1;
@@ -161,15 +161,7 @@ void ConvertByFormatString(ParamValue& pvalue)
     int digits = f.decimals;
     if (f.factor != 1.0) digits += static_cast<int>(std::log10(f.factor));
     v.doubleValue = round_to_digits(v.doubleValue, digits);
-    // The report texts are built only for a number the integer cannot hold.
-    const double truncated = std::trunc(v.doubleValue);
-    if (truncated >= -2147483648.0 && truncated <= 2147483647.0) {
-        v.intValue = static_cast<Int32>(truncated);
-    } else {
-        static const GS::UniString function("ConvertByFormatString");
-        static const GS::UniString valueWord("значение ");
-        v.intValue = DoubleToInt32(v.doubleValue, function, valueWord + pvalue.rawName);
-    }
+    v.intValue = DoubleToInt32(v.doubleValue, "ConvertByFormatString", "значение ", pvalue.rawName);
     v.boolValue = IsNonZero(v.doubleValue);
 }
 

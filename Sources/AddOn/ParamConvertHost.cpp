@@ -16,9 +16,7 @@ namespace {
 const GS::UniString UndefinedValueText = "@Undefined Value@";
 const GS::UniString ThicknessKey = "{" + PropertyKey::BuildingMaterialTh + "}";
 const GS::UniString ConvertFunction = "ConvertToParamValue";
-const GS::UniString PropertyText = "свойство ";
 const GS::UniString RoundedPropertyText = "свойство после округления";
-const GS::UniString TextPropertyText = "строковое свойство ";
 
 const GS::UniString ClassTargetLower = "to{class:";
 const GS::UniString ClassTarget = "to{Class";
@@ -36,13 +34,12 @@ const GS::UniString MarkKzap = "quill_mark_kzap";
 const GS::UniString SyncNameInName = "ync_name";
 
 // A text read as a number when it is one, else 1 for a non-empty text and 0 for an empty one.
-void ReadTextNumber(ParamValueData& v, const GS::UniString& text, const GS::UniString& funcName,
-                    const GS::UniString& description)
+void ReadTextNumber(ParamValueData& v, const GS::UniString& text, const char* funcName, const char* description)
 {
     double number = 0.0;
     if (UniStringToDouble(text, number)) {
         v.doubleValue = number;
-        v.intValue = DoubleToInt32Ceil(number, funcName, description + text);
+        v.intValue = DoubleToInt32Ceil(number, funcName, description, text);
         v.isNumeric = true;
         return;
     }
@@ -515,7 +512,7 @@ bool ConvertPropertyContent(ParamValue& pvalue, const API_Property& property)
                 v.rawDoubleValue = Round5(v.rawDoubleValue / 1000.0);
                 v.doubleValue = Round5(v.doubleValue / 1000.0);
             }
-            v.intValue = DoubleToInt32Ceil(v.doubleValue, ConvertFunction, PropertyText + pvalue.rawName);
+            v.intValue = DoubleToInt32Ceil(v.doubleValue, "ConvertToParamValue", "свойство ", pvalue.rawName);
             v.boolValue = IsNonZero(v.doubleValue);
             v.type = API_PropertyRealValueType;
 
@@ -539,7 +536,7 @@ bool ConvertPropertyContent(ParamValue& pvalue, const API_Property& property)
         case API_PropertyGuidValueType:
             v.type = API_PropertyStringValueType;
             v.boolValue = !v.uniStringValue.IsEmpty();
-            ReadTextNumber(v, v.uniStringValue, ConvertFunction, TextPropertyText);
+            ReadTextNumber(v, v.uniStringValue, "ConvertToParamValue", "строковое свойство ");
             v.rawDoubleValue = v.doubleValue;
             v.hasRawDouble = true;
             break;
