@@ -33,7 +33,15 @@ struct Hasher {
         Plain(s.GetLength());
         Bytes(s.ToU16().data(), s.GetLength() * sizeof(char16_t));
     }
-    void Guid(const API_Guid& g) { Text(APIGuidToString(g)); }
+    void Guid(const API_Guid& g)
+    {
+        Plain(g.time_low);
+        Plain(g.time_mid);
+        Plain(g.time_hi_and_version);
+        Plain(g.clock_seq_hi_and_reserved);
+        Plain(g.clock_seq_low);
+        Bytes(g.node, sizeof(g.node));
+    }
 };
 
 void HashVariant(Hasher& h, const API_Variant& v)
@@ -165,7 +173,7 @@ bool IsCurtainWallPart(API_ElemTypeID type)
     return type >= API_CurtainWallSegmentID && type <= API_CurtainWallAccessoryID;
 }
 
-bool QueuesOnlyWatchedWrites(const ParamDict& written)
+bool WritesMoveNothingElse(const ParamDict& written)
 {
     for (const auto& entry : written) {
         const ParamType kind = entry.value.fromType;
@@ -315,7 +323,7 @@ void EndRun(const ParamDictByElement& queue, const GS::HashSet<API_Guid>& report
         if (const ParamDict* written = queue.GetPtr(run.guid)) {
             const API_Guid* writer = state.writer.GetPtr(run.guid);
             ok = ok && writer != nullptr && *writer == run.guid && !state.sharedTargets.Contains(run.guid) &&
-                 QueuesOnlyWatchedWrites(*written);
+                 WritesMoveNothingElse(*written);
         }
         for (const API_Guid& source : run.sources) ok = ok && (source == run.guid || !queue.ContainsKey(source));
         if (!ok) continue;
