@@ -148,6 +148,9 @@ struct ParamComposite {
     bool allLayers = false;
 };
 
+// An element's material layers by request key.
+using ParamCompositeTable = GS::HashTable<GS::UniString, ParamComposite>;
+
 // The values of one element by lower-case key.
 using ParamDict = GS::HashTable<GS::UniString, ParamValue>;
 // One dictionary per element.

@@ -15,6 +15,13 @@
 #include "SyncRules.hpp"
 #include "TableFiles.hpp"
 
+// One skin of a composite attribute.
+struct CachedLayer {
+    Int32 buildingMaterial = 0;
+    double thickness = 0.0;
+    Int16 flags = 0;
+};
+
 struct PropertyCache {
     // One value per readable property definition, by "{@property:" key.
     ParamDict propertyDict;
@@ -38,6 +45,8 @@ struct PropertyCache {
     bool storiesOk = false;
     // Per library-part index, the GDL keys the part does not have.
     GS::HashTable<Int32, GS::HashSet<GS::UniString>> gdlSkipParams;
+    // Skins by composite index; a composite is read from the host once between refreshes.
+    GS::HashTable<Int32, GS::Array<CachedLayer>> compositeLayers;
 
     // Classification items by system key and item key, and the same by GUIDs.
     ClassificationFunc::SystemDict classificationByName;

@@ -10,9 +10,6 @@
 #include "ListData.hpp"
 #include "ParamValue.hpp"
 
-// An element's material layers by request key.
-using ParamCompositeTable = GS::HashTable<GS::UniString, ParamComposite>;
-
 // What one read needs, decided from the keys and the element type before anything is read.
 struct ParamReadPlan {
     API_ElemTypeID typeId = API_ZombieElemID;

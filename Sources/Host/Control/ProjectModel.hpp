@@ -19,6 +19,7 @@
 #include "GS/UniString.hpp"
 #include "ProjectWorkspace.hpp"
 // Placement of elements for their coordinate values.
+#include "ElementConstruction.hpp"
 #include "ElementPlacement.hpp"
 
 namespace Host {
@@ -87,6 +88,7 @@ struct Composite {
     GS::UniString name;
     API_Guid guid;
     Int16 usage = APICWall_ForAll;  // which structured elements may use it (APICWall_For*)
+    GS::Array<Skin> skins;          // outside first
 
     bool operator==(const Composite& o) const;
 };
@@ -106,19 +108,6 @@ struct Profile {
     API_Guid guid;
 
     bool operator==(const Profile& o) const;
-};
-
-struct BuildingMaterial {
-    API_AttributeIndex index = 0;
-    GS::UniString name;
-    API_Guid guid;
-    GS::UniString id;
-    GS::UniString description;
-    GS::UniString manufacturer;
-    double density = 0.0;
-    API_AttributeIndex cutFill = 0;  // a fill's index; 0 for none
-
-    bool operator==(const BuildingMaterial& o) const;
 };
 
 // ---- properties ----
@@ -154,6 +143,24 @@ struct PropertyValue {
 
     bool operator==(const PropertyValue& o) const;
     bool operator!=(const PropertyValue& o) const { return !(*this == o); }
+};
+
+// An attribute like those above, here for its classification and property values.
+struct BuildingMaterial {
+    API_AttributeIndex index = 0;
+    GS::UniString name;
+    API_Guid guid;
+    GS::UniString id;
+    GS::UniString description;
+    GS::UniString manufacturer;
+    double density = 0.0;
+    API_AttributeIndex cutFill = 0;  // a fill's index; 0 for none
+    // Classification system GUID -> item GUID, in the project's order.
+    GS::HashTable<API_Guid, API_Guid> classification;
+    // Definition GUID -> stored value; a definition not in here reads its default.
+    GS::HashTable<API_Guid, PropertyValue> properties;
+
+    bool operator==(const BuildingMaterial& o) const;
 };
 
 struct EnumValue {
@@ -360,6 +367,7 @@ struct Element {
     ElementPart part;       // for parts of curtain walls, stairs and railings
     ElementRecord record;
     Placement placement;  // flips, heights, slant, curtain-wall segments
+    Construction construction;  // thickness, segments, profile drawing, quantities
     std::optional<MorphBody> morph;  // morphs only
     // Moves on every change of the data above (HostImpl::StampElement); runtime state, not
     // saved, and left out of equality so that projects with the same content compare equal.

@@ -1,5 +1,6 @@
 #pragma once
 #include "API/APIGuid.hpp"
+#include "GS/Array.hpp"
 #include "GS/Types.hpp"
 #include "GS/UniString.hpp"
 
@@ -44,7 +45,25 @@ constexpr Int16 APICWall_ForShell = 0x0008;
 constexpr Int16 APICWall_ForAll = 0x000F;
 
 struct API_CompWallType {
-    Int16 flagBits = 0;  // APICWall_For*
+    Int16 flagBits = 0;    // APICWall_For*
+    Int16 nComps = 0;      // the number of skins
+    double totalThick = 0.0;  // metres
+};
+
+// Skin flags: which part of the structure a skin belongs to.
+constexpr Int16 APICWallComp_Core = 0x0002;
+constexpr Int16 APICWallComp_Finish = 0x0020;
+
+// One skin of a composite, outside first.
+struct API_CWallComponent {
+    API_AttributeIndex buildingMaterial = 0;
+    double fillThick = 0.0;  // metres
+    Int16 flagBits = 0;      // APICWallComp_*
+};
+
+// The variable-length part of an attribute; only composites have one here.
+struct API_AttributeDef {
+    GS::Array<API_CWallComponent> cwall_compItems;  // composites: the skins in order
 };
 
 // One attribute; type-specific parts are added as they are needed. A layer's hidden and
@@ -68,3 +87,8 @@ GSErrCode ACAPI_Attribute_Search(API_Attr_Head* header);
 // found by header.index; APIERR_BADINDEX when there is no such layer. Other types:
 // APIERR_BADPARS.
 GSErrCode ACAPI_Attribute_Modify(API_Attribute* attribute);
+
+// The definition of attribute `index` of the type: composites fill defs->cwall_compItems,
+// every other type leaves defs empty. APIERR_BADINDEX for a missing attribute.
+GSErrCode ACAPI_Attribute_GetDef(API_AttrTypeID typeID, API_AttributeIndex index, API_AttributeDef* defs);
+GSErrCode ACAPI_DisposeAttrDefsHdls(API_AttributeDef* defs);

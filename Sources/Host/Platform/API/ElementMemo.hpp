@@ -8,6 +8,7 @@
 #include "GS/Types.hpp"
 #include "GS/UniString.hpp"
 #include "Model3D/MeshBody.hpp"
+#include "VectorImage/ProfileVectorImage.hpp"
 
 #include <memory>
 
@@ -100,8 +101,10 @@ constexpr UInt64 APIMemoMask_Polygon = 0x0000000000000001ULL;
 constexpr UInt64 APIMemoMask_AddPars = 0x0000000000000040ULL;
 constexpr UInt64 APIMemoMask_All = 0xFFFFFFFFFFFFFFFFULL;
 constexpr UInt64 APIMemoMask_MorphBody = 0x0000000000000800ULL;
-constexpr UInt64 APIMemoMask_ColumnSegment = 0x0000000000200000ULL;
-constexpr UInt64 APIMemoMask_BeamSegment = 0x0000000000400000ULL;
+constexpr UInt64 APIMemoMask_MeshPolyZ = 0x0000000000000010ULL;
+constexpr UInt64 APIMemoMask_CustomOrigProfile = 0x0000000000002000ULL;
+constexpr UInt64 APIMemoMask_ColumnSegment = 0x0400000000000000ULL;
+constexpr UInt64 APIMemoMask_BeamSegment = 0x0200000000000000ULL;
 // Parts of curtain walls (0x3C000000 all four), of stairs and of railings (0x7FFFC000000000
 // all seventeen). The lists of a part hold the part elements the compound element owns, in
 // the project's order.
@@ -135,6 +138,11 @@ struct API_ElementMemo {
     GS::Array<API_PolyArc> parcs;
     GS::Array<UInt32> vertexIDs;    // entry 0 = the highest id, then one id per coordinate
     GS::Array<API_AddParType> params;
+    // A mesh's heights above its level: entry 0 unused, then one per polygon coordinate.
+    GS::Array<double> meshPolyZ;
+    // The drawn cross-section of a wall, column or beam with a profile structure; null for
+    // every other element.
+    std::shared_ptr<const ProfileVectorImage> customOrigProfile;
     // A morph's body; null for every other element and a morph without one.
     std::shared_ptr<const Modeler::MeshBody> morphBody;
     // Segments of a column or beam, in the project's order.

@@ -26,6 +26,8 @@ struct API_WallType {
     API_AttributeIndex buildingMaterial = 0;
     bool flipped = false;  // drawn mirrored about its reference line
     double height = 0.0;   // metres
+    double thickness = 0.0;             // metres
+    API_AttributeIndex profileAttr = 0;  // with a profile structure
 };
 
 struct API_ColumnType {
@@ -33,6 +35,7 @@ struct API_ColumnType {
     double axisRotationAngle = 0.0;  // radians
     UInt32 nSegments = 0;
     double slantDirectionAngle = 0.0;  // radians
+    double height = 0.0;               // metres
 };
 
 struct API_BeamType {
@@ -43,14 +46,35 @@ struct API_BeamType {
 };
 
 // A segment of a column or beam: a separate element owned by it.
+// How one segment of a column or beam is built; the nominal sizes are those of its cross-section.
+struct API_AssemblySegmentData {
+    API_ModelElemStructureType modelElemStructureType = API_BasicStructure;
+    API_AttributeIndex buildingMaterial = 0;  // basic segments
+    API_AttributeIndex profileAttr = 0;       // profile segments
+    double nominalHeight = 0.0;               // metres
+    double nominalWidth = 0.0;
+};
+
+// Which part of the structure a column's veneer belongs to.
+enum API_VeneerTypeID : Int32 {
+    APIVeneer_Core = 0,
+    APIVeneer_Finish = 1,
+    APIVeneer_Other = 2,
+};
+
 struct API_ColumnSegmentType {
     API_Elem_Head head;
     API_Guid owner;
+    API_AssemblySegmentData assemblySegmentData;
+    API_AttributeIndex venBuildingMaterial = 0;
+    double venThick = 0.0;  // metres; 0 for none
+    API_VeneerTypeID venType = APIVeneer_Core;
 };
 
 struct API_BeamSegmentType {
     API_Elem_Head head;
     API_Guid owner;
+    API_AssemblySegmentData assemblySegmentData;
 };
 
 struct API_OpeningBaseType {
@@ -87,11 +111,21 @@ struct API_ZoneType {
     API_Coord pos;             // the zone's reference point
 };
 
+struct API_MeshType {
+    double level = 0.0;  // of the mesh's base plane above its story, metres
+    API_AttributeIndex buildingMaterial = 0;
+};
+
+struct API_MorphType {
+    API_AttributeIndex buildingMaterial = 0;
+};
+
 // Slabs, roofs and shells share the structure fields of walls.
 struct API_StructuredType {
     API_ModelElemStructureType modelElemStructureType = API_BasicStructure;
     API_AttributeIndex composite = 0;
     API_AttributeIndex buildingMaterial = 0;
+    double thickness = 0.0;  // metres
 };
 using API_SlabType = API_StructuredType;
 using API_RoofType = API_StructuredType;
@@ -186,6 +220,10 @@ struct API_Element {
     API_CWJunctionType cwJunction;
     API_CWAccessoryType cwAccessory;
     API_SectElemType sectElem;
+    API_MeshType mesh;
+    API_MorphType morph;
+    API_ColumnSegmentType columnSegment;
+    API_BeamSegmentType beamSegment;
 };
 
 // Which fields of a record ACAPI_Element_Change writes: ACAPI_ELEMENT_MASK_SET(mask,

@@ -58,6 +58,19 @@ bool IsEmpty(const Polygon2D& polygon);
 double GetArea(const Polygon2D& polygon);
 // The box around every contour, arcs included; all zero for an empty polygon.
 Box2DData GetBoundBox(const Polygon2D& polygon);
+// The length of a closed contour, arcs along their curve.
+double GetPerimeter(const Contour2D& contour);
+
+// A straight piece from c1 to c2.
+struct Sector {
+    Point2D c1;
+    Point2D c2;
+};
+
+// The pieces of the endless line through `point` in `direction` that lie inside the polygon
+// (holes cut out; arcs measured along short chords), in the direction's order. A zero
+// direction or an empty polygon gives none.
+GS::Array<Sector> IntersectLine(const Polygon2D& polygon, const Point2D& point, const Point2D& direction);
 
 // ---- the flat form ----
 

@@ -1,0 +1,8 @@
+#include "MaterialReader.hpp"
+
+namespace ParamHelpers {
+bool ReadMaterial(const API_Element&, ParamDict&, ParamCompositeTable&, bool&)
+{
+    return false;
+}
+}  // namespace ParamHelpers
