@@ -281,6 +281,11 @@ bool AddParamsFromRuleText(GS::UniString& text, ParamDict& dict, bool plainNames
     return AddParamsFromText(text, dict);
 }
 
+GS::UniString MaterialKeySuffix(Int32 materialIndex)
+{
+    return GS::UniString(1, SubKeyMark) + GS::UniString::Printf("%d", static_cast<int>(materialIndex));
+}
+
 bool ReplaceParamInExpression(const ParamDict& dict, GS::UniString& text)
 {
     if (dict.IsEmpty() || text.IsEmpty()) return false;

@@ -39,6 +39,9 @@ constexpr ParamType Story = 19;
 
 // Marks a value that exists once per building material inside a key.
 constexpr GS::UniChar SubKeyMark = 3;
+// SubKeyMark and the building-material index: put before the closing "}" of a key, it names
+// the value of that one material.
+GS::UniString MaterialKeySuffix(Int32 materialIndex);
 
 // The kind whose prefix the key begins with (case-sensitive); 0 when none.
 ParamType GetParamTypeByPrefix(const GS::UniString& key);

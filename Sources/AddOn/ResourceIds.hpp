@@ -58,4 +58,9 @@ constexpr Int32 UnitVolumeEn = 61;
 constexpr Int32 UnitVolumeEnSymbol = 62;
 constexpr Int32 UnitLengthEn = 63;
 constexpr Int32 UnitNoSpecifyEn = 64;
+
+// Structure words of material layers.
+constexpr Int32 StructureCore = 100;
+constexpr Int32 StructureFinish = 101;
+constexpr Int32 StructureOther = 102;
 }  // namespace MessageItem

@@ -28,14 +28,6 @@ protected:
         TestHost::HostTest::SetUp();
         Load("element_records.json");
     }
-
-    static API_Element Read(const char* id)
-    {
-        API_Element element;
-        element.header.guid = Id(id);
-        EXPECT_EQ(ACAPI_Element_Get(&element), NoError) << id;
-        return element;
-    }
 };
 
 TEST_F(HostElementRecordsTest, RecordsCarryTheirTypesFields)

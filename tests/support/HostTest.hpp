@@ -6,6 +6,7 @@
 #include <string>
 
 #include "API/APIGuid.hpp"
+#include "API/ElementRecords.hpp"
 #include "Host.hpp"
 #include "Project.hpp"
 #include "TestHost.hpp"
@@ -40,6 +41,15 @@ protected:
         API_Guid guid;
         EXPECT_TRUE(Host::FindElement(GS::UniString(id), &guid)) << id;
         return guid;
+    }
+
+    // The record of the element with that element ID or GUID.
+    static API_Element Read(const char* id)
+    {
+        API_Element element;
+        element.header.guid = Id(id);
+        EXPECT_EQ(ACAPI_Element_Get(&element), NoError) << id;
+        return element;
     }
 };
 

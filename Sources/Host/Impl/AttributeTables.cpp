@@ -63,14 +63,18 @@ GSErrCode FillHead(const GS::Array<T>& table, API_Attribute& attribute)
 
 bool LineType::operator==(const LineType& o) const { return SameHead(*this, o); }
 bool Fill::operator==(const Fill& o) const { return SameHead(*this, o); }
-bool Composite::operator==(const Composite& o) const { return SameHead(*this, o) && usage == o.usage; }
+bool Composite::operator==(const Composite& o) const
+{
+    return SameHead(*this, o) && usage == o.usage && skins == o.skins;
+}
 bool Surface::operator==(const Surface& o) const { return SameHead(*this, o); }
 bool Profile::operator==(const Profile& o) const { return SameHead(*this, o); }
 
 bool BuildingMaterial::operator==(const BuildingMaterial& o) const
 {
     return SameHead(*this, o) && id == o.id && description == o.description && manufacturer == o.manufacturer &&
-           density == o.density && cutFill == o.cutFill;
+           density == o.density && cutFill == o.cutFill && classification == o.classification &&
+           properties == o.properties;
 }
 
 bool IsAttributeGuidUsed(const Project& project, const API_Guid& guid)
@@ -94,8 +98,13 @@ GSErrCode GetOtherAttribute(const Project& project, API_Attribute& attribute)
         case API_FilltypeID: return FillHead(project.fills, attribute);
         case API_CompWallID: {
             const GSErrCode err = FillHead(project.composites, attribute);
-            if (err == NoError) attribute.compWall.flagBits = ByIndex(project.composites, attribute.header.index)->usage;
-            return err;
+            if (err != NoError) return err;
+            const Composite* found = ByIndex(project.composites, attribute.header.index);
+            attribute.compWall.flagBits = found->usage;
+            attribute.compWall.nComps = static_cast<Int16>(found->skins.GetSize());
+            attribute.compWall.totalThick = 0.0;
+            for (const Skin& skin : found->skins) attribute.compWall.totalThick += skin.thickness;
+            return NoError;
         }
         case API_MaterialID: return FillHead(project.surfaces, attribute);
         case API_ProfileID: return FillHead(project.profiles, attribute);

@@ -38,8 +38,42 @@ struct UsageName {
 const UsageName CompositeUsages[] = {
     {APICWall_ForWall, "wall"}, {APICWall_ForSlab, "slab"}, {APICWall_ForRoof, "roof"}, {APICWall_ForShell, "shell"}};
 
-void ReadExtra(const JsonNode& v, const Project&, Composite& composite)
+// An attribute by name or index; an index of 0 stands for none where that is allowed.
+template <class T>
+API_AttributeIndex ReadAttributeRef(const JsonNode& v, const GS::Array<T>& table, const std::string& what,
+                                    bool noneAllowed)
 {
+    if (v.Value().IsString()) {
+        const T* attribute = ByName(table, v.Text());
+        if (attribute == nullptr) v.Fail("unknown " + what + " " + v.Shown());
+        return attribute->index;
+    }
+    if (!v.Value().IsInt()) v.Fail("expected a " + what + " name or index");
+    const Int32 index = v.Value().GetInt();
+    if ((index != 0 || !noneAllowed) && ByIndex(table, index) == nullptr)
+        v.Fail("unknown " + what + " index " + std::to_string(index));
+    return index;
+}
+
+void ReadSkins(const JsonNode& array, const Project& project, Composite& composite)
+{
+    for (const JsonNode& v : array.Items()) {
+        v.CheckObject({"material", "thickness", "core", "finish"});
+        Skin skin;
+        skin.buildingMaterial =
+            ReadAttributeRef(v.Require("material"), project.buildingMaterials, "building material", false);
+        const JsonNode thickness = v.Require("thickness");
+        skin.thickness = thickness.Number();
+        if (skin.thickness < 0.0) thickness.Fail("expected a thickness of 0 or more, not " + thickness.Shown());
+        if (v.Bool("core", false)) skin.flags = static_cast<Int16>(skin.flags | APICWallComp_Core);
+        if (v.Bool("finish", false)) skin.flags = static_cast<Int16>(skin.flags | APICWallComp_Finish);
+        composite.skins.Push(skin);
+    }
+}
+
+void ReadExtra(const JsonNode& v, const Project& project, Composite& composite)
+{
+    if (const std::optional<JsonNode> skins = v.FindArray("skins")) ReadSkins(*skins, project, composite);
     const std::optional<JsonNode> usage = v.FindArray("usage");
     if (!usage) return;
     composite.usage = 0;
@@ -56,31 +90,18 @@ void ReadExtra(const JsonNode& v, const Project&, Composite& composite)
 void ReadExtra(const JsonNode&, const Project&, Surface&) {}
 void ReadExtra(const JsonNode&, const Project&, Profile&) {}
 
-API_AttributeIndex ReadFillRef(const JsonNode& v, const Project& project)
-{
-    if (v.Value().IsString()) {
-        const Fill* fill = ByName(project.fills, v.Text());
-        if (fill == nullptr) v.Fail("unknown fill " + v.Shown());
-        return fill->index;
-    }
-    if (!v.Value().IsInt()) v.Fail("expected a fill name or index");
-    const Int32 index = v.Value().GetInt();
-    if (index != 0 && ByIndex(project.fills, index) == nullptr) v.Fail("unknown fill index " + std::to_string(index));
-    return index;
-}
-
 void ReadExtra(const JsonNode& v, const Project& project, BuildingMaterial& material)
 {
     material.id = v.Text("id");
     material.description = v.Text("description");
     material.manufacturer = v.Text("manufacturer");
     if (const auto density = v.Find("density")) material.density = density->Number();
-    if (const auto cutFill = v.Find("cutFill")) material.cutFill = ReadFillRef(*cutFill, project);
+    if (const auto cutFill = v.Find("cutFill")) material.cutFill = ReadAttributeRef(*cutFill, project.fills, "fill", true);
 }
 
 template <class T>
 void ReadTable(const JsonNode& section, const char* key, const char* what, std::vector<const char*> keys,
-               Project& project, GS::Array<T>& table, GuidPaths& guidPaths)
+               Project& project, GS::Array<T>& table, GuidPaths& guidPaths, std::vector<AttributeNode>* nodes = nullptr)
 {
     const std::optional<JsonNode> array = section.FindArray(key);
     if (!array) return;
@@ -102,6 +123,7 @@ void ReadTable(const JsonNode& section, const char* key, const char* what, std::
         if (ByName(table, attribute.name) != nullptr)
             name.Fail(std::string("duplicate ") + what + " name " + QuoteJsonText(attribute.name));
         ReadExtra(v, project, attribute);
+        if (nodes != nullptr) nodes->push_back(AttributeNode{attribute.index, v});
         table.Push(attribute);
         next = n + 1;
     }
@@ -144,8 +166,36 @@ void ReadIfcValue(const JsonNode& v, IfcProperty& p)
 
 void WriteExtra(Writer&, const Project&, const LineType&) {}
 void WriteExtra(Writer&, const Project&, const Fill&) {}
-void WriteExtra(Writer& w, const Project&, const Composite& composite)
+void WriteSkins(Writer& w, const Project& project, const Composite& composite)
 {
+    if (composite.skins.IsEmpty()) return;
+    w.Key("skins");
+    w.StartArray();
+    for (const Skin& skin : composite.skins) {
+        w.StartObject();
+        w.Key("material");
+        if (const BuildingMaterial* material = ByIndex(project.buildingMaterials, skin.buildingMaterial))
+            WriteText(w, material->name);
+        else
+            w.Int(skin.buildingMaterial);
+        w.Key("thickness");
+        w.Double(skin.thickness);
+        if ((skin.flags & APICWallComp_Core) != 0) {
+            w.Key("core");
+            w.Bool(true);
+        }
+        if ((skin.flags & APICWallComp_Finish) != 0) {
+            w.Key("finish");
+            w.Bool(true);
+        }
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
+void WriteExtra(Writer& w, const Project& project, const Composite& composite)
+{
+    WriteSkins(w, project, composite);
     if (composite.usage == APICWall_ForAll) return;
     w.Key("usage");
     w.StartArray();
@@ -175,7 +225,18 @@ void WriteExtra(Writer& w, const Project& project, const BuildingMaterial& mater
 }
 
 template <class T>
-void WriteTable(Writer& w, const Project& project, const char* key, const GS::Array<T>& table)
+void WriteValues(Writer&, const T&, const MaterialValuesWriter&)
+{
+}
+
+void WriteValues(Writer& w, const BuildingMaterial& material, const MaterialValuesWriter& writeValues)
+{
+    if (writeValues) writeValues(w, material);
+}
+
+template <class T>
+void WriteTable(Writer& w, const Project& project, const char* key, const GS::Array<T>& table,
+                const MaterialValuesWriter& writeValues = {})
 {
     if (table.IsEmpty()) return;
     GS::Array<T> sorted = table;
@@ -191,6 +252,7 @@ void WriteTable(Writer& w, const Project& project, const char* key, const GS::Ar
         w.Key("name");
         WriteText(w, attribute.name);
         WriteExtra(w, project, attribute);
+        WriteValues(w, attribute, writeValues);
         w.EndObject();
     }
     w.EndArray();
@@ -198,17 +260,19 @@ void WriteTable(Writer& w, const Project& project, const char* key, const GS::Ar
 
 }  // namespace
 
-void ReadAttributes(const JsonNode& v, Project& project, GuidPaths& guidPaths)
+void ReadAttributes(const JsonNode& v, Project& project, GuidPaths& guidPaths,
+                    std::vector<AttributeNode>* materialValues)
 {
     v.CheckObject({"lineTypes", "fills", "composites", "surfaces", "profiles", "buildingMaterials"});
     ReadTable(v, "lineTypes", "line type", {}, project, project.lineTypes, guidPaths);
-    // Fills before building materials: a material names its cut fill.
+    // Fills before building materials, materials before composites: each names the one before.
     ReadTable(v, "fills", "fill", {}, project, project.fills, guidPaths);
-    ReadTable(v, "composites", "composite", {"usage"}, project, project.composites, guidPaths);
+    ReadTable(v, "buildingMaterials", "building material",
+              {"id", "description", "manufacturer", "density", "cutFill", "classification", "properties"}, project,
+              project.buildingMaterials, guidPaths, materialValues);
+    ReadTable(v, "composites", "composite", {"usage", "skins"}, project, project.composites, guidPaths);
     ReadTable(v, "surfaces", "surface", {}, project, project.surfaces, guidPaths);
     ReadTable(v, "profiles", "profile", {}, project, project.profiles, guidPaths);
-    ReadTable(v, "buildingMaterials", "building material", {"id", "description", "manufacturer", "density", "cutFill"},
-              project, project.buildingMaterials, guidPaths);
 }
 
 void AssignAttributeGuids(Project& project, GuidPaths& guidPaths)
@@ -247,7 +311,7 @@ void ReadElementIfc(const JsonNode& v, Element& element)
     }
 }
 
-void WriteAttributes(Writer& w, const Project& project)
+void WriteAttributes(Writer& w, const Project& project, const MaterialValuesWriter& writeValues)
 {
     if (project.lineTypes.IsEmpty() && project.fills.IsEmpty() && project.composites.IsEmpty() &&
         project.surfaces.IsEmpty() && project.profiles.IsEmpty() && project.buildingMaterials.IsEmpty())
@@ -259,7 +323,7 @@ void WriteAttributes(Writer& w, const Project& project)
     WriteTable(w, project, "composites", project.composites);
     WriteTable(w, project, "surfaces", project.surfaces);
     WriteTable(w, project, "profiles", project.profiles);
-    WriteTable(w, project, "buildingMaterials", project.buildingMaterials);
+    WriteTable(w, project, "buildingMaterials", project.buildingMaterials, writeValues);
     w.EndObject();
 }
 

@@ -12,6 +12,12 @@ using Model::Element;
 
 bool IsObject(API_ElemTypeID type) { return IsOneOf(type, {API_ObjectID, API_LampID}); }
 bool IsStructured(API_ElemTypeID type) { return IsOneOf(type, {API_WallID, API_SlabID, API_RoofID, API_ShellID}); }
+// Meshes and morphs are of one building material; column and beam segments of one or of a profile.
+bool IsSegment(API_ElemTypeID type) { return IsOneOf(type, {API_ColumnSegmentID, API_BeamSegmentID}); }
+bool HasBuildingMaterial(API_ElemTypeID type)
+{
+    return IsStructured(type) || IsSegment(type) || IsOneOf(type, {API_MeshID, API_MorphID});
+}
 bool HasZonesBeside(API_ElemTypeID type)
 {
     return IsOpening(type) || type == API_SkylightID ||
@@ -152,12 +158,13 @@ void ReadElementRecord(const JsonNode& object, const Model::Project& project, El
     if (const auto v = FindFor(object, "marker", IsOpening(type))) r.marker = resolveElement(*v);
     if (const auto v = FindFor(object, "useObjectMaterials", IsOpening(type) || IsObject(type)))
         r.useObjectMaterials = v->Bool();
-    if (const auto v = FindFor(object, "structure", IsStructured(type))) r.structure = ReadStructure(*v);
+    if (const auto v = FindFor(object, "structure", IsStructured(type) || IsSegment(type)))
+        r.structure = ReadStructure(*v);
     if (const auto v = FindFor(object, "composite", IsStructured(type))) {
         r.composite = static_cast<API_AttributeIndex>(v->Integer(1, INT32_MAX));
         if (!CompositeExists(project, r.composite)) v->Fail("unknown composite index " + std::to_string(r.composite));
     }
-    if (const auto v = FindFor(object, "buildingMaterial", IsStructured(type))) {
+    if (const auto v = FindFor(object, "buildingMaterial", HasBuildingMaterial(type))) {
         r.buildingMaterial = static_cast<API_AttributeIndex>(v->Integer(1, INT32_MAX));
         if (Model::FindBuildingMaterial(project, r.buildingMaterial) == nullptr)
             v->Fail("unknown building material index " + std::to_string(r.buildingMaterial));

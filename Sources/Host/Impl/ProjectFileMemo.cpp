@@ -177,27 +177,7 @@ void WritePolygon(Writer& w, const GS::Array<Model::PolygonContour>& polygon)
 {
     w.Key("polygon");
     w.StartArray();
-    for (const Model::PolygonContour& contour : polygon) {
-        w.StartObject();
-        w.Key("points");
-        w.StartArray();
-        for (const API_Coord& point : contour.points) WritePoint(w, point);
-        w.EndArray();
-        if (!contour.arcs.IsEmpty()) {
-            w.Key("arcs");
-            w.StartArray();
-            for (const Model::PolygonArc& arc : contour.arcs) {
-                w.StartObject();
-                w.Key("from");
-                w.Uint(arc.from);
-                w.Key("angle");
-                w.Double(arc.angle);
-                w.EndObject();
-            }
-            w.EndArray();
-        }
-        w.EndObject();
-    }
+    for (const Model::PolygonContour& contour : polygon) WritePolygonContour(w, contour);
     w.EndArray();
 }
 
@@ -247,6 +227,31 @@ void WriteGdlParameter(Writer& w, const API_AddParType& parameter)
 }
 
 }  // namespace
+
+Model::PolygonContour ReadPolygonContour(const JsonNode& v) { return ReadContour(v); }
+
+void WritePolygonContour(Writer& w, const Model::PolygonContour& contour)
+{
+    w.StartObject();
+    w.Key("points");
+    w.StartArray();
+    for (const API_Coord& point : contour.points) WritePoint(w, point);
+    w.EndArray();
+    if (!contour.arcs.IsEmpty()) {
+        w.Key("arcs");
+        w.StartArray();
+        for (const Model::PolygonArc& arc : contour.arcs) {
+            w.StartObject();
+            w.Key("from");
+            w.Uint(arc.from);
+            w.Key("angle");
+            w.Double(arc.angle);
+            w.EndObject();
+        }
+        w.EndArray();
+    }
+    w.EndObject();
+}
 
 void ReadElementMemo(const JsonNode& object, Model::Element& element)
 {

@@ -11,5 +11,9 @@ void ReadElementMemo(const JsonNode& object, Model::Element& element);
 // Writes the element's polygon and GDL parameters as members of the open element object.
 void WriteElementMemo(Writer& w, const Model::Element& element);
 
+// One contour in the polygon's form ({"points", "arcs"}); other sections draw with it too.
+Model::PolygonContour ReadPolygonContour(const JsonNode& v);
+void WritePolygonContour(Writer& w, const Model::PolygonContour& contour);
+
 }  // namespace ProjectFile
 }  // namespace Host

@@ -16,6 +16,7 @@
 #include "ElementStamps.hpp"
 #include "ProjectFileAttributes.hpp"
 #include "ProjectFileCommon.hpp"
+#include "ProjectFileConstruction.hpp"
 #include "ProjectFileEditing.hpp"
 #include "ProjectFileListData.hpp"
 #include "ProjectFileElements.hpp"
@@ -70,6 +71,7 @@ struct State {
     std::vector<GroupEntry> groups;
     std::vector<SystemEntry> systems;
     std::vector<ElementEntry> elements;
+    std::vector<AttributeNode> materialValues;  // building materials' classification and properties
     // Filled once every GUID is known.
     std::unordered_map<GS::UniString, std::vector<API_Guid>> definitionsByName;
     std::unordered_map<GS::UniString, std::vector<API_Guid>> itemsById;
@@ -385,7 +387,8 @@ void ReadElementIdentity(State& state, const JsonNode& array)
                        "gdlParameters", "ifc", "position", "locked", "reservedBy", "part", "angle", "level",
                        "location", "marker", "useObjectMaterials", "structure", "composite", "buildingMaterial",
                        "zone", "zones", "encloses", "morph", "placement",
-                       "listData"});
+                       "listData",
+                       "construction"});
         ElementEntry entry{Element(), v};
         entry.element.guid = ReadOwnGuid(v, state.guidPaths);
         const JsonNode type = v.Require("type");
@@ -539,26 +542,55 @@ API_AttributeIndex ReadElementLayer(const State& state, const JsonNode& v)
     return index;
 }
 
-void ReadElementClassification(State& state, Element& element, const JsonNode& v)
+// System -> item, as elements and building materials list them.
+void ReadClassificationMap(State& state, GS::HashTable<API_Guid, API_Guid>& classification, const JsonNode& v)
 {
     v.CheckMap();
     for (const auto& [key, value] : v.Members()) {
         const API_Guid system = ResolveSystem(state, key, value);
-        if (element.classification.ContainsKey(system)) value.Fail("classification system given twice");
-        element.classification.Add(system, ResolveItemInSystem(state, system, value));
+        if (classification.ContainsKey(system)) value.Fail("classification system given twice");
+        classification.Add(system, ResolveItemInSystem(state, system, value));
     }
 }
 
-void ReadElementProperties(State& state, Element& element, const JsonNode& v)
+void ReadElementClassification(State& state, Element& element, const JsonNode& v)
+{
+    ReadClassificationMap(state, element.classification, v);
+}
+
+// Definition -> value; available says whether the definition may hold a value there.
+template <class Available>
+void ReadPropertyMap(State& state, GS::HashTable<API_Guid, PropertyValue>& properties, const JsonNode& v,
+                     Available available)
 {
     v.CheckMap();
     for (const auto& [key, value] : v.Members()) {
         const PropertyDefinition& d = ResolveDefinition(state, key, value);
         const GS::UniString fullName = PropertyFullName(state.project, d);
-        if (element.properties.ContainsKey(d.guid)) value.Fail("property " + QuoteJsonText(fullName) + " given twice");
-        if (!IsPropertyAvailable(element, d))
+        if (properties.ContainsKey(d.guid)) value.Fail("property " + QuoteJsonText(fullName) + " given twice");
+        if (!available(d))
             value.Fail("property " + QuoteJsonText(fullName) + " is not available for this element's classification");
-        element.properties.Add(d.guid, ReadPropertyValue(value, d, fullName));
+        properties.Add(d.guid, ReadPropertyValue(value, d, fullName));
+    }
+}
+
+void ReadElementProperties(State& state, Element& element, const JsonNode& v)
+{
+    ReadPropertyMap(state, element.properties, v,
+                    [&](const PropertyDefinition& d) { return IsPropertyAvailable(element, d); });
+}
+
+// Every definition may hold a value for a building material.
+void ReadMaterialValues(State& state)
+{
+    for (const AttributeNode& node : state.materialValues) {
+        BuildingMaterial* material = nullptr;
+        for (BuildingMaterial& m : state.project.buildingMaterials)
+            if (m.index == node.index) material = &m;
+        if (const auto classification = node.json.Find("classification"))
+            ReadClassificationMap(state, material->classification, *classification);
+        if (const auto properties = node.json.Find("properties"))
+            ReadPropertyMap(state, material->properties, *properties, [](const PropertyDefinition&) { return true; });
     }
 }
 
@@ -597,6 +629,8 @@ void ReadElementDetails(State& state, ElementEntry& entry)
     ReadElementEditing(v, e, [&](const JsonNode& r) { return ResolveElement(state, r); });
     ReadElementRecord(v, state.project, e, [&](const JsonNode& r) { return ResolveElement(state, r); });
     ReadPlacement(v, e);
+    // After the polygon, which the mesh heights follow.
+    ReadConstruction(v, state.project, e);
 }
 
 void StoreElements(State& state)
@@ -643,7 +677,8 @@ Project ReadProject(const JsonNode& root)
     state.project.storyNumberingWithoutZero = root.Bool("storyNumberingWithoutZero", false);
     ReadUnits(root, state.project);
     if (const auto layers = root.FindArray("layers")) ReadLayers(state, *layers);
-    if (const auto attributes = root.Find("attributes")) ReadAttributes(*attributes, state.project, state.guidPaths);
+    if (const auto attributes = root.Find("attributes"))
+        ReadAttributes(*attributes, state.project, state.guidPaths, &state.materialValues);
     ReadProjectValues(root, state.project);
     if (const auto groups = root.FindArray("propertyGroups")) ReadPropertyGroups(state, *groups);
     if (const auto systems = root.FindArray("classifications")) ReadClassifications(state, *systems);
@@ -653,6 +688,7 @@ Project ReadProject(const JsonNode& root)
     state.project.layers.Sort([](const Layer& a, const Layer& b) { return a.index < b.index; });
     StoreClassifications(state);
     StoreProperties(state);
+    ReadMaterialValues(state);
     StoreElements(state);
     if (const auto selection = root.FindArray("selection")) ReadSelection(state, *selection);
     if (const auto favorites = root.FindArray("favorites")) ReadFavorites(*favorites, state.project);

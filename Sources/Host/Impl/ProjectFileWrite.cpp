@@ -8,6 +8,7 @@
 #include "Project.hpp"
 #include "ProjectFileAttributes.hpp"
 #include "ProjectFileCommon.hpp"
+#include "ProjectFileConstruction.hpp"
 #include "ProjectFileEditing.hpp"
 #include "ProjectFileListData.hpp"
 #include "ProjectFileElements.hpp"
@@ -371,6 +372,35 @@ void WriteClassifications(Writer& w, const Project& project)
     w.EndArray();
 }
 
+// "classification" and "properties" as elements and building materials write them.
+void WriteClassificationMap(Writer& w, const Project& project, const NameCounts& counts,
+                            const GS::HashTable<API_Guid, API_Guid>& classification)
+{
+    if (classification.IsEmpty()) return;
+    Key(w, "classification");
+    w.StartObject();
+    for (const auto& entry : classification) {
+        String(w, SystemRef(project, counts, entry.key));
+        String(w, ItemRef(project, counts, entry.value, true));
+    }
+    w.EndObject();
+}
+
+void WritePropertyMap(Writer& w, const Project& project, const NameCounts& counts,
+                      const GS::HashTable<API_Guid, PropertyValue>& properties)
+{
+    if (properties.IsEmpty()) return;
+    Key(w, "properties");
+    w.StartObject();
+    for (const auto& entry : properties) {
+        const PropertyDefinition* d = FindPropertyDefinition(project, entry.key);
+        if (d == nullptr) continue;  // a value of a deleted definition is not part of the project
+        String(w, DefinitionRef(project, counts, *d));
+        WritePropertyValue(w, *d, entry.value);
+    }
+    w.EndObject();
+}
+
 void WriteElement(Writer& w, const Project& project, const NameCounts& counts, const Element& e)
 {
     w.StartObject();
@@ -407,32 +437,15 @@ void WriteElement(Writer& w, const Project& project, const NameCounts& counts, c
         String(w, ElementRef(project, counts, e.owner));
     }
     WriteTextMember(w, "libraryPart", e.libraryPart);
-    if (!e.classification.IsEmpty()) {
-        Key(w, "classification");
-        w.StartObject();
-        for (const auto& entry : e.classification) {
-            String(w, SystemRef(project, counts, entry.key));
-            String(w, ItemRef(project, counts, entry.value, true));
-        }
-        w.EndObject();
-    }
-    if (!e.properties.IsEmpty()) {
-        Key(w, "properties");
-        w.StartObject();
-        for (const auto& entry : e.properties) {
-            const PropertyDefinition* d = FindPropertyDefinition(project, entry.key);
-            if (d == nullptr) continue;  // a value of a deleted definition is not part of the project
-            String(w, DefinitionRef(project, counts, *d));
-            WritePropertyValue(w, *d, entry.value);
-        }
-        w.EndObject();
-    }
+    WriteClassificationMap(w, project, counts, e.classification);
+    WritePropertyMap(w, project, counts, e.properties);
     WriteElementMemo(w, e);
     WriteElementIfc(w, e);
     WriteElementListData(w, e);
     WriteElementEditing(w, e, [&](const API_Guid& g) { return ElementRef(project, counts, g); });
     WriteElementRecord(w, e, [&](const API_Guid& g) { return ElementRef(project, counts, g); });
     WritePlacement(w, e);
+    WriteConstruction(w, e);
     w.EndObject();
 }
 
@@ -459,7 +472,10 @@ std::string SaveProjectText()
     }
     WriteUnits(w, project);
     WriteLayers(w, project);
-    WriteAttributes(w, project);
+    WriteAttributes(w, project, [&](Writer& writer, const BuildingMaterial& material) {
+        WriteClassificationMap(writer, project, counts, material.classification);
+        WritePropertyMap(writer, project, counts, material.properties);
+    });
     WriteProjectValues(w, project);
     WritePropertyGroups(w, project, counts);
     WriteClassifications(w, project);

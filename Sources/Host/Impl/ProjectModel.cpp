@@ -88,7 +88,8 @@ bool Element::operator==(const Element& o) const
            listDescriptors == o.listDescriptors && listComponents == o.listComponents &&
            polygon == o.polygon && gdlParameters == o.gdlParameters &&
            position == o.position && locked == o.locked && reservedBy == o.reservedBy && part == o.part &&
-           record == o.record && placement == o.placement && morph == o.morph;
+           record == o.record && placement == o.placement && morph == o.morph &&
+           construction == o.construction;
 }
 
 bool ElementRecord::operator==(const ElementRecord& o) const

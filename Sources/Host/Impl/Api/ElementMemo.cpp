@@ -1,6 +1,7 @@
 #include "API/ElementMemo.hpp"
 
 #include "API/ErrorCodes.hpp"
+#include "Api/ElementSegments.hpp"
 #include "Editing.hpp"
 #include "ElementStamps.hpp"
 #include "HostCallState.hpp"
@@ -51,9 +52,56 @@ void FillSegments(const Host::Model::Element& element, UInt64 mask, API_ElementM
         API_Elem_Head head;
         head.guid = e.guid;
         ACAPI_Element_GetHeader(&head);
-        if (columns && e.type == API_ColumnSegmentID) memo.columnSegments.Push(API_ColumnSegmentType{head, element.guid});
-        if (beams && e.type == API_BeamSegmentID) memo.beamSegments.Push(API_BeamSegmentType{head, element.guid});
+        if (columns && e.type == API_ColumnSegmentID) memo.columnSegments.Push(HostImpl::ColumnSegmentOf(e, head));
+        if (beams && e.type == API_BeamSegmentID) memo.beamSegments.Push(HostImpl::BeamSegmentOf(e, head));
     }
+}
+
+// Follows the memo polygon's coordinates; a height the file lacks reads as 0.
+GS::Array<double> MeshPolyZOf(const Host::Model::Element& element)
+{
+    const GS::Array<double>& heights = element.construction.meshHeights;
+    auto heightAt = [&](UIndex i) { return i < heights.GetSize() ? heights[i] : 0.0; };
+    GS::Array<double> polyZ;
+    polyZ.Push(0.0);
+    UIndex point = 0;
+    for (const Host::Model::PolygonContour& contour : element.polygon) {
+        if (contour.points.IsEmpty()) continue;
+        const UIndex first = point;
+        for (UIndex i = 0; i < contour.points.GetSize(); ++i) polyZ.Push(heightAt(point++));
+        polyZ.Push(heightAt(first));
+    }
+    return polyZ;
+}
+
+std::shared_ptr<const ProfileVectorImage> ProfileImageOf(const Host::Model::ProfileDrawing& drawing)
+{
+    auto image = std::make_shared<ProfileVectorImage>();
+    for (const Host::Model::ProfileLine& line : drawing.lines) {
+        ProfileVectorImageItem item;
+        item.type = SyEnumType::SyLine;
+        item.line = Sy_LineType{line.pen, line.begin, line.end};
+        image->items.Push(item);
+    }
+    for (const Host::Model::ProfileArc& arc : drawing.arcs) {
+        ProfileVectorImageItem item;
+        item.type = SyEnumType::SyArc;
+        item.arc = Sy_ArcType{arc.pen, arc.centre, arc.radius, arc.begAngle, arc.endAngle};
+        image->items.Push(item);
+    }
+    for (const Host::Model::ProfileFill& fill : drawing.fills) {
+        // One flat list holds every polygon of the fill; reading it back sorts out the holes.
+        Geometry::Polygon2D all;
+        for (const Geometry::Polygon2D& polygon : fill.polygons)
+            for (const Geometry::Contour2D& contour : polygon.contours) all.contours.Push(contour);
+        ProfileVectorImageItem item;
+        item.type = SyEnumType::SyHatch;
+        item.hatch.buildMatIdx = fill.buildingMaterial;
+        item.hatch.profileItem = ProfileItem{fill.core, fill.finish};
+        item.hatch.contours = Geometry::ConvertPolygon2DToPolygon2DData(all);
+        image->items.Push(item);
+    }
+    return image;
 }
 
 std::shared_ptr<const Modeler::MeshBody> BodyOf(const Host::Model::MorphBody& morph)
@@ -81,6 +129,10 @@ GSErrCode ACAPI_Element_GetMemo(const API_Guid& elemGuid, API_ElementMemo* memo,
         for (const Host::Model::CurtainWallSegment& segment : element->placement.segments)
             memo->cWallSegments.Push(API_CWSegmentType{segment.begC, segment.endC});
     FillSegments(*element, mask, *memo);
+    if ((mask & APIMemoMask_MeshPolyZ) != 0 && element->type == API_MeshID && !element->polygon.IsEmpty())
+        memo->meshPolyZ = MeshPolyZOf(*element);
+    if ((mask & APIMemoMask_CustomOrigProfile) != 0 && element->construction.profileDrawing.has_value())
+        memo->customOrigProfile = ProfileImageOf(*element->construction.profileDrawing);
     if ((mask & APIMemoMask_MorphBody) != 0 && element->morph.has_value()) memo->morphBody = BodyOf(*element->morph);
     return NoError;
 }

@@ -4,6 +4,7 @@
 
 #include "API/ElementMemo.hpp"
 #include "API/ErrorCodes.hpp"
+#include "Api/ElementSegments.hpp"
 #include "Editing.hpp"
 #include "ElementStamps.hpp"
 #include "HostCallState.hpp"
@@ -57,7 +58,13 @@ UInt32 CountOwned(const Element& owner, API_ElemTypeID type)
 
 API_StructuredType StructureOf(const Element& e)
 {
-    return {e.record.structure, e.record.composite, e.record.buildingMaterial};
+    return {e.record.structure, e.record.composite, e.record.buildingMaterial, e.construction.thickness};
+}
+
+API_AssemblySegmentData SegmentDataOf(const Element& segment)
+{
+    const Host::Model::Construction& c = segment.construction;
+    return {segment.record.structure, segment.record.buildingMaterial, c.profile, c.nominalHeight, c.nominalWidth};
 }
 
 Int32 LibIndOf(const Element& e) { return Host::Model::FindLibraryPartIndex(Host::GetProject(), e.libraryPart); }
@@ -113,9 +120,12 @@ void FillTypePart(const Element& e, API_Element& record)
     switch (e.type) {
         case API_WallID:
             record.wall = {PositionAt(e, 0), PositionAt(e, 1), r.structure, r.composite, r.buildingMaterial};
+            record.wall.thickness = e.construction.thickness;
+            record.wall.profileAttr = e.construction.profile;
             break;
         case API_ColumnID:
             record.column = {PositionAt(e, 0), r.angle, CountOwned(e, API_ColumnSegmentID)};
+            record.column.height = e.construction.height;
             break;
         case API_BeamID: record.beam = {PositionAt(e, 0), PositionAt(e, 1), CountOwned(e, API_BeamSegmentID)}; break;
         case API_WindowID: record.window = OpeningOf(e); break;
@@ -132,11 +142,34 @@ void FillTypePart(const Element& e, API_Element& record)
         case API_CurtainWallJunctionID: record.cwJunction = {head, e.owner, part.object, part.built}; break;
         case API_CurtainWallAccessoryID: record.cwAccessory = {head, e.owner, part.object, part.built}; break;
         case API_SectElemID: record.sectElem = SectElemOf(e); break;
+        case API_MeshID: record.mesh = {e.construction.meshLevel, r.buildingMaterial}; break;
+        case API_MorphID: record.morph = {r.buildingMaterial}; break;
+        case API_ColumnSegmentID: record.columnSegment = HostImpl::ColumnSegmentOf(e, head); break;
+        case API_BeamSegmentID: record.beamSegment = HostImpl::BeamSegmentOf(e, head); break;
         default: break;
     }
 }
 
 }  // namespace
+
+namespace HostImpl {
+
+API_ColumnSegmentType ColumnSegmentOf(const Element& segment, const API_Elem_Head& head)
+{
+    const Host::Model::Construction& c = segment.construction;
+    API_ColumnSegmentType record{head, segment.owner, SegmentDataOf(segment)};
+    record.venBuildingMaterial = c.veneerMaterial;
+    record.venThick = c.veneerThickness;
+    record.venType = static_cast<API_VeneerTypeID>(c.veneerType);
+    return record;
+}
+
+API_BeamSegmentType BeamSegmentOf(const Element& segment, const API_Elem_Head& head)
+{
+    return {head, segment.owner, SegmentDataOf(segment)};
+}
+
+}  // namespace HostImpl
 
 GSErrCode ACAPI_Element_Get(API_Element* element)
 {

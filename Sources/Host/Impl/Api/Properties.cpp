@@ -8,6 +8,7 @@
 #include "HostState.hpp"
 #include "Project.hpp"
 #include "ProjectModel.hpp"
+#include "PropertyValues.hpp"
 
 namespace {
 
@@ -167,10 +168,7 @@ API_Property ReadProperty(const Project& project, const Element& element, const 
         property.isDefault = false;
         return property;
     }
-    property.status = API_Property_HasValue;
-    property.isDefault = !IsPropertyValueSet(element, definition);
-    property.value = ToApi(definition, GetPropertyValue(element, definition));
-    return property;
+    return HostImpl::PropertyWithValue(project, definition, element.properties.GetPtr(definition.guid));
 }
 
 // Reads the element's properties of the given definitions; all or nothing.
@@ -238,6 +236,17 @@ bool FromApi(const PropertyDefinition& definition, const API_PropertyValue& in, 
 }
 
 }  // namespace
+
+API_Property HostImpl::PropertyWithValue(const Project& project, const PropertyDefinition& definition,
+                                         const PropertyValue* stored)
+{
+    API_Property property;
+    property.definition = ToApi(project, definition);
+    property.status = API_Property_HasValue;
+    property.isDefault = stored == nullptr;
+    property.value = ToApi(definition, stored != nullptr ? *stored : definition.defaultValue);
+    return property;
+}
 
 GSErrCode ACAPI_Element_GetPropertyValue(const API_Guid& elemGuid, const API_Guid& propertyDefinitionGuid,
                                          API_Property& property)

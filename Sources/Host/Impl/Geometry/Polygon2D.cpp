@@ -6,6 +6,9 @@
 
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/linestring.hpp>
+#include <boost/geometry/geometries/multi_linestring.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
 #include <boost/geometry/geometries/ring.hpp>
 
 namespace Geometry {
@@ -15,6 +18,9 @@ namespace {
 namespace bg = boost::geometry;
 using BoostPoint = bg::model::d2::point_xy<double>;
 using BoostRing = bg::model::ring<BoostPoint>;
+using BoostPolygon = bg::model::polygon<BoostPoint>;
+using BoostLine = bg::model::linestring<BoostPoint>;
+using BoostLines = bg::model::multi_linestring<BoostLine>;
 
 constexpr double Pi = 3.14159265358979323846;
 // Arcs are walked in steps of at most 5 degrees.
@@ -97,6 +103,21 @@ bool ContourOfData(const Polygon2DData& data, UIndex c, Contour2D& contour)
     return true;
 }
 
+BoostPolygon ToBoostPolygon(const Polygon2D& polygon)
+{
+    BoostPolygon result;
+    for (UIndex i = 0; i < polygon.contours.GetSize(); ++i) {
+        BoostRing ring;
+        for (const Point2D& p : Outline(polygon.contours[i])) ring.push_back(BoostPoint(p.x, p.y));
+        if (i == 0)
+            result.outer() = ring;
+        else
+            result.inners().push_back(ring);
+    }
+    bg::correct(result);
+    return result;
+}
+
 }  // namespace
 
 bool IsEmpty(const Polygon2D& polygon) { return polygon.contours.IsEmpty(); }
@@ -118,6 +139,81 @@ Box2DData GetBoundBox(const Polygon2D& polygon)
     for (const Contour2D& contour : polygon.contours)
         for (const Point2D& p : Outline(contour)) Extend(box, p, first);
     return box;
+}
+
+double GetPerimeter(const Contour2D& contour)
+{
+    const USize n = contour.vertices.GetSize();
+    double perimeter = 0.0;
+    for (UIndex i = 0; i < n; ++i) {
+        const Point2D& p = contour.vertices[i];
+        const Point2D& q = contour.vertices[(i + 1) % n];
+        const double chord = bg::distance(BoostPoint(p.x, p.y), BoostPoint(q.x, q.y));
+        double angle = 0.0;
+        for (const ContourArc& arc : contour.arcs)
+            if (arc.begIndex == i && std::isfinite(arc.arcAngle)) angle = std::fabs(arc.arcAngle);
+        const double halfSine = std::sin(angle / 2.0);
+        // An arc's length is its radius times its angle; the radius follows from the chord.
+        perimeter += angle == 0.0 || halfSine <= 0.0 ? chord : chord / (2.0 * halfSine) * angle;
+    }
+    return perimeter;
+}
+
+GS::Array<Sector> IntersectLine(const Polygon2D& polygon, const Point2D& point, const Point2D& direction)
+{
+    GS::Array<Sector> sectors;
+    const double length = std::hypot(direction.x, direction.y);
+    if (IsEmpty(polygon) || length == 0.0 || !std::isfinite(length)) return sectors;
+    const double ux = direction.x / length;
+    const double uy = direction.y / length;
+    const BoostPolygon area = ToBoostPolygon(polygon);
+    const Box2DData box = GetBoundBox(polygon);
+    // Measured from the foot of the box's centre on the line, so that a point far off the
+    // polygon costs no precision.
+    const double cx = (box.xMin + box.xMax) / 2.0;
+    const double cy = (box.yMin + box.yMax) / 2.0;
+    const double offset = (cx - point.x) * ux + (cy - point.y) * uy;
+    const Point2D foot{point.x + ux * offset, point.y + uy * offset};
+    const double reach = bg::distance(BoostPoint(box.xMin, box.yMin), BoostPoint(box.xMax, box.yMax)) + 1.0;
+    BoostLine line;
+    line.push_back(BoostPoint(foot.x - ux * reach, foot.y - uy * reach));
+    line.push_back(BoostPoint(foot.x + ux * reach, foot.y + uy * reach));
+    BoostLines pieces;
+    bg::intersection(line, area, pieces);
+
+    struct Span {
+        double from;
+        double to;
+        Point2D c1;
+        Point2D c2;
+    };
+    auto along = [&](const BoostPoint& p) { return (p.x() - foot.x) * ux + (p.y() - foot.y) * uy; };
+    std::vector<Span> spans;
+    for (const BoostLine& piece : pieces) {
+        if (piece.size() < 2) continue;
+        const Point2D a{piece.front().x(), piece.front().y()};
+        const Point2D b{piece.back().x(), piece.back().y()};
+        const double ta = along(piece.front());
+        const double tb = along(piece.back());
+        spans.push_back(ta <= tb ? Span{ta, tb, a, b} : Span{tb, ta, b, a});
+    }
+    std::sort(spans.begin(), spans.end(), [](const Span& x, const Span& y) { return x.from < y.from; });
+    // Pieces that meet (the line passing a vertex) are one piece inside.
+    constexpr double Touch = 1e-9;
+    std::vector<Span> merged;
+    for (const Span& span : spans) {
+        if (!merged.empty() && span.from <= merged.back().to + Touch) {
+            if (span.to > merged.back().to) {
+                merged.back().to = span.to;
+                merged.back().c2 = span.c2;
+            }
+        } else {
+            merged.push_back(span);
+        }
+    }
+    for (const Span& span : merged)
+        if (span.to - span.from > Touch) sectors.Push(Sector{span.c1, span.c2});
+    return sectors;
 }
 
 void InitPolygon2DData(Polygon2DData& data)

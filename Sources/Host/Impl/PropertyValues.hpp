@@ -1,0 +1,13 @@
+#pragma once
+// The API form of a property value, shared by the element and the attribute readers.
+#include "API/Properties.hpp"
+#include "ProjectModel.hpp"
+
+namespace HostImpl {
+
+// A property that has a value: the stored one, or the definition's default (isDefault) when
+// stored is null.
+API_Property PropertyWithValue(const Host::Model::Project& project, const Host::Model::PropertyDefinition& definition,
+                               const Host::Model::PropertyValue* stored);
+
+}  // namespace HostImpl
