@@ -116,7 +116,12 @@ void GetRelationsElement(const API_Guid& elemGuid, API_ElemTypeID elementType, c
     (void)wallS;
     switch (elementType) {
         case API_ExternalElemID:
-            if (objS) MEPv1::GetRelatedElements(elemGuid, syncSettings, guids);
+            if (objS) {
+                // The parts list replaces only its own output; what the caller holds stays.
+                GS::Array<API_Guid> parts;
+                MEPv1::GetRelatedElements(elemGuid, parts);
+                for (const API_Guid& part : parts) guids.Push(part);
+            }
             return;
         case API_WallID:
             if (widoS && addOpenings) AppendConnectedOpenings(elemGuid, guids);

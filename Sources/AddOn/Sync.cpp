@@ -13,6 +13,8 @@
 #include "ElementTypes.hpp"
 #include "ElementsReadWrite.hpp"
 #include "Helpers.hpp"
+#include "ACAPI/MEPAPI.hpp"
+#include "GS/HashSet.hpp"
 #include "MEPv1.hpp"
 #include "PropertyCache.hpp"
 #include "PropertyDefinitions.hpp"
@@ -283,9 +285,15 @@ bool SyncByType(API_ElemTypeID elementType, const SyncSettings& syncSettings, Pa
 {
     const Int64 start = ACAPI_GetClockMilliseconds();
     GS::Array<API_Guid> guids;
-    // MEP elements are listed under their own type id here.
-    if (elementType == API_ExternalElemID) MEPv1::ClearCache();
     ACAPI_Element_GetElemList(API_ElemType(elementType), &guids, EditableFilter, APIVarId_Generic, APINULLGuid);
+    if (elementType == API_ExternalElemID) {
+        MEPv1::ClearCache();
+        // The host may list MEP elements under their type too; each is counted once.
+        GS::HashSet<API_Guid> listed;
+        for (const API_Guid& guid : guids) listed.Add(guid);
+        for (const ACAPI::MEP::UniqueID& id : ACAPI::MEP::CollectAllMEPElements(ACAPI_GetToken()))
+            if (listed.Add(id.GetGuid())) guids.Push(id.GetGuid());
+    }
     if (guids.IsEmpty()) return false;
 
     GS::UniString typeName;

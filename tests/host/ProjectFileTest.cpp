@@ -49,7 +49,7 @@ TEST_F(ProjectFileTest, SampleReadsAsWritten)
     EXPECT_FALSE(project.info.untitled);
     ASSERT_EQ(project.stories.GetSize(), 2u);
     EXPECT_EQ(project.stories[1].level, 3.0);
-    ASSERT_EQ(project.layers.GetSize(), 5u);
+    ASSERT_EQ(project.layers.GetSize(), 6u);
     EXPECT_TRUE(FindLayerByName(project, "Мебель")->hidden);
     EXPECT_TRUE(FindLayerByName(project, "Зоны")->locked);
 
@@ -86,7 +86,7 @@ TEST_F(ProjectFileTest, SampleReadsAsWritten)
     // Items keep their tree.
     ASSERT_EQ(project.classificationSystems.GetSize(), 1u);
     const API_Guid system = project.classificationSystems.begin()->key;
-    EXPECT_EQ(GetClassificationChildren(project, system, APINULLGuid).GetSize(), 4u);
+    EXPECT_EQ(GetClassificationChildren(project, system, APINULLGuid).GetSize(), 5u);
     const ClassificationItem* windows = FindClassificationItem(project, ElementOf("OK-1").classification.Get(system));
     ASSERT_NE(windows, nullptr);
     const ClassificationItem* openings = FindClassificationItem(project, windows->parent);

@@ -6,8 +6,10 @@
 #include <initializer_list>
 #include <string>
 
+#include "API/Properties.hpp"
 #include "AddOnResources.hpp"
 #include "HostTest.hpp"
+#include "MEPv1.hpp"
 #include "ParamKeys.hpp"
 #include "ParamValue.hpp"
 #include "PropertyCache.hpp"
@@ -40,6 +42,8 @@ protected:
         HostTest::SetUp();
         PropertyCache::Instance() = PropertyCache();
         SyncMemo::Clear();
+        // The MEP caches outlive a project, and test projects reuse one another's GUIDs.
+        MEPv1::ClearCache();
         std::string error;
         ASSERT_TRUE(LoadAddOnResources(&error)) << error;
     }
@@ -48,6 +52,26 @@ protected:
     {
         HostTest::TearDown();
         PropertyCache::Instance() = PropertyCache();
+        MEPv1::ClearCache();
+    }
+
+    // The element's own value of the property definition of that name as text (reals with
+    // two decimals); "-" when the element has none, "?" when no definition has the name.
+    static std::string PropertyText(const char* elemId, const char* name)
+    {
+        const API_Guid elem = Id(elemId);
+        GS::Array<API_PropertyDefinition> definitions;
+        ACAPI_Element_GetPropertyDefinitions(elem, API_PropertyDefinitionFilter_All, definitions);
+        for (const API_PropertyDefinition& definition : definitions) {
+            if (definition.name != name) continue;
+            API_Property property;
+            if (ACAPI_Element_GetPropertyValue(elem, definition.guid, property) != NoError || property.isDefault)
+                return "-";
+            const API_Variant& v = property.value.singleVariant.variant;
+            if (v.type == API_PropertyRealValueType) return std::to_string(v.doubleValue).substr(0, 4);
+            return v.uniStringValue.ToUtf8();
+        }
+        return "?";
     }
 };
 

@@ -81,17 +81,7 @@ protected:
     std::string Out(const char* elemId)
     {
         SyncSelected(settings, GS::Array<API_Guid>{Id(elemId)}, false);
-        const API_Guid elem = Id(elemId);
-        GS::Array<API_PropertyDefinition> definitions;
-        ACAPI_Element_GetPropertyDefinitions(elem, API_PropertyDefinitionFilter_All, definitions);
-        for (const API_PropertyDefinition& definition : definitions) {
-            if (definition.name != "Out") continue;
-            API_Property property;
-            if (ACAPI_Element_GetPropertyValue(elem, definition.guid, property) != NoError || property.isDefault)
-                return "-";
-            return property.value.singleVariant.variant.uniStringValue.ToUtf8();
-        }
-        return "?";
+        return PropertyText(elemId, "Out");
     }
 
     SyncSettings settings;

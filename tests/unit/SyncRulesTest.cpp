@@ -278,7 +278,7 @@ TEST_F(SampleRulesTest, EveryRuleOfTheSampleProjectIsValid)
             ++rules;
         }
     }
-    EXPECT_EQ(rules, 10);
+    EXPECT_EQ(rules, 13);
 
     // Its table file is found in its library and read with the refresh.
     UpdatePropertyCache();

@@ -54,23 +54,7 @@ protected:
         Host::ClearReport();
     }
 
-    // The element's own text of "S/name" as the host shows it; "-" when it has none.
-    static std::string Value(const char* elemId, const char* name)
-    {
-        const API_Guid elem = Id(elemId);
-        GS::Array<API_PropertyDefinition> definitions;
-        ACAPI_Element_GetPropertyDefinitions(elem, API_PropertyDefinitionFilter_All, definitions);
-        for (const API_PropertyDefinition& definition : definitions) {
-            if (definition.name != name) continue;
-            API_Property property;
-            if (ACAPI_Element_GetPropertyValue(elem, definition.guid, property) != NoError || property.isDefault)
-                return "-";
-            const API_Variant& v = property.value.singleVariant.variant;
-            if (v.type == API_PropertyRealValueType) return std::to_string(v.doubleValue).substr(0, 4);
-            return v.uniStringValue.ToUtf8();
-        }
-        return "?";
-    }
+    static std::string Value(const char* elemId, const char* name) { return PropertyText(elemId, name); }
 
     static bool IsDone(const char* elemId)
     {

@@ -21,6 +21,7 @@
 // Placement of elements for their coordinate values.
 #include "ElementConstruction.hpp"
 #include "ElementPlacement.hpp"
+#include "MepModel.hpp"
 
 namespace Host {
 namespace Model {
@@ -456,6 +457,7 @@ struct Project {
     GS::Array<Favorite> favorites;  // in the host's order
     Library library;
     Workspace workspace;  // views, the add-on's preferences, parameter-script effects
+    MepModel mep;         // what the MEP interface answers for the type-150 elements
     // The folder a relative library folder is taken from: the project file's own folder (empty:
     // the working folder). Where the project was read from, not part of its content.
     GS::UniString baseFolder;

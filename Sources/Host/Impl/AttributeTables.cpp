@@ -108,6 +108,7 @@ GSErrCode GetOtherAttribute(const Project& project, API_Attribute& attribute)
         }
         case API_MaterialID: return FillHead(project.surfaces, attribute);
         case API_ProfileID: return FillHead(project.profiles, attribute);
+        case API_MEPSystemID: return FillHead(project.mep.systems, attribute);
         case API_BuildingMaterialID: {
             GSErrCode err = NoError;
             const BuildingMaterial* found = Lookup(project.buildingMaterials, attribute.header, &err);

@@ -21,6 +21,7 @@
 #include "ProjectFileListData.hpp"
 #include "ProjectFileElements.hpp"
 #include "ProjectFileMemo.hpp"
+#include "ProjectFileMep.hpp"
 #include "ProjectFilePlacement.hpp"
 #include "ProjectFileLocation.hpp"
 #include "ProjectFileUnits.hpp"
@@ -664,7 +665,7 @@ Project ReadProject(const JsonNode& root)
                       "elements", "selection", "storyNumberingWithoutZero", "attributes", "currentStory", "units",
                       "autotexts", "location", "deletedAttributes", "library", "favorites",
                       "layerCombinations", "currentLayerCombination", "databases", "currentDatabase",
-                      "addOnPreferences", "parameterScripts"});
+                      "addOnPreferences", "parameterScripts", "mep"});
     if (const auto format = root.Find("format")) {
         if (format->Utf8() != "quillmark-project") format->Fail("expected \"quillmark-project\", not " + format->Shown());
     }
@@ -693,6 +694,7 @@ Project ReadProject(const JsonNode& root)
     if (const auto selection = root.FindArray("selection")) ReadSelection(state, *selection);
     if (const auto favorites = root.FindArray("favorites")) ReadFavorites(*favorites, state.project);
     ReadWorkspace(root, state.project, state.guidPaths, [&](const JsonNode& r) { return ResolveElement(state, r); });
+    ReadMep(root, state.project, state.guidPaths, [&](const JsonNode& r) { return ResolveElement(state, r); });
     return std::move(state.project);
 }
 

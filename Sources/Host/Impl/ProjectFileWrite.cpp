@@ -16,6 +16,7 @@
 #include "ProjectFilePlacement.hpp"
 #include "ProjectFileLocation.hpp"
 #include "ProjectFileUnits.hpp"
+#include "ProjectFileMep.hpp"
 #include "ProjectFileWorkspace.hpp"
 #include "ProjectModel.hpp"
 
@@ -489,6 +490,7 @@ std::string SaveProjectText()
     w.EndArray();
     WriteFavorites(w, project);
     WriteWorkspace(w, project, [&](const API_Guid& g) { return ElementRef(project, counts, g); });
+    WriteMep(w, project, [&](const API_Guid& g) { return ElementRef(project, counts, g); });
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
 }

@@ -122,7 +122,7 @@ bool Project::operator==(const Project& o) const
            profiles == o.profiles && buildingMaterials == o.buildingMaterials &&
            currentStory == o.currentStory && units == o.units && autoTexts == o.autoTexts &&
            location == o.location && deletedAttributes == o.deletedAttributes && favorites == o.favorites && library == o.library &&
-           workspace == o.workspace;
+           workspace == o.workspace && mep == o.mep;
 }
 
 bool AutoText::operator==(const AutoText& o) const { return key == o.key && name == o.name && value == o.value; }
@@ -201,7 +201,7 @@ bool IsGuidUsed(const Project& project, const API_Guid& guid)
         if (layer.guid == guid) return true;
     for (const Database& database : project.workspace.databases)
         if (database.guid == guid) return true;
-    if (IsAttributeGuidUsed(project, guid)) return true;
+    if (IsAttributeGuidUsed(project, guid) || IsMepGuidUsed(project.mep, guid)) return true;
     for (const auto& entry : project.propertyDefinitions)
         if (FindEnumValue(entry.value, guid) != nullptr) return true;
     return false;

@@ -3,9 +3,27 @@
 #include "HostState.hpp"
 #include "Project.hpp"
 
+namespace {
+
+// Routing nodes and segments are watched with the routing element they belong to.
+bool IsRoutingPart(const Host::Model::Project& project, const API_Guid& guid)
+{
+    for (const Host::Model::MepRoutingElement& routing : project.mep.routingElements) {
+        for (const Host::Model::MepRoutingNode& node : routing.nodes)
+            if (node.guid == guid) return true;
+        for (const Host::Model::MepRoutingSegment& segment : routing.segments)
+            if (segment.guid == guid) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 GSErrCode ACAPI_Element_AttachObserver(const API_Guid& elemGuid, GSFlags /*notifyFlags*/)
 {
-    if (Host::Model::FindElement(Host::GetProject(), elemGuid) == nullptr) return APIERR_BADID;
+    const Host::Model::Project& project = Host::GetProject();
+    if (Host::Model::FindElement(project, elemGuid) == nullptr && !IsRoutingPart(project, elemGuid))
+        return APIERR_BADID;
     return HostImpl::State().monitoring.observed.Add(elemGuid) ? NoError : APIERR_LINKEXIST;
 }
 

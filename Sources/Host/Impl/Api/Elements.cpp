@@ -37,6 +37,8 @@ GSErrCode ACAPI_Element_GetHeader(API_Elem_Head* head)
     const Host::Model::Element* element = Host::Model::FindElement(Host::GetProject(), head->guid);
     if (element == nullptr) return APIERR_BADID;
     head->type = API_ElemType(element->type, element->variation);
+    if (element->type == API_ExternalElemID)
+        head->type.classID = Host::Model::MepKindOf(Host::GetProject().mep, element->guid);
     head->layer = element->layer;
     head->floorInd = element->story;
     head->hotlinkGuid = element->hotlinkGuid;

@@ -14,6 +14,7 @@ enum API_AttrTypeID : Int32 {
     API_CompWallID = 4,          // composites
     API_MaterialID = 5,          // surfaces
     API_ProfileID = 8,
+    API_MEPSystemID = 10,
     API_BuildingMaterialID = 12,
 };
 
