@@ -1,9 +1,21 @@
 #include "DimRound.hpp"
 
+#include <cmath>
+
+#include "API/ElementFilter.hpp"
+#include "API/ElementMemo.hpp"
+#include "API/ElementRecords.hpp"
+#include "API/ProcessWindow.hpp"
+#include "API/Undo.hpp"
 #include "Definitions.hpp"
+#include "EscapeCodes.hpp"
+#include "Formula.hpp"
 #include "Helpers.hpp"
+#include "ParamConvert.hpp"
 #include "ParamKeys.hpp"
-#include "PendingServices.hpp"
+#include "PropertyCache.hpp"
+#include "ReadingDriver.hpp"
+#include "Reporter.hpp"
 
 namespace {
 
@@ -139,4 +151,284 @@ bool ParseDimRules(DimRules& dimRules, const GS::UniString& text, bool& layerRul
     return filed;
 }
 
-void DimRoundAll(const SyncSettings&, bool) { PendingService_Called("DimRoundAll"); }
+
+// ---- rounding ----
+
+namespace {
+
+const char* const DimFunction = "DimAutoRound";
+const char* const MeasuredValueKey = "{@gdl:measuredvalue}";
+constexpr API_ElemFilterFlags DimensionFilter = 5651;
+constexpr UInt64 DimMemoMask = 0x3FFFFFFFBFFFFFFFULL;
+
+// Fills the formula's values: the measured value as rounded, then what the element gives.
+void FillFormulaValues(ParamDict& params, Int32 rounded, const API_Guid& elemGuid, const ParamDict* values)
+{
+    if (ParamValue* measured = params.GetPtr(MeasuredValueKey)) {
+        ConvertIntToParamValue(*measured, "MeasuredValue", rounded);
+        measured->isValid = true;
+    }
+    if (values != nullptr && !values->IsEmpty()) {
+        bool missing = false;
+        for (auto& entry : params) {
+            if (entry.value.isValid) continue;
+            const ParamValue* from = values->GetPtr(entry.key);
+            if (from == nullptr) {
+                missing = true;
+                continue;
+            }
+            entry.value.val = from->val;
+            entry.value.type = from->type;
+            entry.value.isValid = from->isValid;
+        }
+        if (missing && elemGuid != APINULLGuid) ParamDictReadSimple(elemGuid, params);
+    } else if (values == nullptr && elemGuid != APINULLGuid) {
+        ParamDictReadSimple(elemGuid, params);
+    }
+}
+
+// The rules of the dimension's pen first, then every layer rule whose text its layer name holds.
+GS::Array<const DimRule*> RulesFor(const PropertyCache& cache, short pen, API_AttributeIndex layer)
+{
+    GS::Array<const DimRule*> rules;
+    const GS::UniString key = GS::UniString::Printf("%d", static_cast<int>(pen));
+    if (const DimRule* rule = cache.dimRules.GetPtr(key)) rules.Push(rule);
+    if ((rules.IsEmpty() || cache.dimRules.GetSize() > 1) && cache.dimRuleFlag) {
+        const GS::UniString layerName = GetLayerFromCache(layer);
+        for (const auto& entry : cache.dimRules) {
+            // Only layer rules: a pen number found among the digits of a layer name is no match.
+            if (entry.value.layerMatch.IsEmpty() || !layerName.Contains(entry.key)) continue;
+            rules.Push(&entry.value);
+        }
+    }
+    return rules;
+}
+
+bool IsVetoPoint(const API_DimElem& point)
+{
+    const API_ElemTypeID type = point.base.type.typeID;
+    return type == API_OpeningID || (type == API_ColumnID && nearly_equal(point.dimVal, 0.0));
+}
+
+void SetCustomText(API_NoteType& note, const GS::UniString& text, UInt8 noteFlag)
+{
+    note.contentType = API_NoteContent_Custom;
+    note.contentUStr = text;
+    note.noteFlag = noteFlag;
+}
+
+void SetMeasured(API_NoteType& note, UInt8 noteFlag)
+{
+    note.contentType = API_NoteContent_Measured;
+    note.contentUStr = GS::UniString();
+    note.noteFlag = noteFlag;
+}
+
+struct DimContext {
+    short pen = 0;
+    UInt8 noteFlag = 0;
+    bool manyPoints = false;
+};
+
+// One rule on one segment; changed says whether the dimension has been touched so far.
+void ApplyDimRule(const DimRule& rule, const DimContext& dim, API_DimElem& point, bool same, const API_Guid& g,
+                  const GS::UniString& cur, Int32 e0, const ParamDict& values, bool& changed)
+{
+    API_NoteType& note = point.note;
+    if (point.base.type.typeID == API_WallID && same && rule.deleteWall && dim.manyPoints) {
+        if (!cur.IsEmpty()) {
+            SetCustomText(note, GS::UniString(), note.noteFlag);
+            changed = true;
+        }
+        if (note.noteFlag != 0) {
+            note.noteFlag = 0;
+            changed = true;
+        }
+    } else if (!rule.resetText) {
+        GS::UniString text;
+        short a = DimText_None;
+        short p = DimPen_None;
+        if (DimParse(point.dimVal, g, e0, cur, text, a, p, rule, g != APINULLGuid ? &values : nullptr)) {
+            if (!rule.writeRounded && a != DimText_Formula) a = DimText_Measured;
+            if ((a == DimText_Rounded && rule.writeRounded) || a == DimText_Formula) {
+                SetCustomText(note, text, dim.noteFlag);
+                changed = true;
+            } else if (a == DimText_Measured && e0 != 0 && rule.writeRounded) {
+                SetMeasured(note, dim.noteFlag);
+                changed = true;
+            }
+            const short pen = p == DimPen_Dimension ? dim.pen : p == DimPen_Mark ? rule.markPen : note.notePen;
+            if (note.notePen != pen) {
+                note.notePen = pen;
+                note.noteFlag = dim.noteFlag;
+                changed = true;
+            }
+        }
+    }
+    if (rule.resetText && e0 != 0) {
+        note.notePen = dim.pen;
+        SetMeasured(note, dim.noteFlag);
+        changed = true;
+    }
+    if (rule.checkCustom) {
+        if (e0 == 1 && note.notePen != rule.markPen) {
+            note.notePen = rule.markPen;
+            changed = true;
+        } else if (e0 == 0 && note.notePen != dim.pen && !changed) {
+            note.notePen = dim.pen;
+            changed = true;
+        }
+    }
+}
+
+}  // namespace
+
+bool DimParse(double measured, const API_Guid& elemGuid, Int32 contentType, const GS::UniString& current,
+              GS::UniString& newText, short& textAction, short& penAction, const DimRule& rule,
+              const ParamDict* values)
+{
+    textAction = DimText_None;
+    penAction = DimPen_None;
+    const double x = std::round(measured * 1000.0);
+    const Int32 step = rule.roundingStep > 0 ? rule.roundingStep : 1;
+    const Int32 m = DoubleToInt32(x, "DimParse", "размер для округления", GS::UniString());
+    const Int32 n = rule.classicRound ? ceil_mod_classic(m, step) : round_up_to_multiple(m, step);
+    newText = GS::UniString::Printf("%d", n);
+    const double d = std::fabs(x - n);
+
+    bool f = false;
+    if (!rule.formula.IsEmpty()) {
+        ParamDict params = rule.formulaParams;
+        if (params.ContainsKey(MeasuredValueKey) || elemGuid != APINULLGuid)
+            FillFormulaValues(params, n, elemGuid, values);
+        GS::UniString text = rule.formula;
+        if (ReplaceParamInExpression(params, text)) {
+            f = true;
+            if (text.Contains(Char::Less) && text.Contains(Char::Greater)) f = EvalExpression(text);
+            ReplaceBackslashN(text, false);
+            newText = text;
+        }
+    }
+
+    if (rule.roundingStep > 0) {
+        if (contentType == 1) {
+            if (f || d >= 1.0) {
+                if (newText != current) {
+                    textAction = DimText_Rounded;
+                    penAction = DimPen_Mark;
+                }
+            } else {
+                textAction = DimText_Measured;
+                penAction = DimPen_Dimension;
+            }
+        } else if (contentType == 0) {
+            if (f || d >= 1.0) {
+                textAction = DimText_Rounded;
+                penAction = DimPen_Mark;
+            } else {
+                penAction = DimPen_Dimension;
+            }
+        }
+    } else {
+        if (contentType == 1) textAction = DimText_Measured;
+        penAction = d <= 0.099 ? DimPen_Dimension : DimPen_Mark;
+    }
+    if (f && textAction == DimText_Rounded) textAction = DimText_Formula;
+    return textAction != DimText_None || penAction != DimPen_None;
+}
+
+GSErrCode DimAutoRound(const API_Guid& elemGuid, const SyncSettings&, bool direct)
+{
+    API_Element element;
+    element.header.guid = elemGuid;
+    GSErrCode err = ACAPI_Element_Get(&element);
+    if (err != NoError) {
+        report_error(DimFunction, "ACAPI_Element_Get", err, elemGuid);
+        return err;
+    }
+    if (!element.header.hasMemo || element.header.type.typeID != API_DimensionID) return NoError;
+    if (element.header.hotlinkGuid != APINULLGuid) return NoError;
+
+    const PropertyCache& cache = PropertyCache::Instance();
+    DimContext dim;
+    dim.pen = element.dimension.pen;
+    dim.noteFlag = element.dimension.noteFlag;
+    const GS::Array<const DimRule*> rules = RulesFor(cache, dim.pen, element.header.layer);
+    if (rules.IsEmpty()) return NoError;
+
+    API_ElementMemo memo;
+    err = ACAPI_Element_GetMemo(elemGuid, &memo, DimMemoMask);
+    if (err != NoError) {
+        report_error(DimFunction, "ACAPI_Element_GetMemo", err, elemGuid);
+        ACAPI_DisposeElemMemoHdls(&memo);
+        return err;
+    }
+    // Released on every way out.
+    struct MemoRelease {
+        API_ElementMemo& memo;
+        ~MemoRelease() { ACAPI_DisposeElemMemoHdls(&memo); }
+    } release{memo};
+
+    GS::Array<API_DimElem>& points = memo.dimElems;
+    if (points.IsEmpty() || IsVetoPoint(points[0])) return NoError;
+
+    ParamDict params;
+    for (const DimRule* rule : rules)
+        for (const auto& entry : rule->formulaParams)
+            if (!params.ContainsKey(entry.key)) params.Add(entry.key, entry.value);
+    dim.manyPoints = points.GetSize() > 2;
+    bool changed = false;
+    API_Guid prevGuid = points[0].base.guid;
+    for (UIndex i = 1; i < points.GetSize(); ++i) {
+        API_DimElem& point = points[i];
+        // A segment on an opening or a column's zero point leaves the whole dimension as it is.
+        if (IsVetoPoint(point)) return NoError;
+        if (nearly_equal(point.dimVal, 0.0)) continue;
+        const GS::UniString cur = point.note.content;
+        const Int32 e0 = point.note.contentType;
+        const bool same = point.base.guid == prevGuid;
+        const API_Guid g = same ? point.base.guid : APINULLGuid;
+        ParamDict values = params;
+        if (g != APINULLGuid && !values.IsEmpty()) ParamDictReadSimple(g, values);
+        for (const DimRule* rule : rules) ApplyDimRule(*rule, dim, point, same, g, cur, e0, values, changed);
+        prevGuid = point.base.guid;
+    }
+    if (!changed) return NoError;
+
+    API_ElementMask mask;
+    ACAPI_ELEMENT_MASK_CLEAR(mask);
+    const auto change = [&]() -> GSErrCode { return ACAPI_Element_Change(&element, &mask, &memo, DimMemoMask); };
+    err = direct ? change() : ACAPI_CallUndoableCommand("Change dimension text", change);
+    if (err != NoError) report_error(DimFunction, "ACAPI_Element_Change", err, elemGuid);
+    return err;
+}
+
+bool DimRoundByType(API_ElemTypeID elementType, const SyncSettings& syncSettings, bool direct)
+{
+    GS::Array<API_Guid> guids;
+    const GSErrCode err = ACAPI_Element_GetElemList(API_ElemType(elementType), &guids, DimensionFilter);
+    if (err != NoError) report_error(DimFunction, "ACAPI_Element_GetElemList", err, APINULLGuid);
+    for (const API_Guid& guid : guids) {
+        const GSErrCode e = DimAutoRound(guid, syncSettings, direct);
+        if (e != NoError) report_error(DimFunction, DimFunction, e, guid);
+        if (ACAPI_ProcessWindow_IsProcessCanceled()) return true;
+    }
+    return false;
+}
+
+void DimRoundAll(const SyncSettings& syncSettings, bool direct)
+{
+    if (!PropertyCache::Instance().dimRulesPresent) return;
+    DimRoundByType(API_DimensionID, syncSettings, direct);
+}
+
+GSErrCode DimAutoRoundElement(const API_Guid& elemGuid, const SyncSettings& syncSettings, bool checkType)
+{
+    if (!ACAPI_Element_Filter(elemGuid, DimensionFilter)) return NoError;
+    if (checkType) {
+        API_Elem_Head head;
+        head.guid = elemGuid;
+        if (ACAPI_Element_GetHeader(&head) != NoError || head.type.typeID != API_DimensionID) return NoError;
+    }
+    return DimAutoRound(elemGuid, syncSettings, false);
+}

@@ -3,6 +3,8 @@
 // "{@info:addon_dimension_autotext}": "key - options; key - options; ...". The key is a pen
 // number or a quoted text searched for in the dimension's layer name; the options are keywords
 // (deletewall, resettext, checkcustom, classic) and "step, mark pen[, write][, formula]".
+#include "API/APIGuid.hpp"
+#include "API/Elements.hpp"
 #include "GS/HashTable.hpp"
 #include "GS/Types.hpp"
 #include "GS/UniString.hpp"
@@ -34,5 +36,25 @@ bool ParseDimRules(DimRules& dimRules, const GS::UniString& text, bool& layerRul
 // One "key - options" rule; text that does not follow the format is rejected.
 bool ParseDimRule(const GS::UniString& ruleText, DimRule& rule, bool& formulaHasReferences, bool& layerRule);
 
-// Rounds dimension texts by the project's dimension rules.
+// Rounds dimension texts by the project's dimension rules, when it has any. Each changed
+// dimension is one undo step "Change dimension text"; direct writes without one.
 void DimRoundAll(const SyncSettings& syncSettings, bool direct);
+// Every element of the type passing the filter; true when the user cancelled.
+bool DimRoundByType(API_ElemTypeID elementType, const SyncSettings& syncSettings, bool direct);
+// Rewrites the segment texts and pens of one dimension; the host's error code, 0 also when
+// there is nothing to do.
+GSErrCode DimAutoRound(const API_Guid& elemGuid, const SyncSettings& syncSettings, bool direct);
+
+// What DimParse asks for a segment's text and pen.
+enum DimTextAction : short { DimText_None = 0, DimText_Rounded = 1, DimText_Formula = 2, DimText_Measured = 3 };
+enum DimPenAction : short { DimPen_None = 0, DimPen_Mark = 1, DimPen_Dimension = 2 };
+
+// One segment under one rule: measured value in metres, the element both its ends lie on (or
+// null), its content type (0 measured, 1 custom) and shown text. values, when given, are the
+// formula's values read for that element. True when there is a text or a pen action.
+bool DimParse(double measured, const API_Guid& elemGuid, Int32 contentType, const GS::UniString& current,
+              GS::UniString& newText, short& textAction, short& penAction, const DimRule& rule,
+              const ParamDict* values);
+
+// DimAutoRound for an element that passes the dimension filter and, with checkType, is a dimension.
+GSErrCode DimAutoRoundElement(const API_Guid& elemGuid, const SyncSettings& syncSettings, bool checkType);

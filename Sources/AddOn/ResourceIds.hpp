@@ -14,6 +14,7 @@ constexpr GSResID MessageList = 32501;
 constexpr GSResID Prompts = 32502;
 
 constexpr short RoomBookStartDialog = 32582;
+constexpr short OtherDbDialog = 32593;
 
 }  // namespace ResId
 
@@ -63,4 +64,12 @@ constexpr Int32 UnitNoSpecifyEn = 64;
 constexpr Int32 StructureCore = 100;
 constexpr Int32 StructureFinish = 101;
 constexpr Int32 StructureOther = 102;
+
+// The other-database dialog.
+constexpr Int32 OtherDbTitle = 41;
+constexpr Int32 OtherDbClose = 83;
+constexpr Int32 OtherDbShow = 84;
+constexpr Int32 OtherDbNameHeader = 85;
+constexpr Int32 OtherDbCountHeader = 86;
+constexpr Int32 OtherDbShowIn3D = 87;
 }  // namespace MessageItem

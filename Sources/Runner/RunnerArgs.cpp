@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "HostDialogs.hpp"
+
 namespace Runner {
 
 namespace {
@@ -96,6 +98,16 @@ bool ParseArguments(const std::vector<std::string>& args, Options* options, std:
         } else if (arg == "--answer") {
             action.kind = Action::Answer;
             if (!number(&action.number, "a number")) return false;
+            options->actions.push_back(action);
+        } else if (arg == "--dialog") {
+            action.kind = Action::Dialog;
+            if (!value(&action.text)) return false;
+            std::vector<Host::DialogStep> steps;
+            std::string scriptError;
+            if (!Host::ParseDialogScript(action.text, &steps, &scriptError)) {
+                *error = place + ": " + scriptError;
+                return false;
+            }
             options->actions.push_back(action);
         } else if (arg == "--point") {
             action.kind = Action::Point;
@@ -192,6 +204,9 @@ std::string UsageText()
            "actions:\n"
            "  --menu N|TEXT         run menu item N (1-18) or the item with that English text\n"
            "  --answer N            the answer of the next modal dialog (queued; 0 cancels)\n"
+           "  --dialog SCRIPT       what the user does in the next modal dialog (queued), steps\n"
+           "                        separated by \";\": select N, click N, double-click N,\n"
+           "                        resize DX DY, close\n"
            "  --point X,Y[,Z]       the next point input (queued)\n"
            "  --select ID,...       select elements by element ID or GUID\n"
            "  --command NAME [JSON] run an add-on command of the add-on's namespace\n"

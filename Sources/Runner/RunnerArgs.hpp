@@ -6,9 +6,9 @@
 namespace Runner {
 
 struct Action {
-    enum Kind { Menu, Answer, Point, Select, Command, Event, Change, Edit, Wait, Undo, CancelAfter };
+    enum Kind { Menu, Answer, Point, Select, Command, Event, Change, Edit, Wait, Undo, CancelAfter, Dialog };
     Kind kind = Menu;
-    std::string text;      // menu text, command name, element references
+    std::string text;      // menu text, command name, element references, dialog script
     std::string json;      // command parameters; for an edit, "Group/Name=value"
     long long number = 0;  // menu item, answer, event code, element event id, milliseconds, updates
     double point[3] = {0, 0, 0};

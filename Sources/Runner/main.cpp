@@ -11,9 +11,11 @@
 
 #include "API/Resources.hpp"
 #include "Host.hpp"
+#include "HostDialogs.hpp"
 #include "HostEditing.hpp"
 #include "HostInput.hpp"
 #include "HostMonitoring.hpp"
+#include "HostNavigation.hpp"
 #include "HostUndo.hpp"
 #include "Project.hpp"
 #include "RunnerArgs.hpp"
@@ -155,6 +157,13 @@ int RunAction(const Runner::Action& action)
         case Runner::Action::Answer:
             Host::QueueDialogAnswer(static_cast<Int32>(action.number));
             return 0;
+        case Runner::Action::Dialog: {
+            std::vector<Host::DialogStep> steps;
+            std::string error;
+            Host::ParseDialogScript(action.text, &steps, &error);  // checked with the arguments
+            Host::QueueDialogScript(steps);
+            return 0;
+        }
         case Runner::Action::Point:
             Host::QueuePointInput({action.point[0], action.point[1], action.point[2]});
             return 0;
@@ -284,6 +293,8 @@ int main(int argc, char** argv)
     for (const Host::Alert& alert : Host::GetAlerts()) printAlert(alert);
     Host::SetReportSink([](const std::string& text) { std::cout << text << std::flush; });
     Host::SetAlertSink(printAlert);
+    // navigation log
+    Host::SetNavigationSink([](const std::string& line) { std::cerr << "view: " << line << std::endl; });
 
     for (const Runner::Action& action : options.actions) {
         const int code = RunAction(action);

@@ -10,6 +10,8 @@
 #include "API/Resources.hpp"
 #include "Host.hpp"
 #include "HostMonitoring.hpp"
+#include "HostUndo.hpp"
+#include "Project.hpp"
 #include "PendingServices.hpp"
 #include "PropertyCache.hpp"
 #include "Quillmark_Main.hpp"
@@ -65,6 +67,23 @@ protected:
     static bool Called(const std::vector<std::string>& calls, const std::string& name)
     {
         return std::find(calls.begin(), calls.end(), name) != calls.end();
+    }
+
+    // Whether the item rounded the dimensions of dim_rounding.json; every step is undone so
+    // that the next item finds them as the file has them.
+    static bool RoundedDimensions()
+    {
+        const auto steps = Host::GetUndoSteps();
+        const bool rounded = std::find(steps.begin(), steps.end(), "Change dimension text") != steps.end();
+        while (Host::UndoLastStep()) {
+        }
+        return rounded;
+    }
+
+    static void LoadDimensions()
+    {
+        std::string error;
+        ASSERT_TRUE(Host::LoadProjectFile(TestHost::FixturePath("dim_rounding.json"), &error)) << error;
     }
 
     // The report without the cache's timing line, which a refreshing item writes first.
@@ -192,13 +211,14 @@ TEST_F(MainMenuTest, EachItemRunsItsCommandWithTheRightFrame)
         {8, "ReNumSelected", "ReNumSelected", true, true},
         {9, "SumSelected", "SumSelected", true, true},
         {11, "Spec", "Spec_Run", true, true},
-        {12, nullptr, "ShowSubelement", true, true},
+        {12, nullptr, nullptr, true, true},
         {13, "Revision", "SetRevision", true, true},
-        {14, nullptr, "SetSubelement", true, true},
+        {14, nullptr, nullptr, true, true},
         {16, nullptr, "ProfileByLine", true, false},
         {17, nullptr, "AlignDrawingsByPoints", true, false},
         {18, nullptr, "BrowserPalette::TogglePalette", true, false},
     };
+    LoadDimensions();
     Start();
     for (const MenuCase& c : cases) {
         SCOPED_TRACE("item " + std::to_string(c.item));
@@ -207,7 +227,7 @@ TEST_F(MainMenuTest, EachItemRunsItsCommandWithTheRightFrame)
         bool refreshed = false;
         const std::string report = ReportAfterRefresh(&refreshed);
         EXPECT_EQ(refreshed, c.refreshesCache);
-        EXPECT_EQ(Called(calls, "DimRoundAll"), c.roundsDimensions);
+        EXPECT_EQ(RoundedDimensions(), c.roundsDimensions);
         if (c.service != nullptr) {
             EXPECT_TRUE(Called(calls, c.service));
         }
@@ -229,6 +249,7 @@ TEST_F(MainMenuTest, EachItemRunsItsCommandWithTheRightFrame)
 
 TEST_F(MainMenuTest, FinishingItemFollowsTheStartDialogsAnswer)
 {
+    LoadDimensions();
     Start();
     struct Case {
         Int32 answer;
@@ -241,7 +262,7 @@ TEST_F(MainMenuTest, FinishingItemFollowsTheStartDialogsAnswer)
         Host::QueueDialogAnswer(c.answer);
         Run(15);
         const auto calls = Calls();
-        EXPECT_EQ(Called(calls, "DimRoundAll"), c.framed);
+        EXPECT_EQ(RoundedDimensions(), c.framed);
         EXPECT_EQ(Called(calls, "RoomBook_FromMenu"), c.framed);
         if (c.service != nullptr) {
             EXPECT_TRUE(Called(calls, c.service));

@@ -116,7 +116,10 @@ TEST_F(NotificationsTest, ProjectEventsKeepCachesHandlersAndPalettesInStep)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("event " + std::to_string(c.event));
-        Start();
+        Start(TestHost::ReadFile(TestHost::FixturePath("dim_rounding.json")));
+        // The dimension rules are read by the cache refresh that opening the project makes.
+        UpdatePropertyCache();
+        Host::ClearReport();
         ASSERT_TRUE(Host::IsElementObserverInstalled());
         EXPECT_EQ(Host::SendProjectEvent(c.event), NoError);
         EXPECT_EQ(Host::IsElementObserverInstalled(), c.handlersAfter);
@@ -124,7 +127,8 @@ TEST_F(NotificationsTest, ProjectEventsKeepCachesHandlersAndPalettesInStep)
         EXPECT_EQ(Called("BrowserPalette::DestroyInstance"), c.palettesDestroyed);
         EXPECT_EQ(Called("RoomBookDG::DestroyInstance"), c.palettesDestroyed);
         EXPECT_EQ(Has(Host::GetReportText(), Refreshed), c.refreshesCache);
-        EXPECT_EQ(Called("DimRoundAll"), c.roundsDimensions);
+        const auto steps = Host::GetUndoSteps();
+        EXPECT_EQ(std::count(steps.begin(), steps.end(), "Change dimension text") > 0, c.roundsDimensions);
         Fresh();
     }
 }

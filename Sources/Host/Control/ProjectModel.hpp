@@ -21,6 +21,7 @@
 // Placement of elements for their coordinate values.
 #include "ElementConstruction.hpp"
 #include "ElementPlacement.hpp"
+#include "Dimensions.hpp"  // linear dimensions
 #include "MepModel.hpp"
 
 namespace Host {
@@ -370,6 +371,7 @@ struct Element {
     Placement placement;  // flips, heights, slant, curtain-wall segments
     Construction construction;  // thickness, segments, profile drawing, quantities
     std::optional<MorphBody> morph;  // morphs only
+    std::optional<Dimension> dimension;  // linear dimensions only
     // Moves on every change of the data above (HostImpl::StampElement); runtime state, not
     // saved, and left out of equality so that projects with the same content compare equal.
     UInt64 modiStamp = 0;

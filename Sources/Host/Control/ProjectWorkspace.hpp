@@ -32,6 +32,10 @@ struct Workspace {
     API_Guid currentDatabase;       // null: the floor plan
     // Element -> the database it is placed in; elements not listed are on the floor plan.
     GS::HashTable<API_Guid, API_Guid> elementDatabases;
+    // View filters in force: the renovation statuses the renovation filter hides, and the
+    // elements the partial structure display leaves out.
+    GS::Array<API_RenovationStatusType> renovationHidden;
+    GS::Array<API_Guid> structureHidden;
     // The add-on's preferences: version and bytes; nothing stored when both are empty.
     Int32 addOnPreferencesVersion = 0;
     std::string addOnPreferences;
@@ -42,7 +46,8 @@ struct Workspace {
     {
         return layerCombinations == o.layerCombinations && currentLayerCombination == o.currentLayerCombination &&
                databases == o.databases && currentDatabase == o.currentDatabase &&
-               elementDatabases == o.elementDatabases && addOnPreferencesVersion == o.addOnPreferencesVersion &&
+               elementDatabases == o.elementDatabases && renovationHidden == o.renovationHidden &&
+               structureHidden == o.structureHidden && addOnPreferencesVersion == o.addOnPreferencesVersion &&
                addOnPreferences == o.addOnPreferences && parScriptEffects == o.parScriptEffects;
     }
 };

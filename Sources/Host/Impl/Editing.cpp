@@ -228,7 +228,12 @@ bool PassesFilter(const Project& project, const Element& element, API_ElemFilter
     if ((filterBits & APIFilt_In3D) != 0 && !IsModelType(element.type)) return false;
     if ((filterBits & APIFilt_InMyWorkspace) != 0 && !IsMine(project, element)) return false;
     if ((filterBits & APIFilt_IsIndependent) != 0 && IsPartType(element.type)) return false;
-    // Access rights, the renovation filter and the structure display hide nothing here.
+    if ((filterBits & APIFilt_VisibleByRenovation) != 0 &&
+        project.workspace.renovationHidden.Contains(element.renovationStatus))
+        return false;
+    if ((filterBits & APIFilt_InStructureDisplay) != 0 && project.workspace.structureHidden.Contains(element.guid))
+        return false;
+    // Access rights hide nothing here.
     return true;
 }
 

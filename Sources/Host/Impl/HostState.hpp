@@ -17,6 +17,7 @@
 #include "API/Resources.hpp"
 #include "API/SpecFolders.hpp"
 #include "Host.hpp"
+#include "HostDialogs.hpp"
 #include "Monitoring.hpp"
 #include "ProjectModel.hpp"
 
@@ -64,6 +65,13 @@ struct ParameterEditing {
     GS::Array<API_AddParType> params;
 };
 
+// One entry of the modal dialogs' answer queue: a number, or the user's actions (Impl/Dg).
+struct DialogAnswer {
+    Int32 number = 0;
+    bool scripted = false;
+    std::vector<Host::DialogStep> steps;
+};
+
 struct HostState {
     // application
     bool keptInMemory = false;
@@ -77,8 +85,9 @@ struct HostState {
     std::function<void(const std::string&)> reportSink;
     std::vector<Host::Alert> alerts;
     std::function<void(const Host::Alert&)> alertSink;
-    std::deque<Int32> dialogAnswers;
+    std::deque<DialogAnswer> dialogAnswers;
     std::vector<short> invokedDialogs;
+    std::vector<Host::DialogRecord> dialogRecords;
 
     // what the module installed
     ModuleState module;
@@ -99,6 +108,10 @@ struct HostState {
 
     // element observers, reservation changes, view traces
     MonitoringState monitoring;
+
+    // navigation: story and database changes, 3D, zooms and host commands, oldest first
+    std::vector<std::string> navigationLog;
+    std::function<void(const std::string&)> navigationSink;
 
     // library parts
     ParameterEditing parameterEditing;

@@ -22,6 +22,7 @@
 #include "ProjectFileElements.hpp"
 #include "ProjectFileMemo.hpp"
 #include "ProjectFileMep.hpp"
+#include "ProjectFileDimensions.hpp"  // linear dimensions
 #include "ProjectFilePlacement.hpp"
 #include "ProjectFileLocation.hpp"
 #include "ProjectFileUnits.hpp"
@@ -389,7 +390,8 @@ void ReadElementIdentity(State& state, const JsonNode& array)
                        "location", "marker", "useObjectMaterials", "structure", "composite", "buildingMaterial",
                        "zone", "zones", "encloses", "morph", "placement",
                        "listData",
-                       "construction"});
+                       "construction",
+                       "dimension"});
         ElementEntry entry{Element(), v};
         entry.element.guid = ReadOwnGuid(v, state.guidPaths);
         const JsonNode type = v.Require("type");
@@ -630,6 +632,7 @@ void ReadElementDetails(State& state, ElementEntry& entry)
     ReadElementEditing(v, e, [&](const JsonNode& r) { return ResolveElement(state, r); });
     ReadElementRecord(v, state.project, e, [&](const JsonNode& r) { return ResolveElement(state, r); });
     ReadPlacement(v, e);
+    ReadDimension(v, e, [&](const JsonNode& r) { return ResolveElement(state, r); });  // linear dimensions
     // After the polygon, which the mesh heights follow.
     ReadConstruction(v, state.project, e);
 }
@@ -665,7 +668,8 @@ Project ReadProject(const JsonNode& root)
                       "elements", "selection", "storyNumberingWithoutZero", "attributes", "currentStory", "units",
                       "autotexts", "location", "deletedAttributes", "library", "favorites",
                       "layerCombinations", "currentLayerCombination", "databases", "currentDatabase",
-                      "addOnPreferences", "parameterScripts", "mep"});
+                      "addOnPreferences", "parameterScripts", "mep", "renovationFilterHides",
+                      "structureDisplayHides"});
     if (const auto format = root.Find("format")) {
         if (format->Utf8() != "quillmark-project") format->Fail("expected \"quillmark-project\", not " + format->Shown());
     }

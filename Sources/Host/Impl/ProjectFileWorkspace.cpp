@@ -54,6 +54,43 @@ void ReadLayerCombinations(const JsonNode& root, Model::Workspace& workspace)
             static_cast<API_AttributeIndex>(current->Integer(0, static_cast<Int64>(workspace.layerCombinations.GetSize())));
 }
 
+void ReadViewFilters(const JsonNode& root, Model::Workspace& workspace,
+                     const std::function<API_Guid(const JsonNode&)>& resolveElement)
+{
+    if (const auto statuses = root.FindArray("renovationFilterHides")) {
+        for (const JsonNode& v : statuses->Items()) {
+            API_RenovationStatusType status = API_ExistingStatus;
+            if (!Model::RenovationStatusFromKey(v.Utf8(), &status)) v.Fail("unknown renovation status " + v.Shown());
+            if (workspace.renovationHidden.Contains(status)) v.Fail("renovation status " + v.Shown() + " given twice");
+            workspace.renovationHidden.Push(status);
+        }
+    }
+    if (const auto elements = root.FindArray("structureDisplayHides")) {
+        for (const JsonNode& v : elements->Items()) {
+            const API_Guid element = resolveElement(v);
+            if (workspace.structureHidden.Contains(element)) v.Fail("element " + v.Shown() + " given twice");
+            workspace.structureHidden.Push(element);
+        }
+    }
+}
+
+void WriteViewFilters(Writer& w, const Model::Workspace& workspace,
+                      const std::function<GS::UniString(const API_Guid&)>& elementRef)
+{
+    if (!workspace.renovationHidden.IsEmpty()) {
+        w.Key("renovationFilterHides");
+        w.StartArray();
+        for (const API_RenovationStatusType status : workspace.renovationHidden)
+            w.String(Model::RenovationStatusKey(status));
+        w.EndArray();
+    }
+    if (workspace.structureHidden.IsEmpty()) return;
+    w.Key("structureDisplayHides");
+    w.StartArray();
+    for (const API_Guid& element : workspace.structureHidden) WriteText(w, elementRef(element));
+    w.EndArray();
+}
+
 void ReadDatabases(const JsonNode& array, Model::Project& project, GuidPaths& guidPaths,
                    const std::function<API_Guid(const JsonNode&)>& resolveElement)
 {
@@ -187,6 +224,7 @@ void ReadWorkspace(const JsonNode& root, Model::Project& project, GuidPaths& gui
     if (const auto databases = root.FindArray("databases")) ReadDatabases(*databases, project, guidPaths, resolveElement);
     if (const auto current = root.Find("currentDatabase")) workspace.currentDatabase = ResolveDatabase(workspace, *current);
     if (const auto preferences = root.Find("addOnPreferences")) ReadAddOnPreferences(*preferences, workspace);
+    ReadViewFilters(root, workspace, resolveElement);
     if (const auto scripts = root.FindArray("parameterScripts")) ReadParScriptEffects(*scripts, project, resolveElement);
 }
 
@@ -227,6 +265,7 @@ void WriteWorkspace(Writer& w, const Model::Project& project,
         w.Key("currentDatabase");
         WriteText(w, APIGuidToString(workspace.currentDatabase));
     }
+    WriteViewFilters(w, workspace, elementRef);
     if (workspace.addOnPreferencesVersion != 0 || !workspace.addOnPreferences.empty()) {
         w.Key("addOnPreferences");
         w.StartObject();

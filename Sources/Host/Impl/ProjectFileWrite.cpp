@@ -17,6 +17,7 @@
 #include "ProjectFileLocation.hpp"
 #include "ProjectFileUnits.hpp"
 #include "ProjectFileMep.hpp"
+#include "ProjectFileDimensions.hpp"  // linear dimensions
 #include "ProjectFileWorkspace.hpp"
 #include "ProjectModel.hpp"
 
@@ -447,6 +448,7 @@ void WriteElement(Writer& w, const Project& project, const NameCounts& counts, c
     WriteElementRecord(w, e, [&](const API_Guid& g) { return ElementRef(project, counts, g); });
     WritePlacement(w, e);
     WriteConstruction(w, e);
+    WriteDimension(w, e, [&](const API_Guid& g) { return ElementRef(project, counts, g); });  // linear dimensions
     w.EndObject();
 }
 

@@ -89,6 +89,7 @@ bool Element::operator==(const Element& o) const
            polygon == o.polygon && gdlParameters == o.gdlParameters &&
            position == o.position && locked == o.locked && reservedBy == o.reservedBy && part == o.part &&
            record == o.record && placement == o.placement && morph == o.morph &&
+           dimension == o.dimension &&
            construction == o.construction;
 }
 

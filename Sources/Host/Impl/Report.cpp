@@ -31,7 +31,7 @@ std::vector<Alert> GetAlerts() { return HostImpl::State().alerts; }
 
 void SetAlertSink(std::function<void(const Alert&)> sink) { HostImpl::State().alertSink = std::move(sink); }
 
-void QueueDialogAnswer(Int32 answer) { HostImpl::State().dialogAnswers.push_back(answer); }
+void QueueDialogAnswer(Int32 answer) { HostImpl::State().dialogAnswers.push_back({answer, false, {}}); }
 
 std::vector<short> GetInvokedDialogs() { return HostImpl::State().invokedDialogs; }
 

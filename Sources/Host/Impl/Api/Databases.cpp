@@ -3,6 +3,7 @@
 #include "HostCallState.hpp"
 #include "HostMonitoring.hpp"
 #include "HostState.hpp"
+#include "NavigationLog.hpp"
 #include "Project.hpp"
 
 namespace {
@@ -40,6 +41,9 @@ GSErrCode ACAPI_Database_ChangeCurrentDatabase(API_DatabaseInfo* dbInfo)
     if (!DescribeDatabase(wanted, &found) || found.typeID != dbInfo->typeID) return APIERR_BADDATABASE;
     Host::GetProject().workspace.currentDatabase = wanted;
     HostImpl::State().monitoring.databaseChanges.push_back(wanted);
+    // navigation log
+    HostImpl::LogNavigation("database " + (found.typeID == APIWind_FloorPlanID ? std::string("FloorPlan")
+                                                                              : found.name.ToUtf8()));
     *dbInfo = found;
     return NoError;
 }

@@ -1,5 +1,7 @@
 #include "API/ElementMemo.hpp"
 
+#include <cmath>
+
 #include "API/ErrorCodes.hpp"
 #include "Api/ElementSegments.hpp"
 #include "Editing.hpp"
@@ -113,6 +115,26 @@ std::shared_ptr<const Modeler::MeshBody> BodyOf(const Host::Model::MorphBody& mo
     return std::make_shared<const Modeler::MeshBody>(morph.solid, vertices, edges);
 }
 
+// The shown text of a measured value is the length in whole millimetres.
+void FillDimElems(const Host::Model::Dimension& dimension, API_ElementMemo& memo)
+{
+    const Host::Model::Project& project = Host::GetProject();
+    for (const Host::Model::DimensionPoint& point : dimension.points) {
+        API_DimElem elem;
+        elem.base.guid = point.base;
+        if (const Host::Model::Element* base = Host::Model::FindElement(project, point.base))
+            elem.base.type = API_ElemType(base->type, base->variation);
+        elem.dimVal = point.measured;
+        elem.note.notePen = point.note.pen;
+        elem.note.contentType = point.note.custom ? API_NoteContent_Custom : API_NoteContent_Measured;
+        elem.note.contentUStr = point.note.customText;
+        elem.note.content = point.note.custom ? point.note.customText
+                                              : GS::UniString::Printf("%lld", std::llround(point.measured * 1000.0));
+        elem.note.noteFlag = point.note.flag;
+        memo.dimElems.Push(elem);
+    }
+}
+
 }  // namespace
 
 GSErrCode ACAPI_Element_GetMemo(const API_Guid& elemGuid, API_ElementMemo* memo, UInt64 mask)
@@ -134,6 +156,7 @@ GSErrCode ACAPI_Element_GetMemo(const API_Guid& elemGuid, API_ElementMemo* memo,
     if ((mask & APIMemoMask_CustomOrigProfile) != 0 && element->construction.profileDrawing.has_value())
         memo->customOrigProfile = ProfileImageOf(*element->construction.profileDrawing);
     if ((mask & APIMemoMask_MorphBody) != 0 && element->morph.has_value()) memo->morphBody = BodyOf(*element->morph);
+    if ((mask & APIMemoMask_DimElems) != 0 && element->dimension.has_value()) FillDimElems(*element->dimension, *memo);
     return NoError;
 }
 

@@ -146,6 +146,9 @@ void FillTypePart(const Element& e, API_Element& record)
         case API_MorphID: record.morph = {r.buildingMaterial}; break;
         case API_ColumnSegmentID: record.columnSegment = HostImpl::ColumnSegmentOf(e, head); break;
         case API_BeamSegmentID: record.beamSegment = HostImpl::BeamSegmentOf(e, head); break;
+        case API_DimensionID:
+            if (e.dimension) record.dimension = {e.dimension->pen, e.dimension->noteFlag};
+            break;
         default: break;
     }
 }
@@ -304,19 +307,39 @@ void ApplyTypeField(const GS::UniString& field, const API_Element& from, Element
     }
 }
 
+// The notes of a dimension's points from the memo; false, nothing changed, when one is refused.
+bool ApplyDimensionNotes(const API_ElementMemo& memo, UInt64 memoMask, Element& element)
+{
+    if (!element.dimension || (memoMask & APIMemoMask_DimElems) == 0) return false;
+    GS::Array<Host::Model::DimensionPoint>& points = element.dimension->points;
+    if (memo.dimElems.GetSize() != points.GetSize()) return false;
+    for (UIndex i = 0; i < points.GetSize(); ++i) {
+        const API_NoteType& note = memo.dimElems[i].note;
+        if (note.notePen < 1 || note.notePen > 255) return false;
+        if (note.contentType != API_NoteContent_Measured && note.contentType != API_NoteContent_Custom) return false;
+        Host::Model::DimensionNote& stored = points[i].note;
+        stored.pen = note.notePen;
+        stored.custom = note.contentType == API_NoteContent_Custom;
+        stored.customText = stored.custom ? note.contentUStr : GS::UniString();
+        stored.flag = note.noteFlag;
+    }
+    return true;
+}
 
 }  // namespace
 
-GSErrCode ACAPI_Element_Change(API_Element* element, const API_ElementMask* mask, API_ElementMemo* /*memo*/,
-                               UInt64 /*memoMask*/, bool /*withDel*/)
+GSErrCode ACAPI_Element_Change(API_Element* element, const API_ElementMask* mask, API_ElementMemo* memo,
+                               UInt64 memoMask, bool /*withDel*/)
 {
     if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_Change")) return failure;
     if (const GSErrCode err = HostImpl::CheckWriteScope("ACAPI_Element_Change"); err != NoError) return err;
-    if (element == nullptr || mask == nullptr || mask->fields.IsEmpty()) return APIERR_BADPARS;
+    const bool withMemo = memo != nullptr && memoMask != 0;
+    if (element == nullptr || mask == nullptr || (mask->fields.IsEmpty() && !withMemo)) return APIERR_BADPARS;
     Host::Model::Project& project = Host::GetProject();
     const Element* current = Host::Model::FindElement(project, element->header.guid);
     if (current == nullptr) return APIERR_BADID;
     Element changed = *current;
+    if (withMemo && !ApplyDimensionNotes(*memo, memoMask, changed)) return APIERR_BADPARS;
     for (const GS::UniString& masked : mask->fields) {
         GS::UniString field;
         if (masked == "API_Elem_Head.layer") {

@@ -24,7 +24,8 @@ bool OwnsParts(const Host::Model::Element& element)
 bool HasMemo(const Host::Model::Element& element)
 {
     return !element.polygon.IsEmpty() || !element.gdlParameters.IsEmpty() || element.morph.has_value() ||
-           OwnsParts(element) || !element.placement.segments.IsEmpty();
+           OwnsParts(element) || !element.placement.segments.IsEmpty() ||
+           element.dimension.has_value();
 }
 
 }  // namespace

@@ -21,10 +21,9 @@
 // |        |                               | stair and railing parts, beam and column segments)    |
 // | 0x0200 | APIFilt_HasAccessRight        | may be edited by my Teamwork role: always (the host   |
 // |        |                               | keeps no roles)                                       |
-// | 0x0400 | APIFilt_VisibleByRenovation   | is shown by the renovation filter: always (the host   |
-// |        |                               | has no renovation filter that hides anything)         |
-// | 0x1000 | APIFilt_InStructureDisplay    | is shown by the structure display: always (the host   |
-// |        |                               | shows every structure)                                |
+// | 0x0400 | APIFilt_VisibleByRenovation   | is shown by the renovation filter in force: its       |
+// |        |                               | renovation status is not one the filter hides         |
+// | 0x1000 | APIFilt_InStructureDisplay    | is shown by the partial structure display in force    |
 //
 // Sets in use: 2, 6, 16, 0x211, 0x400, 0x402, 0x613, 0x1000, 0x140A, 0x1402, 0x1612, 0x1613.
 // An unknown element passes nothing; no bits at all pass every existing element.

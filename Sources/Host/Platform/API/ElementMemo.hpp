@@ -95,6 +95,36 @@ struct API_AddParType {
     bool operator!=(const API_AddParType& o) const { return !(*this == o); }
 };
 
+// ---- dimension points ----
+
+enum API_NoteContentType : Int32 {
+    API_NoteContent_Measured = 0,
+    API_NoteContent_Custom = 1,
+};
+
+// The text of one dimension segment.
+struct API_NoteType {
+    short notePen = 1;
+    API_NoteContentType contentType = API_NoteContent_Measured;
+    // As shown: the custom text, or the measured value in whole millimetres. Read only.
+    GS::UniString content;
+    GS::UniString contentUStr;  // the custom text; empty with the measured value
+    UInt8 noteFlag = 0;
+};
+
+// The element a dimension point lies on: its type (API_ZombieElemID for none) and GUID.
+struct API_DimBase {
+    API_ElemType type;
+    API_Guid guid;
+};
+
+// One point of a dimension; its note is the text of the segment that ends at it.
+struct API_DimElem {
+    API_DimBase base;
+    API_NoteType note;
+    double dimVal = 0.0;  // the segment's measured length, metres
+};
+
 // ---- the memo ----
 
 constexpr UInt64 APIMemoMask_Polygon = 0x0000000000000001ULL;
@@ -102,6 +132,7 @@ constexpr UInt64 APIMemoMask_AddPars = 0x0000000000000040ULL;
 constexpr UInt64 APIMemoMask_All = 0xFFFFFFFFFFFFFFFFULL;
 constexpr UInt64 APIMemoMask_MorphBody = 0x0000000000000800ULL;
 constexpr UInt64 APIMemoMask_MeshPolyZ = 0x0000000000000010ULL;
+constexpr UInt64 APIMemoMask_DimElems = 0x0000000000000004ULL;
 constexpr UInt64 APIMemoMask_CustomOrigProfile = 0x0000000000002000ULL;
 constexpr UInt64 APIMemoMask_ColumnSegment = 0x0400000000000000ULL;
 constexpr UInt64 APIMemoMask_BeamSegment = 0x0200000000000000ULL;
@@ -172,6 +203,8 @@ struct API_ElementMemo {
     GS::Array<API_CompoundPartType> railingEnds;
     GS::Array<API_CompoundPartType> railingConnections;
     GS::Array<API_CompoundPartType> railingEndFinishes;
+    // A dimension's points, in order.
+    GS::Array<API_DimElem> dimElems;
 };
 
 // Fills memo with the lists of the element that mask asks for; everything else in memo is

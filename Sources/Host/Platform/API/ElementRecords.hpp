@@ -197,6 +197,12 @@ struct API_SectElemType {
     API_ElemType parentType;  // with the parent's variation and class
 };
 
+// Linear dimensions; their points are in the memo (APIMemoMask_DimElems).
+struct API_DimensionType {
+    short pen = 1;       // the dimension's pen number
+    UInt8 noteFlag = 0;  // the note setting rewritten segment notes take
+};
+
 struct API_ElementMemo;
 
 // ---- the record ----
@@ -224,6 +230,7 @@ struct API_Element {
     API_MorphType morph;
     API_ColumnSegmentType columnSegment;
     API_BeamSegmentType beamSegment;
+    API_DimensionType dimension;
 };
 
 // Which fields of a record ACAPI_Element_Change writes: ACAPI_ELEMENT_MASK_SET(mask,
@@ -248,6 +255,11 @@ GSErrCode ACAPI_Element_Get(API_Element* element);
 // when any of them is refused. APIERR_BADID for an unknown element, APIERR_BADPARS for an
 // empty mask or a field the element's type has not, APIERR_BADINDEX for a layer, composite or
 // building material the project has not.
+// With a memo and a memoMask, the only memo list written is a dimension's points
+// (APIMemoMask_DimElems; the other bits of the mask are ignored for a dimension), and then the
+// element mask may be empty: each point's note takes its pen (1-255), content type, custom text
+// and flag; the base elements and measured values stay. APIERR_BADPARS for a memo on any other
+// element, a mask without that bit, another number of points, a bad pen or content type.
 GSErrCode ACAPI_Element_Change(API_Element* element, const API_ElementMask* mask,
                                API_ElementMemo* memo = nullptr, UInt64 memoMask = 0, bool withDel = false);
 

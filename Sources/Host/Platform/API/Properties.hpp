@@ -174,6 +174,10 @@ GSErrCode ACAPI_Element_GetPropertyValuesByGuid(const API_Guid& elemGuid,
 // element or a value whose type or shape the definition does not take, APIERR_READONLY for a
 // definition whose values cannot be edited.
 GSErrCode ACAPI_Element_SetProperties(const API_Guid& elemGuid, const GS::Array<API_Property>& properties);
+// Whether the definition is available for the element (by its classification). APIERR_BADID for
+// an unknown element or definition.
+GSErrCode ACAPI_Element_IsPropertyDefinitionAvailable(const API_Guid& elemGuid, const API_Guid& propertyDefinitionGuid,
+                                                      bool& isAvailable);
 // The definitions available for the element, in the project's order. Every definition of the
 // project is a user-defined one, so API_PropertyDefinitionFilter_BuiltIn gives none.
 GSErrCode ACAPI_Element_GetPropertyDefinitions(const API_Guid& elemGuid, API_PropertyDefinitionFilter filter,
