@@ -14,6 +14,7 @@ constexpr GSResID MessageList = 32501;
 constexpr GSResID Prompts = 32502;
 
 constexpr short RoomBookStartDialog = 32582;
+constexpr short RuleSelectDialog = 32590;
 constexpr short OtherDbDialog = 32593;
 
 }  // namespace ResId

@@ -83,6 +83,8 @@ bool ParseArguments(const std::vector<std::string>& args, Options* options, std:
             if (!value(&options->outPath)) return false;
         } else if (arg == "--clock") {
             if (!number(&options->clock, "milliseconds")) return false;
+        } else if (arg == "--refuse-undo") {
+            options->refuseUndo = true;
         } else if (arg == "--menu") {
             action.kind = Action::Menu;
             if (!value(&action.text)) return false;
@@ -199,6 +201,7 @@ std::string UsageText()
            "                        (default $XDG_CONFIG_HOME/quillmark or ~/.config/quillmark)\n"
            "  --out FILE            write the project after the last action\n"
            "  --clock MS            start of the host clock\n"
+           "  --refuse-undo         every undoable command fails with 0x81060388\n"
            "  --help                this text\n"
            "\n"
            "actions:\n"
@@ -206,7 +209,7 @@ std::string UsageText()
            "  --answer N            the answer of the next modal dialog (queued; 0 cancels)\n"
            "  --dialog SCRIPT       what the user does in the next modal dialog (queued), steps\n"
            "                        separated by \";\": select N, click N, double-click N,\n"
-           "                        resize DX DY, close\n"
+           "                        resize DX DY, list-click ROW X, close\n"
            "  --point X,Y[,Z]       the next point input (queued)\n"
            "  --select ID,...       select elements by element ID or GUID\n"
            "  --command NAME [JSON] run an add-on command of the add-on's namespace\n"

@@ -22,6 +22,7 @@ struct Options {
     bool userFolderGiven = false;
     std::string outPath;
     long long clock = 0;
+    bool refuseUndo = false;
     bool help = false;
     std::vector<Action> actions;
 };

@@ -266,6 +266,7 @@ int main(int argc, char** argv)
         Host::SetSpecialFolder(id, userFolder);
     Host::SetApplicationLanguage(GS::UniString(options.language));
     Host::SetClock(options.clock);
+    Host::SetUndoRefused(options.refuseUndo);
 
     // Menu texts and command names can only be checked once the module has started; what
     // start-up wrote is held back until they are, so bad input prints nothing else.

@@ -99,12 +99,28 @@ TEST(Runner, BadInputGivesOneLineAndExitCodeTwo)
     }
 }
 
+// The host refusing the undo step: the sync writes nothing.
+TEST(Runner, RefusedUndoLeavesTheProjectUnchanged)
+{
+    const std::string folder = TestHost::MakeTempDir();
+    const std::string project = TestHost::FixturePath("sync_engine.json");
+    RunResult run;
+    const std::string before = TestHost::RunAndWrite(project, folder, {"--select", "W-2"}, &run);
+    const std::string refused =
+        TestHost::RunAndWrite(project, folder, {"--refuse-undo", "--select", "W-2", "--menu", "Sync the selections"}, &run);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(refused, before);
+    const std::string synced =
+        TestHost::RunAndWrite(project, folder, {"--select", "W-2", "--menu", "Sync the selections"}, &run);
+    EXPECT_NE(synced, before);
+}
+
 TEST(Runner, HelpListsEveryAction)
 {
     const RunResult r = RunQuillmark({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* word : {"--menu", "--answer", "--point", "--select", "--command", "--event", "--change", "--wait",
-                             "--undo", "--lang", "--user-folder", "--out", "--clock"})
+                             "--undo", "--lang", "--user-folder", "--out", "--clock", "--refuse-undo"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 

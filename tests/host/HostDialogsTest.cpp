@@ -53,6 +53,11 @@ private:
         events.push_back("double " + std::to_string(ev.GetSource()->GetSelectedItem()));
         PostCloseRequest(DG::Accept);
     }
+    void ListBoxClicked(const DG::ListBoxClickEvent& ev) override
+    {
+        events.push_back("list " + std::to_string(ev.GetRow()) + " " + std::to_string(ev.GetMouseOffsetX()) + " " +
+                         std::to_string(ev.GetSource()->GetSelectedItem()));
+    }
     void PanelResized(const DG::PanelResizeEvent& ev) override
     {
         events.push_back("resize " + std::to_string(ev.GetHorizontalChange()) + " " +
@@ -100,6 +105,8 @@ TEST_F(HostDialogsTest, ScriptsPlayIntoTheObserversUntilTheDialogCloses)
         {"select 3; click 3", false, {}, 0, 0, "the list has no row 3"},
         {"click 2", false, {}, 0, 0, "no button 2"},
         {"double-click 0", false, {}, 0, 0, "the list has no row 0"},
+        {"list-click 2 15; click 3", true, {"list 2 15 2", "click 3"}, 2, 2, ""},
+        {"list-click 0 15", false, {}, 0, 0, "the list has no row 0"},
     };
     for (const Case& c : cases) {
         std::vector<Host::DialogStep> steps;
@@ -159,6 +166,30 @@ TEST_F(HostDialogsTest, LayoutIsReadBackAsOpenedAndAsClosed)
     EXPECT_EQ(record.closed.items[1].itemWidth, 220 - 16);
 }
 
+// Icons, colours and greying belong to their row, wherever deletions move it.
+TEST_F(HostDialogsTest, RowStatesFollowTheirRows)
+{
+    Host::QueueDialogAnswer(1);
+    TestDialog dialog;
+    dialog.list.SetTabFieldCount(2);
+    dialog.list.SetTabItemIcon(2, 1, DG::Icon(DG::Icon::BuiltInIcons, -3));
+    dialog.list.SetTabItemColor(2, 2, Gfx::Color(1, 2, 254));
+    dialog.list.DisableItem(2);
+    dialog.list.SetTabItemIcon(3, 1, DG::Icon(DG::Icon::BuiltInIcons, -4));  // no row 3: nothing
+    dialog.list.DeleteItem(1);
+    EXPECT_TRUE(dialog.Invoke());
+    const Host::DialogItemLayout list = Host::GetDialogRecords().back().closed.items.at(1);
+    ASSERT_EQ(list.rowStates.size(), 1u);
+    EXPECT_FALSE(list.rowStates[0].enabled);
+    ASSERT_EQ(list.rowStates[0].cells.size(), 2u);
+    EXPECT_EQ(list.rowStates[0].cells[0].iconModule, -4);
+    EXPECT_EQ(list.rowStates[0].cells[0].icon, -3);
+    EXPECT_EQ(list.rowStates[0].cells[0].colour, "");
+    EXPECT_EQ(list.rowStates[0].cells[1].iconModule, -1);
+    EXPECT_EQ(list.rowStates[0].cells[1].colour, "#0102FE");
+    EXPECT_EQ(dialog.list.GetTabItemIcon(1, 1), DG::Icon(DG::Icon::BuiltInIcons, -3));
+}
+
 TEST_F(HostDialogsTest, NumberAnswersAndScriptsShareOneQueue)
 {
     Host::QueueDialogAnswer(3);
@@ -195,9 +226,10 @@ TEST_F(HostDialogsTest, ScriptText)
     };
     using K = Host::DialogStep;
     const Case cases[] = {
-        {"select 1;click 2 ; double-click 3;resize -4 5; close", true,
-         {K::SelectRow, K::Click, K::DoubleClick, K::Resize, K::Close}, ""},
-        {"", false, {}, "dialog step 1 \"\": not select N, click N, double-click N, resize DX DY or close"},
+        {"select 1;click 2 ; double-click 3;resize -4 5; close;list-click 1 15", true,
+         {K::SelectRow, K::Click, K::DoubleClick, K::Resize, K::Close, K::ListClick}, ""},
+        {"list-click 1", false, {}, "dialog step 1"},
+        {"", false, {}, "dialog step 1 \"\": not select N, click N, double-click N, resize DX DY, list-click ROW X or close"},
         {"click 1;", false, {}, "dialog step 2 \"\""},
         {"click", false, {}, "dialog step 1 \"click\""},
         {"click 1 2", false, {}, "dialog step 1"},

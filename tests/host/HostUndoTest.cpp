@@ -213,4 +213,21 @@ TEST_F(HostUndoTest, SuspendGroupsToggles)
     EXPECT_EQ(ACAPI_View_IsSuspendGroupOn(nullptr), APIERR_BADPARS);
 }
 
+TEST_F(HostUndoTest, ARefusedUndoRunsNothingUntilSwitchedOff)
+{
+    Host::SetUndoRefused(true);
+    bool ran = false;
+    EXPECT_EQ(ACAPI_CallUndoableCommand("Refused", [&] {
+                  ran = true;
+                  return NoError;
+              }),
+              APIERR_NOTSUBJECT);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(Host::GetUndoSteps().empty());
+
+    Host::SetUndoRefused(false);
+    EXPECT_EQ(ACAPI_CallUndoableCommand("Accepted", [&] { return Classify("W", kItemA); }), NoError);
+    EXPECT_EQ(Host::GetUndoSteps(), std::vector<std::string>{"Accepted"});
+}
+
 }  // namespace

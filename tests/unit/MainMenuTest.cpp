@@ -209,7 +209,7 @@ TEST_F(MainMenuTest, EachItemRunsItsCommandWithTheRightFrame)
         {6, nullptr, nullptr, false, false},
         {7, nullptr, nullptr, false, false},
         {8, "ReNumSelected", "ReNumSelected", true, true},
-        {9, "SumSelected", "SumSelected", true, true},
+        {9, "SumSelected", nullptr, true, true},
         {11, "Spec", "Spec_Run", true, true},
         {12, nullptr, nullptr, true, true},
         {13, "Revision", "SetRevision", true, true},

@@ -18,6 +18,10 @@ bool UndoLastStep();
 // being made outside an undoable command.
 Int32 GetRefusedWriteCount(const std::string& call);
 
+// While on, ACAPI_CallUndoableCommand answers 0x81060388 without running its callback, as the
+// host does when it will not open an undo step. Off after a reset.
+void SetUndoRefused(bool refused);
+
 // Whether groups are suspended, as the element tool command 'SUSP' switches it.
 bool IsSuspendGroupOn();
 

@@ -105,6 +105,7 @@ struct HostState {
     Int32 notificationDepth = 0;
     std::map<std::string, Int32> refusedWrites;
     bool suspendGroups = false;
+    bool undoRefused = false;  // every undoable command answers APIERR_NOTSUBJECT unrun
 
     // element observers, reservation changes, view traces
     MonitoringState monitoring;

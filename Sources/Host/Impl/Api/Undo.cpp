@@ -22,6 +22,7 @@ public:
 GSErrCode ACAPI_CallUndoableCommand(const GS::UniString& undoString, const std::function<GSErrCode()>& callback)
 {
     if (!callback) return APIERR_BADPARS;
+    if (HostImpl::State().undoRefused) return APIERR_NOTSUBJECT;
     const bool outermost = HostImpl::State().undoDepth == 0;
     // The whole project, GUID counter included, so a rolled-back step leaves no trace in later GUIDs.
     Host::Model::Project before = Host::GetProject();
@@ -78,5 +79,7 @@ Int32 GetRefusedWriteCount(const std::string& call)
 }
 
 bool IsSuspendGroupOn() { return HostImpl::State().suspendGroups; }
+
+void SetUndoRefused(bool refused) { HostImpl::State().undoRefused = refused; }
 
 }  // namespace Host

@@ -19,14 +19,32 @@ struct ListTab {
 struct ListHeaderItem {
     GS::UniString text;
     bool sizeable = false;
+    short justification = 0;
+    short width = 0;
+    short minWidth = 0;
+};
+
+struct ListCell {
+    Icon icon;
+    bool hasColor = false;
+    Gfx::Color color;
+};
+
+// What a row shows besides its texts; kept beside ItemData::rows, one per row.
+struct ListRowState {
+    bool enabled = true;
+    std::vector<ListCell> cells;  // by tab, grown on demand
 };
 
 struct ItemData {
-    enum Kind { Button, ListBox };
+    enum Kind { Button, ListBox, StaticText };
     Kind kind = Button;
     short x = 0, y = 0, width = 0, height = 0;
     bool hasHeader = false;
     GS::UniString text;
+    bool visible = true;
+    bool hasTextColor = false;
+    Gfx::Color textColor;
     Item* object = nullptr;  // the add-on's item object, when it made one
     std::vector<ButtonItemObserver*> buttonObservers;
     std::vector<ListBoxObserver*> listObservers;
@@ -36,6 +54,7 @@ struct ItemData {
     bool headerSynchron = false;
     bool headerPushable = true;
     std::vector<std::vector<GS::UniString>> rows;
+    std::vector<ListRowState> rowStates;
     short selected = 0;
 };
 
@@ -45,6 +64,7 @@ struct DialogData {
     std::vector<ItemData> items;  // items[0] is item 1
     ItemData missing;  // stands for an item index the resource has not
     std::vector<PanelObserver*> panelObservers;
+    Icon icon;
     ModalResponse closeRequest = Cancel;
     bool closeRequested = false;
 

@@ -1,11 +1,40 @@
 #include <rapidjson/document.h>
 
+#include <algorithm>
+
 #include "Dg/DialogData.hpp"
 #include "JsonInput.hpp"
 
 namespace DG {
 
 namespace {
+
+std::string ColourText(const Gfx::Color& color)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text = "#";
+    for (const unsigned char channel : {color.GetRed(), color.GetGreen(), color.GetBlue()}) {
+        text += digits[channel >> 4];
+        text += digits[channel & 15];
+    }
+    return text;
+}
+
+Host::DialogListRow RowStateOf(const ListRowState& state, size_t tabCount)
+{
+    Host::DialogListRow row;
+    row.enabled = state.enabled;
+    row.cells.resize(std::max(tabCount, state.cells.size()));
+    for (size_t t = 0; t < state.cells.size(); ++t) {
+        const ListCell& cell = state.cells[t];
+        if (!cell.icon.IsEmpty()) {
+            row.cells[t].iconModule = cell.icon.GetResourceModule();
+            row.cells[t].icon = cell.icon.GetResourceId();
+        }
+        if (cell.hasColor) row.cells[t].colour = ColourText(cell.color);
+    }
+    return row;
+}
 
 bool ReadShorts(const rapidjson::Value& value, size_t count, short* out)
 {
@@ -28,8 +57,10 @@ bool ReadItem(const rapidjson::Value& value, ItemData* item, std::string* error)
                 item->kind = ItemData::Button;
             else if (kind == "singleSelListBox")
                 item->kind = ItemData::ListBox;
+            else if (kind == "centerText")
+                item->kind = ItemData::StaticText;
             else
-                return *error = "kind: not \"button\" or \"singleSelListBox\"", false;
+                return *error = "kind: not \"button\", \"singleSelListBox\" or \"centerText\"", false;
         } else if (key == "rect") {
             short rect[4];
             if (!ReadShorts(member.value, 4, rect)) return *error = "rect: not [x, y, width, height]", false;
@@ -83,13 +114,19 @@ Host::DialogLayout LayoutOf(const DialogData& data)
     layout.title = data.title.ToUtf8();
     layout.width = data.width;
     layout.height = data.height;
+    if (!data.icon.IsEmpty()) {
+        layout.iconModule = data.icon.GetResourceModule();
+        layout.icon = data.icon.GetResourceId();
+    }
     for (size_t i = 0; i < data.items.size(); ++i) {
         const ItemData& item = data.items[i];
         Host::DialogItemLayout out;
         out.index = static_cast<Int32>(i + 1);
-        out.kind = item.kind == ItemData::Button ? "button" : "list";
+        out.kind = item.kind == ItemData::Button ? "button" : item.kind == ItemData::ListBox ? "list" : "text";
         out.x = item.x, out.y = item.y, out.width = item.width, out.height = item.height;
         out.text = item.text.ToUtf8();
+        out.visible = item.visible;
+        if (item.hasTextColor) out.textColour = ColourText(item.textColor);
         if (item.kind == ItemData::ListBox) {
             out.itemWidth = item.object != nullptr ? static_cast<const ListBox*>(item.object)->GetItemWidth() : 0;
             out.headerSynchron = item.headerSynchron;
@@ -102,6 +139,9 @@ Host::DialogLayout LayoutOf(const DialogData& data)
                 if (t < item.header.size()) {
                     column.header = item.header[t].text.ToUtf8();
                     column.sizeable = item.header[t].sizeable;
+                    column.headerJustification = item.header[t].justification;
+                    column.headerWidth = item.header[t].width;
+                    column.headerMinWidth = item.header[t].minWidth;
                 }
                 out.columns.push_back(column);
             }
@@ -109,6 +149,7 @@ Host::DialogLayout LayoutOf(const DialogData& data)
                 out.rows.emplace_back();
                 for (const GS::UniString& text : row) out.rows.back().push_back(text.ToUtf8());
             }
+            for (const ListRowState& state : item.rowStates) out.rowStates.push_back(RowStateOf(state, item.tabs.size()));
             out.selected = item.selected;
         }
         layout.items.push_back(out);

@@ -39,6 +39,9 @@ bool ParseStep(const std::string& text, DialogStep* step)
     } else if (verb == "resize") {
         *step = ResizeStep(0, 0);
         ok = ReadNumber(in, &step->a) && ReadNumber(in, &step->b);
+    } else if (verb == "list-click") {
+        *step = ListClickStep(0, 0);
+        ok = ReadNumber(in, &step->a) && ReadNumber(in, &step->b);
     } else if (verb == "close") {
         *step = CloseStep();
     } else {
@@ -68,7 +71,7 @@ bool ParseDialogScript(const std::string& text, std::vector<DialogStep>* steps, 
         DialogStep step;
         if (!ParseStep(part, &step)) {
             *error = "dialog step " + std::to_string(number) + " \"" + part +
-                     "\": not select N, click N, double-click N, resize DX DY or close";
+                     "\": not select N, click N, double-click N, resize DX DY, list-click ROW X or close";
             steps->clear();
             return false;
         }

@@ -45,6 +45,35 @@ bool SelectRow(DialogData& data, Int32 row, bool allowNone, std::string* error)
     return true;
 }
 
+bool ClickList(DialogData& data, Int32 row, Int32 x, std::string* error)
+{
+    if (!SelectRow(data, row, false, error)) return false;
+    ItemData* list = FirstList(data);
+    if (list->object == nullptr) return true;
+    const ListBoxClickEvent event(static_cast<ListBox*>(list->object), static_cast<short>(row), static_cast<short>(x), 0);
+    for (ListBoxObserver* observer : std::vector<ListBoxObserver*>(list->listObservers)) observer->ListBoxClicked(event);
+    return true;
+}
+
+template <typename T>
+void RemoveObserver(std::vector<T*>& observers, T& observer)
+{
+    observers.erase(std::remove(observers.begin(), observers.end(), &observer), observers.end());
+}
+
+ListCell* CellOf(ItemData& list, short row, short tab)
+{
+    if (row < 1 || row > static_cast<short>(list.rowStates.size()) || tab < 1) return nullptr;
+    std::vector<ListCell>& cells = list.rowStates[row - 1].cells;
+    if (static_cast<short>(cells.size()) < tab) cells.resize(tab);
+    return &cells[tab - 1];
+}
+
+ListHeaderItem* HeaderOf(ItemData& list, short item)
+{
+    return item >= 1 && item <= static_cast<short>(list.header.size()) ? &list.header[item - 1] : nullptr;
+}
+
 // Plays one step into the observers; false with a message when the user could not have done it.
 bool PlayStep(DialogData& data, const Host::DialogStep& step, std::string* error)
 {
@@ -77,6 +106,8 @@ bool PlayStep(DialogData& data, const Host::DialogStep& step, std::string* error
         for (PanelObserver* observer : std::vector<PanelObserver*>(data.panelObservers)) observer->PanelResized(event);
         return true;
     }
+    case Host::DialogStep::ListClick:
+        return ClickList(data, step.a, step.b, error);
     case Host::DialogStep::Close:
         data.closeRequested = true;
         data.closeRequest = Cancel;
@@ -121,13 +152,32 @@ void Item::Resize(short dw, short dh)
     item.height = static_cast<short>(std::max(0, item.height + dh));
 }
 
+void Item::SetWidth(short width) { ItemOf(*data_, index_).width = std::max<short>(0, width); }
+void Item::SetHeight(short height) { ItemOf(*data_, index_).height = std::max<short>(0, height); }
+void Item::Show() { ItemOf(*data_, index_).visible = true; }
+void Item::Hide() { ItemOf(*data_, index_).visible = false; }
+bool Item::IsVisible() const { return ItemOf(*data_, index_).visible; }
+
 Button::Button(const Panel& panel, short index) : Item(panel, index) {}
 
 void Button::Attach(ButtonItemObserver& observer) { AddObserver(ItemOf(Data(), GetId()).buttonObservers, observer); }
+void Button::Detach(ButtonItemObserver& observer) { RemoveObserver(ItemOf(Data(), GetId()).buttonObservers, observer); }
+
+StaticText::StaticText(const Panel& panel, short index) : Item(panel, index) {}
+
+void StaticText::SetTextColor(const Gfx::Color& color)
+{
+    ItemData& item = ItemOf(Data(), GetId());
+    item.hasTextColor = true;
+    item.textColor = color;
+}
+
+Gfx::Color StaticText::GetTextColor() const { return ItemOf(Data(), GetId()).textColor; }
 
 ListBox::ListBox(const Panel& panel, short index) : Item(panel, index) {}
 
 void ListBox::Attach(ListBoxObserver& observer) { AddObserver(ItemOf(Data(), GetId()).listObservers, observer); }
+void ListBox::Detach(ListBoxObserver& observer) { RemoveObserver(ItemOf(Data(), GetId()).listObservers, observer); }
 
 void ListBox::SetTabFieldCount(short count) { ItemOf(Data(), GetId()).tabs.resize(std::max<short>(0, count)); }
 short ListBox::GetTabFieldCount() const { return static_cast<short>(ItemOf(Data(), GetId()).tabs.size()); }
@@ -168,12 +218,29 @@ void ListBox::SetHeaderItemSizeableFlag(short item, bool sizeable)
 
 void ListBox::SetHeaderPushableButtons(bool pushable) { ItemOf(Data(), GetId()).headerPushable = pushable; }
 
+void ListBox::SetHeaderItemStyle(short item, Justification just, Truncation)
+{
+    if (ListHeaderItem* header = HeaderOf(ItemOf(Data(), GetId()), item)) header->justification = just;
+}
+
+void ListBox::SetHeaderItemSize(short item, short width)
+{
+    if (ListHeaderItem* header = HeaderOf(ItemOf(Data(), GetId()), item))
+        header->width = std::max(header->minWidth, std::max<short>(0, width));
+}
+
+void ListBox::SetHeaderItemMinSize(short item, short width)
+{
+    if (ListHeaderItem* header = HeaderOf(ItemOf(Data(), GetId()), item)) header->minWidth = std::max<short>(0, width);
+}
+
 short ListBox::GetItemWidth() const { return static_cast<short>(std::max(0, GetWidth() - ListScrollBarWidth)); }
 
 short ListBox::AppendItem()
 {
     ItemData& list = ItemOf(Data(), GetId());
     list.rows.emplace_back();
+    list.rowStates.emplace_back();
     return static_cast<short>(list.rows.size());
 }
 
@@ -182,11 +249,13 @@ void ListBox::DeleteItem(short row)
     ItemData& list = ItemOf(Data(), GetId());
     if (row == 0) {
         list.rows.clear();
+        list.rowStates.clear();
         list.selected = 0;
         return;
     }
     if (row < 1 || row > static_cast<short>(list.rows.size())) return;
     list.rows.erase(list.rows.begin() + (row - 1));
+    list.rowStates.erase(list.rowStates.begin() + (row - 1));
     if (list.selected == row) list.selected = 0;
     if (list.selected > row) --list.selected;
 }
@@ -208,6 +277,49 @@ GS::UniString ListBox::GetTabItemText(short row, short tab) const
     if (row < 1 || row > static_cast<short>(list.rows.size()) || tab < 1) return GS::UniString();
     const std::vector<GS::UniString>& texts = list.rows[row - 1];
     return tab <= static_cast<short>(texts.size()) ? texts[tab - 1] : GS::UniString();
+}
+
+void ListBox::SetTabItemIcon(short row, short tab, const Icon& icon)
+{
+    if (ListCell* cell = CellOf(ItemOf(Data(), GetId()), row, tab)) cell->icon = icon;
+}
+
+Icon ListBox::GetTabItemIcon(short row, short tab) const
+{
+    const ListCell* cell = CellOf(ItemOf(Data(), GetId()), row, tab);
+    return cell != nullptr ? cell->icon : Icon();
+}
+
+void ListBox::SetTabItemColor(short row, short tab, const Gfx::Color& color)
+{
+    if (ListCell* cell = CellOf(ItemOf(Data(), GetId()), row, tab)) {
+        cell->hasColor = true;
+        cell->color = color;
+    }
+}
+
+void ListBox::EnableItem(short row)
+{
+    ItemData& list = ItemOf(Data(), GetId());
+    if (row >= 1 && row <= static_cast<short>(list.rowStates.size())) list.rowStates[row - 1].enabled = true;
+}
+
+void ListBox::DisableItem(short row)
+{
+    ItemData& list = ItemOf(Data(), GetId());
+    if (row >= 1 && row <= static_cast<short>(list.rowStates.size())) list.rowStates[row - 1].enabled = false;
+}
+
+bool ListBox::IsItemEnabled(short row) const
+{
+    const ItemData& list = ItemOf(Data(), GetId());
+    return row >= 1 && row <= static_cast<short>(list.rowStates.size()) && list.rowStates[row - 1].enabled;
+}
+
+void ListBox::DeselectItem(short row)
+{
+    ItemData& list = ItemOf(Data(), GetId());
+    if (row != 0 && list.selected == row) list.selected = 0;
 }
 
 void ListBox::SelectItem(short row)
@@ -236,6 +348,29 @@ Panel::Panel(GSResModule resModule, short resId) : resId_(resId), data_(std::mak
 Panel::~Panel() = default;
 
 void Panel::Attach(PanelObserver& observer) { AddObserver(data_->panelObservers, observer); }
+void Panel::Detach(PanelObserver& observer) { RemoveObserver(data_->panelObservers, observer); }
+
+void Panel::AttachToAllItems(CompoundItemObserver& observer)
+{
+    auto* buttonObserver = dynamic_cast<ButtonItemObserver*>(&observer);
+    auto* listObserver = dynamic_cast<ListBoxObserver*>(&observer);
+    for (ItemData& item : data_->items) {
+        if (item.kind == ItemData::Button && buttonObserver != nullptr) AddObserver(item.buttonObservers, *buttonObserver);
+        if (item.kind == ItemData::ListBox && listObserver != nullptr) AddObserver(item.listObservers, *listObserver);
+    }
+}
+
+void Panel::DetachFromAllItems(CompoundItemObserver& observer)
+{
+    auto* buttonObserver = dynamic_cast<ButtonItemObserver*>(&observer);
+    auto* listObserver = dynamic_cast<ListBoxObserver*>(&observer);
+    for (ItemData& item : data_->items) {
+        if (buttonObserver != nullptr) RemoveObserver(item.buttonObservers, *buttonObserver);
+        if (listObserver != nullptr) RemoveObserver(item.listObservers, *listObserver);
+    }
+}
+
+void Panel::SetIcon(const Icon& icon) { data_->icon = icon; }
 void Panel::SetTitle(const GS::UniString& title) { data_->title = title; }
 GS::UniString Panel::GetTitle() const { return data_->title; }
 short Panel::GetWidth() const { return data_->width; }

@@ -6,6 +6,7 @@
 #include "API/Resources.hpp"
 #include "GS/Types.hpp"
 #include "GS/UniString.hpp"
+#include "Gfx/Color.hpp"
 
 enum DGAlertType { DG_ERROR = 1, DG_WARNING = 2, DG_INFORMATION = 3 };
 
@@ -64,11 +65,63 @@ private:
     ListBox* source_;
 };
 
-// Further list events (clicks, icons, row colours) join here when a dialog needs them.
+// A click in a list: the row under the mouse is selected before observers hear of it.
+class ListBoxClickEvent {
+public:
+    ListBoxClickEvent(ListBox* source, short row, short x, short y) : source_(source), row_(row), x_(x), y_(y) {}
+    ListBox* GetSource() const { return source_; }
+    short GetRow() const { return row_; }
+    // From the top left of the clicked row.
+    short GetMouseOffsetX() const { return x_; }
+    short GetMouseOffsetY() const { return y_; }
+
+private:
+    ListBox* source_;
+    short row_;
+    short x_;
+    short y_;
+};
+
 class ListBoxObserver {
 public:
     virtual ~ListBoxObserver() = default;
     virtual void ListBoxDoubleClicked(const ListBoxDoubleClickEvent&) {}
+    virtual void ListBoxClicked(const ListBoxClickEvent&) {}
+};
+
+// Kept for dialogs that derive from them; these items send nothing the add-on handles yet.
+class CheckItemObserver {
+public:
+    virtual ~CheckItemObserver() = default;
+};
+
+class StaticTextObserver {
+public:
+    virtual ~StaticTextObserver() = default;
+};
+
+// Panel::AttachToAllItems attaches it to every item whose observer kind it also is.
+class CompoundItemObserver {
+public:
+    virtual ~CompoundItemObserver() = default;
+};
+
+// An icon by resource module and id; module BuiltInIcons holds the host's own images
+// (1 information, 2 warning, -3 ticked check box, -4 empty check box).
+class Icon {
+public:
+    static constexpr GSResModule BuiltInIcons = -4;
+    Icon() = default;
+    Icon(GSResModule module, short id) : module_(module), id_(id) {}
+    GSResModule GetResourceModule() const { return module_; }
+    short GetResourceId() const { return id_; }
+    bool IsEmpty() const { return module_ == InvalidResModule; }
+    bool operator==(const Icon& other) const { return module_ == other.module_ && id_ == other.id_; }
+    bool operator!=(const Icon& other) const { return !(*this == other); }
+
+private:
+    GSResModule module_ = InvalidResModule;
+    short id_ = 0;
 };
 
 // ---- items ----
@@ -90,6 +143,11 @@ public:
     short GetHeight() const;
     void Move(short dx, short dy);
     void Resize(short dw, short dh);
+    void SetWidth(short width);
+    void SetHeight(short height);
+    void Show();
+    void Hide();
+    bool IsVisible() const;
 
 protected:
     DialogData& Data() const { return *data_; }
@@ -103,6 +161,19 @@ class Button : public Item {
 public:
     Button(const Panel& panel, short index);
     void Attach(ButtonItemObserver& observer);
+    void Detach(ButtonItemObserver& observer);
+};
+
+class StaticText : public Item {
+public:
+    StaticText(const Panel& panel, short index);
+    void SetTextColor(const Gfx::Color& color);
+    Gfx::Color GetTextColor() const;
+};
+
+class CenterText : public StaticText {
+public:
+    CenterText(const Panel& panel, short index) : StaticText(panel, index) {}
 };
 
 class ListBox : public Item {
@@ -112,6 +183,7 @@ public:
     // Row and tab numbers are 1-based; row 0 stands for "no row".
     ListBox(const Panel& panel, short index);
     void Attach(ListBoxObserver& observer);
+    void Detach(ListBoxObserver& observer);
 
     void SetTabFieldCount(short count);
     short GetTabFieldCount() const;
@@ -125,6 +197,9 @@ public:
     void SetHeaderItemText(short item, const GS::UniString& text);
     void SetHeaderItemSizeableFlag(short item, bool sizeable);
     void SetHeaderPushableButtons(bool pushable);
+    void SetHeaderItemStyle(short item, Justification just, Truncation trunc = NoTruncate);
+    void SetHeaderItemSize(short item, short width);
+    void SetHeaderItemMinSize(short item, short width);
 
     // The width a row's tab fields may span: the list's width less its scroll bar.
     short GetItemWidth() const;
@@ -133,7 +208,15 @@ public:
     short GetItemCount() const;
     void SetTabItemText(short row, short tab, const GS::UniString& text);
     GS::UniString GetTabItemText(short row, short tab) const;
+    void SetTabItemIcon(short row, short tab, const Icon& icon);
+    Icon GetTabItemIcon(short row, short tab) const;
+    void SetTabItemColor(short row, short tab, const Gfx::Color& color);
+    // A disabled row is drawn greyed.
+    void EnableItem(short row);
+    void DisableItem(short row);
+    bool IsItemEnabled(short row) const;
     void SelectItem(short row);
+    void DeselectItem(short row);
     short GetSelectedItem() const;
 };
 
@@ -154,6 +237,10 @@ public:
     Panel& operator=(const Panel&) = delete;
 
     void Attach(PanelObserver& observer);
+    void Detach(PanelObserver& observer);
+    void AttachToAllItems(CompoundItemObserver& observer);
+    void DetachFromAllItems(CompoundItemObserver& observer);
+    void SetIcon(const Icon& icon);
     void SetTitle(const GS::UniString& title);
     GS::UniString GetTitle() const;
     short GetWidth() const;
