@@ -1,5 +1,6 @@
 #include "ReNum.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "API/ErrorCodes.hpp"
@@ -218,7 +219,9 @@ void ParseRenumMode(const GS::UniString& field, Int32& mode, Int32& width)
     for (const GS::UniString& part : parts) {
         if (part.IsEmpty()) continue;
         double number = 0.0;
-        if (UniStringToDouble(part, number)) width = static_cast<Int32>(std::trunc(number));
+        // Out-of-range numbers would make the conversion undefined; a width is never negative.
+        if (UniStringToDouble(part, number))
+            width = number >= 0.0 ? static_cast<Int32>(std::trunc(std::min(number, 2147483647.0))) : 0;
         return;
     }
 }

@@ -236,6 +236,9 @@ bool GetRuleFromSelected(const API_Guid& elemGuid, RuleDefinitions& definitions,
     for (const API_PropertyDefinition& definition : all) {
         const GS::UniString& description = definition.description;
         if (description.IsEmpty() || !description.Contains(keyword)) continue;
+        // A keyword standing only inside its flag's name ("Sum" in "Sum_flag") marks the flag
+        // property, not a rule.
+        if (description.Count(keyword) == description.Count(keyword + "_flag")) continue;
         if (checkBrackets && !description.Contains('{')) {
             report_error("GetRuleFromSelected", definition.name + " Check the opening bracket, there should be {",
                          APIERR_GENERAL, APINULLGuid);

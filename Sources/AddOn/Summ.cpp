@@ -44,40 +44,6 @@ void ShowPhase(const char* format, UInt32 n)
     ACAPI_ProcessWindow_SetNextProcessPhase(&subtitle, &maxValue, &showPercent);
 }
 
-// "Sum" inside "Sum_flag" only marks the flag property.
-bool IsSumCandidate(const GS::UniString& description)
-{
-    return description.Count("Sum") > description.Count(FlagKeyword);
-}
-
-bool GetSumRulesFromElement(const API_Guid& elemGuid, RuleDefinitions& definitions)
-{
-    GS::Array<API_PropertyDefinition> all;
-    const GSErrCode err = ACAPI_Element_GetPropertyDefinitions(elemGuid, API_PropertyDefinitionFilter_All, all);
-    if (err != NoError) {
-        report_error("GetRuleFromSelected", "ACAPI_Element_GetPropertyDefinitions", err, elemGuid);
-        return false;
-    }
-    if (all.IsEmpty()) {
-        report_error("GetRuleFromSelected", "PropertyDefinition empty", NoError, elemGuid);
-        return false;
-    }
-    for (const API_PropertyDefinition& definition : all) {
-        if (!IsSumCandidate(definition.description)) continue;
-        if (!definition.description.Contains('{')) {
-            report_error("GetRuleFromSelected", definition.name + " Check the opening bracket, there should be {",
-                         APIERR_GENERAL, APINULLGuid);
-            continue;
-        }
-        if (!definition.description.Contains('}')) {
-            report_error("GetRuleFromSelected", definition.name + " Check the closing bracket, there should be }",
-                         APIERR_GENERAL, APINULLGuid);
-            continue;
-        }
-        if (!definitions.ContainsKey(definition.guid)) definitions.Add(definition.guid, definition);
-    }
-    return !definitions.IsEmpty();
-}
 
 // The fields between the first "{" and the first "}" of the lower-case description.
 GS::Array<GS::UniString> RuleFields(const API_PropertyDefinition& definition)
@@ -177,16 +143,7 @@ std::map<std::string, std::vector<UIndex>> GroupElements(const SumRule& rule, co
 
 bool GetSumRulesFromSelection(GS::Array<API_Guid>& elements, RuleDefinitions& definitions)
 {
-    if (elements.GetSize() == 1) {
-        GetSumRulesFromElement(elements[0], definitions);
-        if (definitions.IsEmpty()) return false;
-        elements.Clear();
-        GetElementForPropertyDefinition(definitions, elements);
-        return true;
-    }
-    MakeGuidsUnique(elements);
-    for (const API_Guid& elemGuid : elements) GetSumRulesFromElement(elemGuid, definitions);
-    return !definitions.IsEmpty();
+    return GetRulesFromSelection(elements, definitions, "Sum", true);
 }
 
 bool ParseSumRule(const API_PropertyDefinition& definition, SumRule& rule)

@@ -2,7 +2,8 @@
 // Checked: nothing crashes; every command found is text of the description; the remaining
 // text is never longer than the description; the rule cache gives the same answer for the same
 // text, and files the definition under "Sync" exactly when the description has a valid Sync
-// rule.
+// rule. The summation and renumbering rule readers take the same description without crashing,
+// and a renumbering width is never negative.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,8 @@
 #include "../AddOnHost.hpp"
 #include "../FuzzInput.hpp"
 #include "PropertyCache.hpp"
+#include "ReNum.hpp"
+#include "Summ.hpp"
 #include "SyncRules.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -38,5 +41,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto* synced = PropertyCache::Instance().definitionsByKind.GetPtr("Sync");
     const bool filed = synced != nullptr && synced->ContainsKey(definition.guid);
     if (filed != rules.hasSyncRules) Fuzz::Fail("filed under Sync without a valid Sync rule, or not filed", text, "");
+
+    for (const API_PropertyValueType type :
+         {API_PropertyRealValueType, API_PropertyStringValueType, API_PropertyBooleanValueType}) {
+        definition.valueType = type;
+        SumRule sumRule;
+        ParseSumRule(definition, sumRule);
+    }
+    for (const GS::UniString& field : SplitRenumFields(GetRenumRuleContent(description))) {
+        Int32 mode = 0;
+        Int32 width = 0;
+        ParseRenumMode(field, mode, width);
+        if (width < 0) Fuzz::Fail("a negative renumbering width", text, field.ToUtf8());
+        GetQuotedText(field);
+    }
     return 0;
 }
