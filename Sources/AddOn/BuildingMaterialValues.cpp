@@ -49,13 +49,6 @@ GS::UniString PropertyName(const GS::UniString& rawKey)
     return rawKey.GetSubstring(start, rawKey.GetLength() - start - 1);
 }
 
-GS::UniString PerMaterialKey(const GS::UniString& rawKey, const GS::UniString& suffix)
-{
-    GS::UniString base = rawKey;
-    if (base.GetLast() == Char::CloseBrace) base.SetLength(base.GetLength() - 1);
-    return base + suffix + Text::CloseBrace;
-}
-
 // What one call reads from the host at most once.
 class MaterialSource {
 public:

@@ -19,17 +19,13 @@ using MaterialTable = GS::HashTable<Int32, ParamValueComposite>;
 
 bool IsZero(double value) { return nearly_equal(value, 0.0); }
 
-GS::UniString PerMaterialKey(const GS::UniString& stem, Int32 index)
-{
-    return stem + MaterialKeySuffix(index) + Text::CloseBrace;
-}
 
 // "{@property:...}" less its "}".
 GS::UniString PropertyStem(const GS::UniString& reference) { return "{" + reference; }
 
 const ParamValue* ValidValue(const ParamDict& params, const GS::UniString& stem, Int32 index)
 {
-    const ParamValue* value = params.GetPtr(PerMaterialKey(stem, index));
+    const ParamValue* value = params.GetPtr(PerMaterialKey(stem, MaterialKeySuffix(index)));
     return value != nullptr && value->isValid ? value : nullptr;
 }
 

@@ -36,15 +36,6 @@ constexpr Int32 MessageFound = 39;
 constexpr Int32 MessageNothingToSelect = 40;
 constexpr Int32 MessageMissing = 48;
 
-GS::UniString Message(Int32 item)
-{
-    return RSGetIndString(ResId::MessageList + GetLanguageResourceOffset(), item, ACAPI_GetOwnResModule());
-}
-
-GS::UniString Seconds(Int64 start)
-{
-    return GS::UniString::Printf(" %.3f s", static_cast<double>(ACAPI_GetClockMilliseconds() - start) / 1000.0);
-}
 
 bool IsVisible(const API_Guid& elemGuid) { return ACAPI_Element_Filter(elemGuid, VisibleFilter); }
 
@@ -280,9 +271,9 @@ GS::UniString SummaryDetails(const ShowCounts& counts)
     const std::pair<Int32, Int32> parts[] = {
         {counts.elsewhere, MessageOtherFloor}, {counts.missing, MessageMissing}, {counts.hidden, MessageHidden}};
     for (const auto& [count, message] : parts)
-        if (count > 0) details += GS::UniString::Printf(" %d ", count) + Message(message) + "\n";
+        if (count > 0) details += GS::UniString::Printf(" %d ", count) + GetMessageText(message) + "\n";
     if (details.IsEmpty()) return details;
-    return Message(MessageFound) + GS::UniString::Printf(" %d, ", counts.total) + "\n" + details;
+    return GetMessageText(MessageFound) + GS::UniString::Printf(" %d, ", counts.total) + "\n" + details;
 }
 
 }  // namespace
@@ -419,7 +410,7 @@ void SetSubelement(SyncSettings& syncSettings)
         });
         SyncCurrentSelection(syncSettings);
     }
-    report_error("Set SubElement", Seconds(start), err, APINULLGuid);
+    report_error("Set SubElement", ElapsedText(start), err, APINULLGuid);
 }
 
 void ShowSubelement(const SyncSettings& syncSettings, bool dialogAllowed)
@@ -434,9 +425,9 @@ void ShowSubelement(const SyncSettings& syncSettings, bool dialogAllowed)
     GS::UniString title = "Show Parent Element";
     if (!parentMode) {
         if (!SyncGetParentelement(elements, links, "", status)) {
-            GS::UniString text = Message(MessageNotFound);
+            GS::UniString text = GetMessageText(MessageNotFound);
             if (status == LinkStatus::NoLinkProperties || status == LinkStatus::NoLinks)
-                text += "\n" + Message(MessageNotFound + status);
+                text += "\n" + GetMessageText(MessageNotFound + status);
             WriteReportText(text, true);
             return;
         }
@@ -460,8 +451,8 @@ void ShowSubelement(const SyncSettings& syncSettings, bool dialogAllowed)
     title = SummaryTitle(title, counts);
     GS::UniString details = SummaryDetails(counts);
     if (toSelect.IsEmpty()) {
-        details = Message(MessageNothingToSelect) + "\n" + details;
-        report_error(title + " Nothing to select - all hide!", Seconds(start), NoError, APINULLGuid);
+        details = GetMessageText(MessageNothingToSelect) + "\n" + details;
+        report_error(title + " Nothing to select - all hide!", ElapsedText(start), NoError, APINULLGuid);
         WriteReportText(details, true);
         return;
     }
@@ -470,5 +461,5 @@ void ShowSubelement(const SyncSettings& syncSettings, bool dialogAllowed)
     const GSErrCode err = ACAPI_Selection_Select(neigs, true);
     if (err == NoError && details.IsEmpty()) ACAPI_Command_Invoke(HostCommandCode('D', 'O', 'O', 'M'));
     if (!details.IsEmpty() && dialogAllowed) SyncDialogs::ShowOtherDbDialog(targets);
-    report_error(title, Seconds(start), err, APINULLGuid);
+    report_error(title, ElapsedText(start), err, APINULLGuid);
 }

@@ -80,8 +80,7 @@ void SetStructureType(ParamDict& params, Int16 structureType)
         item = MessageItem::StructureFinish;
         number = 1;
     }
-    const GS::UniString word =
-        RSGetIndString(ResId::MessageList + GetLanguageResourceOffset(), item, ACAPI_GetOwnResModule());
+    const GS::UniString word = GetMessageText(item);
     SetText(params, "structype", word);
     ParamValue& value = LayerValue(params, "structype");
     value.val.intValue = number;

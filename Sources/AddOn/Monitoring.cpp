@@ -35,8 +35,6 @@ GS::HashTable<API_Guid, Int64>& EventTimes()
     return times;
 }
 
-double SecondsSince(Int64 startMs) { return static_cast<double>(ACAPI_GetClockMilliseconds() - startMs) / 1000.0; }
-
 // False when the observer could not be attached; an element observed already counts as done.
 bool AttachObserver(const API_Guid& elemGuid)
 {
@@ -118,7 +116,7 @@ void MonAll(SyncSettings& syncSettings)
     }
     MonByType(API_ExternalElemID, syncSettings);
     if (PropertyCache::Instance().dimRulesPresent) MonByType(API_DimensionID, syncSettings);
-    report_error("MonAll", GS::UniString::Printf(" %.3f s", SecondsSince(start)), NoError, APINULLGuid);
+    report_error("MonAll", ElapsedText(start), NoError, APINULLGuid);
 }
 
 bool MonByType(API_ElemTypeID elementType, const SyncSettings& syncSettings)
@@ -187,7 +185,7 @@ void RunParamSelected(SyncSettings& syncSettings)
     err = NoError;
     if (layerCombination > 0) err = ACAPI_Navigator_ChangeCurrLayerComb(&layerCombination);
     ACAPI_Database_RebuildCurrentDatabase();
-    report_error(title, GS::UniString::Printf(" %.3f s", SecondsSince(start)), err, APINULLGuid);
+    report_error(title, ElapsedText(start), err, APINULLGuid);
 }
 
 void RunParam(const API_Guid& elemGuid)
@@ -230,7 +228,7 @@ void CallOnSelectedElements(const SelectedElementCallback& callback, bool assert
     if (!done) return;
     report_error(title + " Selected",
                  GS::UniString::Printf(" %d qty", static_cast<int>(guids.GetSize())) +
-                     GS::UniString::Printf(" %.3f s", SecondsSince(start)),
+                     ElapsedText(start),
                  NoError, APINULLGuid);
 }
 

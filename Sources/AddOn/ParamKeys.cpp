@@ -286,6 +286,13 @@ GS::UniString MaterialKeySuffix(Int32 materialIndex)
     return GS::UniString(1, SubKeyMark) + GS::UniString::Printf("%d", static_cast<int>(materialIndex));
 }
 
+GS::UniString PerMaterialKey(const GS::UniString& rawKey, const GS::UniString& materialSuffix)
+{
+    GS::UniString base = rawKey;
+    if (base.GetLast() == Char::CloseBrace) base.SetLength(base.GetLength() - 1);
+    return base + materialSuffix + Text::CloseBrace;
+}
+
 bool ReplaceParamInExpression(const ParamDict& dict, GS::UniString& text)
 {
     if (dict.IsEmpty() || text.IsEmpty()) return false;

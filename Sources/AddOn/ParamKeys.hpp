@@ -42,6 +42,8 @@ constexpr GS::UniChar SubKeyMark = 3;
 // SubKeyMark and the building-material index: put before the closing "}" of a key, it names
 // the value of that one material.
 GS::UniString MaterialKeySuffix(Int32 materialIndex);
+// The key of one material's value: the raw key with the suffix before its closing "}".
+GS::UniString PerMaterialKey(const GS::UniString& rawKey, const GS::UniString& materialSuffix);
 
 // The kind whose prefix the key begins with (case-sensitive); 0 when none.
 ParamType GetParamTypeByPrefix(const GS::UniString& key);

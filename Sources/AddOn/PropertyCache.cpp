@@ -79,6 +79,11 @@ Int32 GetLanguageResourceOffset()
     return PropertyCache::Instance().languageOffset;
 }
 
+GS::UniString GetMessageText(Int32 item)
+{
+    return RSGetIndString(ResId::MessageList + GetLanguageResourceOffset(), item, ACAPI_GetOwnResModule());
+}
+
 void PropertyCache::ReadUnits()
 {
     unitsRead = true;

@@ -160,6 +160,8 @@ struct PropertyCache {
 void EnsureLanguageRead();
 // 0 or ResId::EnglishListOffset, added to every string-list id; reads the language first.
 Int32 GetLanguageResourceOffset();
+// Item of the add-on's message list in the application's language.
+GS::UniString GetMessageText(Int32 item);
 
 // Clears and refills the whole cache before a command.
 void UpdatePropertyCache();

@@ -170,8 +170,7 @@ void GetRelationsElementByGuidAll(const API_Guid& elemGuid, const SyncSettings& 
 GS::Array<API_Guid> GetSelectedElements(bool assertIfNoSel, bool onlyEditable, const SyncSettings& syncSettings,
                                         bool addRelated, bool addRooms, bool addOpenings, bool addCurtainWallParts)
 {
-    const GS::UniString message =
-        RSGetIndString(ResId::MessageList + GetLanguageResourceOffset(), 6, ACAPI_GetOwnResModule());
+    const GS::UniString message = GetMessageText(6);
     API_SelectionInfo selectionInfo;
     GS::Array<API_Neig> selNeigs;
     const GSErrCode err = ACAPI_Selection_Get(&selectionInfo, &selNeigs, onlyEditable, true);

@@ -19,10 +19,6 @@ const char* const FunctionName = "ReNumSelected";
 constexpr Int32 MessageIgnoreWord = 13;
 constexpr Int32 MessageSkipWord = 15;
 
-GS::UniString Message(Int32 item)
-{
-    return RSGetIndString(ResId::MessageList + GetLanguageResourceOffset(), item, ACAPI_GetOwnResModule());
-}
 
 std::string Bytes(const GS::UniString& text) { return text.ToUtf8(); }
 
@@ -206,9 +202,9 @@ Int32 GetRenumState(const ParamValue& flag, const ParamValue& position)
     }
     if (flag.val.type != API_PropertyStringValueType) return RenumSkip;
     const GS::UniString text = flag.val.uniStringValue.ToLowerCase();
-    if (text.Contains(Message(MessageSkipWord)) || text.Contains("skip")) return RenumSkip;
+    if (text.Contains(GetMessageText(MessageSkipWord)) || text.Contains("skip")) return RenumSkip;
     if (!editable) return notEditable();
-    if (text.Contains(Message(MessageIgnoreWord)) || text.Contains("ignore")) return RenumIgnore;
+    if (text.Contains(GetMessageText(MessageIgnoreWord)) || text.Contains("ignore")) return RenumIgnore;
     return position.val.intValue != 0 ? RenumKeep : RenumNumber;
 }
 

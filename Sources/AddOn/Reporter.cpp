@@ -77,3 +77,8 @@ void WriteReportText(GS::UniString text, bool withDial)
     text.DeleteAll(GS::UniChar('%'));
     ACAPI_WriteReport(text, withDial);
 }
+
+GS::UniString ElapsedText(Int64 startMs)
+{
+    return GS::UniString::Printf(" %.3f s", static_cast<double>(ACAPI_GetClockMilliseconds() - startMs) / 1000.0);
+}

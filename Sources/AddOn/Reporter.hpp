@@ -14,6 +14,8 @@ void report_error(const GS::UniString& function, const GS::UniString& message, c
 // How many report_error lines were written since the add-on was loaded; a caller compares two
 // counts to learn whether a step reported anything.
 UInt64 ReportedLineCount();
+// " %.3f s": the seconds since startMs of the host's clock, as timing lines end.
+GS::UniString ElapsedText(Int64 startMs);
 
 // Passes text to the host's report call with every "%" removed.
 void WriteReportText(GS::UniString text, bool withDial);

@@ -18,10 +18,6 @@ constexpr short CheckedIcon = -3;
 constexpr short UncheckedIcon = -4;
 constexpr short NameColumnMinWidth = 200;
 
-GS::UniString Message(Int32 item)
-{
-    return RSGetIndString(ResId::MessageList + GetLanguageResourceOffset(), item, ACAPI_GetOwnResModule());
-}
 
 DG::Icon BuiltInIcon(short id) { return DG::Icon(DG::Icon::BuiltInIcons, id); }
 
@@ -38,9 +34,9 @@ RuleSelectDialog::RuleSelectDialog(RuleSelectData& data)
 {
     // The add-on name prefix is the same in both languages, so it is read without the offset.
     SetTitle(RSGetIndString(ResId::MessageList, MessageItem::ReportPrefix, ACAPI_GetOwnResModule()) + " " +
-             Message(data_.title));
-    continueButton_.SetText(Message(ContinueText));
-    cancelButton_.SetText(Message(CancelText));
+             GetMessageText(data_.title));
+    continueButton_.SetText(GetMessageText(ContinueText));
+    cancelButton_.SetText(GetMessageText(CancelText));
     SetIcon(BuiltInIcon(data_.warning ? WarningIcon : InfoIcon));
     SetUpText();
 
@@ -67,7 +63,7 @@ void RuleSelectDialog::SetUpText()
         return;
     }
     if (data_.warning) {
-        text_.SetText(Message(WarningText));
+        text_.SetText(GetMessageText(WarningText));
         text_.SetTextColor(Gfx::Color::Red);
         return;
     }
@@ -101,9 +97,9 @@ void RuleSelectDialog::FillList()
     list_.SetHeaderPushableButtons(false);
 
     list_.SetHeaderItemText(CheckColumn, GS::UniString());
-    list_.SetHeaderItemText(NameColumn, Message(NameHeaderText));
+    list_.SetHeaderItemText(NameColumn, GetMessageText(NameHeaderText));
     if (noHeaders_) {
-        list_.SetHeaderItemText(FirstDataColumn, Message(CountHeaderText));
+        list_.SetHeaderItemText(FirstDataColumn, GetMessageText(CountHeaderText));
     } else {
         for (short i = 0; i < n; ++i) list_.SetHeaderItemText(static_cast<short>(FirstDataColumn + i), data_.headers[i]);
     }

@@ -399,8 +399,7 @@ GSErrCode SumSelected(SyncSettings& syncSettings)
         return NoError;
     }
     ShowPhase("Writing data to %d elements", writeDict.GetSize());
-    const GS::UniString undoName =
-        RSGetIndString(ResId::MessageList + GetLanguageResourceOffset(), MessageSumUndo, ACAPI_GetOwnResModule());
+    const GS::UniString undoName = GetMessageText(MessageSumUndo);
     UInt32 writtenCount = 0;
     const GSErrCode err = ACAPI_CallUndoableCommand(undoName, [&]() -> GSErrCode {
         ParamHelpers::ElementsWrite(writeDict);

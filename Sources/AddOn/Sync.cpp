@@ -37,10 +37,6 @@ const API_ElemTypeID WallFamily[] = {API_WallID, API_SlabID, API_ColumnID, API_B
 const API_ElemTypeID OpeningFamily[] = {API_WindowID, API_DoorID, API_SkylightID};
 const API_ElemTypeID CurtainWallFamily[] = {API_RailingID, API_CurtainWallID};
 
-double SecondsSince(Int64 start) { return static_cast<double>(ACAPI_GetClockMilliseconds() - start) / 1000.0; }
-
-GS::UniString Seconds(Int64 start) { return GS::UniString::Printf(" %.3f s", SecondsSince(start)); }
-
 GS::UniString Quantity(UInt32 n) { return GS::UniString::Printf(" %d qty", static_cast<int>(n)); }
 
 void Report(const GS::UniString& function, const GS::UniString& message, const API_Guid& elemGuid = APINULLGuid)
@@ -50,7 +46,7 @@ void Report(const GS::UniString& function, const GS::UniString& message, const A
 
 GS::UniString SyncUndoName()
 {
-    return RSGetIndString(ResId::MessageList + GetLanguageResourceOffset(), MessageSyncUndo, ACAPI_GetOwnResModule());
+    return GetMessageText(MessageSyncUndo);
 }
 
 void NextPhase(const GS::UniString& subtitle, Int32 maxValue, bool showPercent)
@@ -192,7 +188,7 @@ void SyncAll(SyncSettings& syncSettings)
         syncTypes(syncSettings.GetWidoS(), OpeningFamily) || syncTypes(syncSettings.GetCwallS(), CurtainWallFamily) ||
         syncTypes(cache.dimRulesPresent, dimensions) || syncTypes(syncSettings.GetObjS(), mepElements);
 
-    Report("SyncAll - read", Seconds(start) + cache.GetSkipStatistics());
+    Report("SyncAll - read", ElapsedText(start) + cache.GetSkipStatistics());
     start = ACAPI_GetClockMilliseconds();
     GS::Array<API_Guid> reclassified;
     GS::HashSet<API_Guid> reportedWrites;
@@ -205,7 +201,7 @@ void SyncAll(SyncSettings& syncSettings)
                 GS::UniString::Printf("Writing data to %d elements : ", static_cast<int>(queue.GetSize()));
             NextPhase(subtitle, 2, false);
             reclassified.Append(ParamHelpers::ElementsWrite(queue, &reportedWrites));
-            Report("SyncAll - write", subtitle + Seconds(start) + cache.GetSkipStatistics());
+            Report("SyncAll - write", subtitle + ElapsedText(start) + cache.GetSkipStatistics());
             written = true;
             return NoError;
         });
@@ -243,7 +239,7 @@ GS::Array<API_Guid> SyncSelected(const SyncSettings& syncSettings, const GS::Arr
         if (syncSettings.GetSyncMon()) ACAPI_Element_AttachObserver(elements[i]);
     }
     const PropertyCache& cache = PropertyCache::Instance();
-    Report("SyncSelected - read", readingText + Quantity(n) + cache.GetSkipStatistics() + Seconds(start));
+    Report("SyncSelected - read", readingText + Quantity(n) + cache.GetSkipStatistics() + ElapsedText(start));
     if (queue.IsEmpty()) Report("SyncSelected - write", "No data to write");
 
     const auto write = [&]() -> GSErrCode {
@@ -252,7 +248,7 @@ GS::Array<API_Guid> SyncSelected(const SyncSettings& syncSettings, const GS::Arr
         result.Append(ParamHelpers::ElementsWrite(queue));
         Report("SyncSelected - write",
                GS::UniString::Printf("Writing data to %d elements : ", static_cast<int>(queue.GetSize())) +
-                   Seconds(start));
+                   ElapsedText(start));
         return NoError;
     };
     if (directWrite)
@@ -304,7 +300,7 @@ bool SyncByType(API_ElemTypeID elementType, const SyncSettings& syncSettings, Pa
         if (i % 10 == 0) NextPhase(typeName, static_cast<Int32>(n), true);
         if (ACAPI_ProcessWindow_IsProcessCanceled()) return true;
     }
-    Report("SyncByType", typeName + Quantity(n) + Seconds(start));
+    Report("SyncByType", typeName + Quantity(n) + ElapsedText(start));
     return false;
 }
 

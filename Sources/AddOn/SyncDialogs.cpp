@@ -18,10 +18,6 @@ namespace {
 
 const GS::UniString ReportFunction = "SyncShowSubelement";
 
-GS::UniString Message(Int32 item)
-{
-    return RSGetIndString(ResId::MessageList + GetLanguageResourceOffset(), item, ACAPI_GetOwnResModule());
-}
 
 class OtherDbDialog : public DG::ModalDialog,
                       public DG::PanelObserver,
@@ -44,10 +40,10 @@ public:
         show3DButton_.Attach(*this);
         list_.Attach(*this);
 
-        SetTitle(Message(MessageItem::OtherDbTitle));
-        closeButton_.SetText(Message(MessageItem::OtherDbClose));
-        showButton_.SetText(Message(MessageItem::OtherDbShow));
-        show3DButton_.SetText(Message(MessageItem::OtherDbShowIn3D));
+        SetTitle(GetMessageText(MessageItem::OtherDbTitle));
+        closeButton_.SetText(GetMessageText(MessageItem::OtherDbClose));
+        showButton_.SetText(GetMessageText(MessageItem::OtherDbShow));
+        show3DButton_.SetText(GetMessageText(MessageItem::OtherDbShowIn3D));
         SetUpList();
         FillList();
     }
@@ -68,8 +64,8 @@ private:
         list_.SetHeaderItemCount(2);
         list_.SetHeaderSynchron(true);
         list_.SetHeaderPushableButtons(false);
-        list_.SetHeaderItemText(nameColumn_, Message(MessageItem::OtherDbNameHeader));
-        list_.SetHeaderItemText(countColumn_, Message(MessageItem::OtherDbCountHeader));
+        list_.SetHeaderItemText(nameColumn_, GetMessageText(MessageItem::OtherDbNameHeader));
+        list_.SetHeaderItemText(countColumn_, GetMessageText(MessageItem::OtherDbCountHeader));
         list_.SetHeaderItemSizeableFlag(nameColumn_, true);
         list_.SetHeaderItemSizeableFlag(countColumn_, false);
         SetColumns();
