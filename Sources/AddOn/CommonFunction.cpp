@@ -45,6 +45,18 @@ CloseProcessWindowGuard::~CloseProcessWindowGuard()
     if (close) ACAPI_ProcessWindow_CloseProcessWindow();
 }
 
+GroupSuspensionGuard::GroupSuspensionGuard()
+{
+    bool suspended = false;
+    if (ACAPI_View_IsSuspendGroupOn(&suspended) == NoError && !suspended)
+        switched = ACAPI_Element_Tool({}, APITool_SuspendGroups, nullptr) == NoError;
+}
+
+GroupSuspensionGuard::~GroupSuspensionGuard()
+{
+    if (switched) ACAPI_Element_Tool({}, APITool_SuspendGroups, nullptr);
+}
+
 void CallOnSelectedGuids(const SelectedGuidCallback& callback, bool assertIfNoSel, bool onlyEditable,
                          const GS::UniString& title)
 {

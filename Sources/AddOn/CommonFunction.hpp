@@ -36,6 +36,15 @@ struct CloseProcessWindowGuard {
     ~CloseProcessWindowGuard();
 };
 
+// Suspends groups for its scope when they were not, so that every return switches them back.
+struct GroupSuspensionGuard {
+    bool switched = false;
+    GroupSuspensionGuard();
+    GroupSuspensionGuard(const GroupSuspensionGuard&) = delete;
+    GroupSuspensionGuard& operator=(const GroupSuspensionGuard&) = delete;
+    ~GroupSuspensionGuard();
+};
+
 using SelectedGuidCallback = std::function<void(const API_Guid& guid, UInt32 index)>;
 
 // Calls the callback for each selected element inside the process window titled title.

@@ -9,6 +9,7 @@
 #include "API/Environment.hpp"
 #include "API/ErrorCodes.hpp"
 #include "API/Properties.hpp"
+#include "CommonFunction.hpp"
 #include "Definitions.hpp"
 #include "FormatStrings.hpp"
 #include "ParamConvertHost.hpp"
@@ -29,14 +30,6 @@ bool IsWrittenKind(ParamType kind)
     for (const ParamType written : WriteOrder)
         if (written == kind) return true;
     return false;
-}
-
-// True when it switched suspension on, so the caller switches it back.
-bool SuspendGroups()
-{
-    bool suspended = false;
-    if (ACAPI_View_IsSuspendGroupOn(&suspended) != NoError || suspended) return false;
-    return ACAPI_Element_Tool({}, APITool_SuspendGroups, nullptr) == NoError;
 }
 
 // The definition to read the current value by, from the value or else the property cache.
@@ -119,13 +112,12 @@ GS::Array<API_Guid> ElementsWrite(ParamDictByElement& queue, GS::HashSet<API_Gui
 {
     GS::Array<API_Guid> classified;
     if (queue.IsEmpty()) return classified;
-    const bool switchBack = SuspendGroups();
+    const GroupSuspensionGuard suspension;
     for (auto& entry : queue) {
         const UInt64 linesBefore = ReportedLineCount();
         if (WriteElementValues(entry.key, entry.value)) classified.Push(entry.key);
         if (reported != nullptr && ReportedLineCount() != linesBefore) reported->Add(entry.key);
     }
-    if (switchBack) ACAPI_Element_Tool({}, APITool_SuspendGroups, nullptr);
     return classified;
 }
 

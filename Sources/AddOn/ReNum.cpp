@@ -3,19 +3,41 @@
 #include <algorithm>
 #include <cmath>
 
+#include "API/ElementTool.hpp"
+#include "API/Environment.hpp"
 #include "API/ErrorCodes.hpp"
+#include "API/ProcessWindow.hpp"
+#include "API/Undo.hpp"
+#include "CommonFunction.hpp"
+#include "ElementsReadWrite.hpp"
 #include "Helpers.hpp"
 #include "ParamDict.hpp"
 #include "ParamKeys.hpp"
-#include "PendingServices.hpp"
 #include "PropertyCache.hpp"
 #include "Reporter.hpp"
+#include "RuleSelectDialog.hpp"
+#include "Sync.hpp"
+#include "SyncSettings.hpp"
 
 namespace {
 
 const char* const FunctionName = "ReNumSelected";
 
+// Items of the add-on's message list.
+constexpr Int32 MessageUndo = 3;
+constexpr Int32 MessageMissing = 71;
+constexpr Int32 MessageNoChanges = 73;
+constexpr Int32 MessageRuleError = 75;
+constexpr Int32 MessageFirstHeader = 91;
+constexpr Int32 MessageChangedCount = 96;
+constexpr Int32 MessageNoRules = 97;
+constexpr Int32 MessageWriteFailed = 98;
+constexpr Int32 MessagePropertyErrors = 99;
+constexpr Int16 ReportColumnWidth = 90;
+
 void ReportRuleError(const GS::UniString& message) { report_error(FunctionName, message, APIERR_GENERAL, APINULLGuid); }
+void Report(const GS::UniString& message) { report_error(FunctionName, message, NoError, APINULLGuid); }
+
 
 bool CheckBrackets(const API_PropertyDefinition& definition)
 {
@@ -269,9 +291,209 @@ bool ParseRenumRules(const API_Guid& elemGuid, ParamDictByElement& read, RenumRu
     return built;
 }
 
-// The command itself is still pending: the positions and rule texts above are its parts.
-GSErrCode ReNumSelected(SyncSettings&)
+bool GetRenumElements(const GS::Array<API_Guid>& elements, ParamDictByElement& write,
+                      const RuleDefinitions& ruleDefinitions, bool warning, RenumReport* report)
 {
-    PendingService_Called("ReNumSelected");
+    RenumReport scratch;
+    RenumReport& rep = report != nullptr ? *report : scratch;
+    RenumRules rules;
+    ParamDictByElement read;
+    RenumMissingKeys missing;
+    const GS::UniString progressText =
+        GS::UniString::Printf("Reading data from %d elements", static_cast<int>(elements.GetSize()));
+    Int32 progress = 0;
+    GS::Array<API_PropertyDefinition> definitions;
+    for (const API_Guid& elemGuid : elements) {
+        definitions.Clear();
+        const GSErrCode err = ACAPI_Element_GetPropertyDefinitions(elemGuid, API_PropertyDefinitionFilter_All, definitions);
+        if (err != NoError) {
+            report_error("GetRenumElements", "ACAPI_Element_GetPropertyDefinitions", err, elemGuid);
+            continue;
+        }
+        bool counts = false;
+        if (ruleDefinitions.IsEmpty()) {
+            counts = HasRenumFlag(definitions);
+        } else {
+            for (UIndex i = definitions.GetSize(); i-- > 0;) {
+                if (!definitions[i].description.Contains("Renum_flag")) continue;
+                if (ruleDefinitions.ContainsKey(definitions[i].guid))
+                    counts = true;
+                else
+                    definitions.Delete(i);
+            }
+        }
+        if (StepProgress(progressText, progress)) return false;
+        if (counts) ParseRenumRules(elemGuid, read, rules, missing, definitions);
+    }
+
+    if (!missing.IsEmpty()) {
+        GS::UniString general;
+        for (const auto& entry : missing) {
+            GS::UniString list;
+            for (const GS::UniString& key : entry.value) {
+                if (!list.IsEmpty()) list += "\n";
+                list += GetKeyBareName(key);
+            }
+            if (entry.key.IsEmpty()) {
+                if (!general.IsEmpty()) general += "\n";
+                general += list;
+            } else {
+                rep.RuleRow(entry.key);
+                rep.messages.Push(RenumMessage{entry.key, list});
+            }
+        }
+        ReportRuleError("Can't find property, check name: " + general);
+        rep.AddMessage(GetMessageText(MessageMissing) + (general.IsEmpty() ? GS::UniString() : "\n" + general));
+    }
+    if (!read.IsEmpty()) Report(GS::UniString::Printf("Find elements - %d ", static_cast<int>(read.GetSize())));
+    if (!rules.IsEmpty()) Report(GS::UniString::Printf("Find rules - %d ", static_cast<int>(rules.GetSize())));
+    for (const auto& entry : rules) {
+        if (entry.value.active) continue;
+        rep.stats[rep.RuleRow(entry.value.name)].elements += static_cast<Int32>(entry.value.elements.GetSize());
+    }
+    if (read.IsEmpty() || rules.IsEmpty()) {
+        if (read.IsEmpty()) Report("Parameters for read not found");
+        if (rules.IsEmpty()) Report("Rules not found");
+        rep.AddMessage(GetMessageText(MessageRuleError));
+        return false;
+    }
+    if (!SelectRenumRules(rules, warning)) {
+        Report("Execution interrupted by user");
+        return false;
+    }
+    ParamHelpers::ElementsRead(read);
+    for (auto& entry : rules) {
+        RenumRule& rule = entry.value;
+        if (!rule.active) continue;
+        const UIndex row = rep.RuleRow(rule.name);
+        rep.stats[row].elements += static_cast<Int32>(rule.elements.GetSize());
+        bool errorMark = false;
+        if (!rule.elements.IsEmpty()) RenumRule_AssignPositions(rule, read, write, errorMark);
+        RenumRuleStats& stats = rep.stats[row];
+        stats.changed += rule.changed;
+        stats.ignored += rule.ignored;
+        stats.skipped += rule.skipped;
+        stats.errors += rule.errors;
+        if (errorMark)
+            rep.messages.Push(
+                RenumMessage{rule.name, GetMessageText(MessagePropertyErrors) + GS::UniString::Printf("%d", static_cast<int>(rule.errors))});
+    }
+    if (write.IsEmpty()) {
+        Report("No position changes required");
+        rep.AddMessage(GetMessageText(MessageNoChanges));
+        return false;
+    }
+    return true;
+}
+
+bool SelectRenumRules(RenumRules& rules, bool warning)
+{
+    RuleSelectData data;
+    data.title = MessageUndo;
+    data.warning = warning;
+    for (const auto& entry : rules) {
+        const RenumRule& rule = entry.value;
+        if (!rule.active || data.checked.ContainsKey(rule.name)) continue;
+        data.checked.Add(rule.name, true);
+        data.counts.Add(rule.name, GS::UniString::Printf("%d", static_cast<int>(rule.elements.GetSize())));
+    }
+    if (!InvokeRuleSelect(data)) return false;
+    bool anyActive = false;
+    for (auto& entry : rules) {
+        RenumRule& rule = entry.value;
+        rule.active = IsRuleChosen(data, rule.name, rule.active);
+        anyActive = anyActive || rule.active;
+    }
+    return anyActive;
+}
+
+void ShowRenumReport(const RenumReport* report)
+{
+    if (report == nullptr || (report->ruleNames.IsEmpty() && report->messages.IsEmpty())) return;
+    RuleSelectData data;
+    data.title = MessageUndo;
+    data.reportMode = true;
+    data.columnWidth = ReportColumnWidth;
+    for (Int32 item = MessageFirstHeader; item < MessageFirstHeader + 5; ++item) data.headers.Push(GetMessageText(item));
+    GS::UniString message;
+    const auto append = [&message](const GS::UniString& text) {
+        if (!message.IsEmpty()) message += "\n";
+        message += text;
+    };
+    for (UIndex i = 0; i < report->ruleNames.GetSize(); ++i) {
+        const GS::UniString& name = report->ruleNames[i];
+        const RenumRuleStats& s = report->stats[i];
+        if (data.checked.ContainsKey(name)) continue;
+        data.checked.Add(name, true);
+        GS::Array<GS::UniString> columns;
+        for (const Int32 n : {s.elements, s.changed, s.ignored, s.skipped, s.errors})
+            columns.Push(GS::UniString::Printf("%d", static_cast<int>(n)));
+        data.columns.Add(name, columns);
+        bool hasMessage = false;
+        for (const RenumMessage& m : report->messages) {
+            if (m.ruleName != name) continue;
+            hasMessage = true;
+            append(m.text);
+        }
+        if (hasMessage) data.colours.Add(name, Gfx::Color::Red);
+    }
+    for (const RenumMessage& m : report->messages)
+        if (m.ruleName.IsEmpty()) append(m.text);
+    if (report->changedElements != 0)
+        append(GetMessageText(MessageChangedCount) + GS::UniString::Printf("%d", static_cast<int>(report->changedElements)));
+    data.message = message;
+    data.warning = !report->messages.IsEmpty();
+    data.messageRed = data.warning;
+    InvokeRuleSelect(data);
+}
+
+GSErrCode ReNumSelected(SyncSettings& syncSettings)
+{
+    const Int64 start = ACAPI_GetClockMilliseconds();
+    const GS::UniString title = "Numbering";
+    const Int32 nPhase = 1;
+    ACAPI_ProcessWindow_InitProcessWindow(&title, &nPhase);
+    CloseProcessWindowGuard closeWindow;
+    const GS::UniString undoName = GetMessageText(MessageUndo);
+    GS::Array<API_Guid> elements = GetSelectedElements(true, false, syncSettings, false, false, false, true);
+    if (elements.IsEmpty()) return NoError;
+    const bool warning = elements.GetSize() == 1;
+    RenumReport report;
+    RuleDefinitions ruleDefinitions;
+    if (!GetRulesFromSelection(elements, ruleDefinitions, "Renum_flag", false)) {
+        Report("No Num rule found.\nCheck that the description of the user property contains Renum_flag");
+        report.AddMessage(GetMessageText(MessageNoRules));
+        ShowRenumReport(&report);
+        return NoError;
+    }
+    ParamDictByElement write;
+    if (!GetRenumElements(elements, write, ruleDefinitions, warning, &report)) {
+        Report("No data to write");
+        ShowRenumReport(&report);
+        return NoError;
+    }
+    Int32 progress = 0;
+    if (StepProgress(GS::UniString::Printf("Writing data to %d elements", static_cast<int>(write.GetSize())), progress))
+        return NoError;
+    const GroupSuspensionGuard suspension;
+    const GSErrCode err = ACAPI_CallUndoableCommand(undoName, [&]() -> GSErrCode {
+        ParamHelpers::ElementsWrite(write);
+        return NoError;
+    });
+    if (err == APIERR_NOTSUBJECT) {
+        // The values still belong in the model; they just cannot be undone.
+        ParamHelpers::ElementsWrite(write);
+        report_error(FunctionName, "Undo is disabled", err, APINULLGuid);
+    } else if (err != NoError) {
+        report_error(FunctionName, "ACAPI_CallUndoableCommand", err, APINULLGuid);
+        report.AddMessage(GetMessageText(MessageWriteFailed));
+        ShowRenumReport(&report);
+        return err;
+    }
+    SyncSelected(syncSettings, elements);
+    report.changedElements = static_cast<Int32>(write.GetSize());
+    Report(GS::UniString::Printf("Time spent %.3f s",
+                                 static_cast<double>(ACAPI_GetClockMilliseconds() - start) / 1000.0));
+    ShowRenumReport(&report);
     return NoError;
 }

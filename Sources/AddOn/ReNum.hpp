@@ -3,6 +3,7 @@
 #include "GS/Array.hpp"
 #include "GS/Types.hpp"
 #include "GS/UniString.hpp"
+#include "RelatedElements.hpp"
 #include "RenumPositions.hpp"
 class SyncSettings;
 
@@ -62,3 +63,10 @@ bool ParseRenumRules(const API_Guid& elemGuid, ParamDictByElement& read, RenumRu
                      RenumMissingKeys& missing, const GS::Array<API_PropertyDefinition>& definitions);
 // Mode and width of the flag rule's optional second field (lower case).
 void ParseRenumMode(const GS::UniString& field, Int32& mode, Int32& width);
+// Builds the rules of the elements (only those of ruleDefinitions when it is not empty), lets the
+// user choose, reads the values and queues the changed positions; true when write is not empty.
+bool GetRenumElements(const GS::Array<API_Guid>& elements, ParamDictByElement& write,
+                      const RuleDefinitions& ruleDefinitions, bool warning, RenumReport* report);
+// The choice dialog over the active rules; true when a rule stays active.
+bool SelectRenumRules(RenumRules& rules, bool warning);
+void ShowRenumReport(const RenumReport* report);

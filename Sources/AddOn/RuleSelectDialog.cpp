@@ -197,3 +197,16 @@ void RuleSelectDialog::PanelResized(const DG::PanelResizeEvent& event)
     list_.Resize(h, v);
     LayoutColumns();
 }
+
+bool InvokeRuleSelect(RuleSelectData& data)
+{
+    RuleSelectDialog dialog(data);
+    return dialog.Invoke();
+}
+
+bool IsRuleChosen(const RuleSelectData& data, const GS::UniString& name, bool active)
+{
+    if (!active) return false;
+    const bool* checked = data.checked.GetPtr(name);
+    return checked == nullptr || *checked;
+}

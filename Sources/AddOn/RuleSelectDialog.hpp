@@ -62,3 +62,8 @@ private:
     RuleSelectData& data_;
     bool noHeaders_ = true;
 };
+
+// Shows the dialog modally; true when the user accepted.
+bool InvokeRuleSelect(RuleSelectData& data);
+// Whether a rule stays active after an accepted choice: active ones follow their row's tick.
+bool IsRuleChosen(const RuleSelectData& data, const GS::UniString& name, bool active);

@@ -264,16 +264,11 @@ bool SelectSumRules(SumRules& rules, bool warning)
         data.counts.Add(rule.name, GS::UniString::Printf("%d", static_cast<int>(rule.elements.GetSize())));
         if (rule.elementMode == SumElements::AllCarriers) data.colours.Add(rule.name, AllCarriersColour);
     }
-    bool accepted = false;
-    {
-        RuleSelectDialog dialog(data);
-        accepted = dialog.Invoke();
-    }
-    if (!accepted) return false;
+    if (!InvokeRuleSelect(data)) return false;
     bool anyActive = false;
     for (auto& entry : rules) {
         SumRule& rule = entry.value;
-        if (rule.active && data.checked.ContainsKey(rule.name)) rule.active = data.checked[rule.name];
+        rule.active = IsRuleChosen(data, rule.name, rule.active);
         anyActive = anyActive || rule.active;
     }
     return anyActive;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "API/Resources.hpp"
@@ -220,6 +221,58 @@ int RunAction(const Runner::Action& action)
     return 0;
 }
 
+// What a closed modal dialog showed: its title and outcome, its texts line by line, and its list
+// boxes with their headers and rows ("[#RRGGBB: tabs]" for coloured tabs, "(greyed)" for a disabled
+// row).
+void PrintDialog(const Host::DialogRecord& record)
+{
+    const Host::DialogLayout& layout = record.closed;
+    std::cerr << "dialog: " << layout.title << " | " << (record.accepted ? "accepted" : "cancelled") << std::endl;
+    const auto joined = [](const std::vector<std::string>& cells) {
+        std::string line;
+        for (size_t i = 0; i < cells.size(); ++i) line += (i == 0 ? "" : " | ") + cells[i];
+        return line;
+    };
+    for (const Host::DialogItemLayout& item : layout.items) {
+        if (!item.visible) continue;
+        if (item.kind == "text" && !item.text.empty()) {
+            const std::string colour = item.textColour.empty() ? "" : "[" + item.textColour + "] ";
+            size_t start = 0;
+            while (start <= item.text.size()) {
+                const size_t end = item.text.find('\n', start);
+                std::cerr << "dialog text: " << colour << item.text.substr(start, end - start) << std::endl;
+                if (end == std::string::npos) break;
+                start = end + 1;
+            }
+        }
+        if (item.kind != "list") continue;
+        std::vector<std::string> headers;
+        for (const Host::DialogListColumn& column : item.columns) headers.push_back(column.header);
+        std::cerr << "dialog list: " << joined(headers) << std::endl;
+        for (size_t r = 0; r < item.rows.size(); ++r) {
+            std::string marks;
+            if (r < item.rowStates.size()) {
+                // Coloured tabs (1-based) grouped by colour, in the order the colours first appear.
+                std::vector<std::pair<std::string, std::string>> colours;
+                const std::vector<Host::DialogListCell>& cells = item.rowStates[r].cells;
+                for (size_t c = 0; c < cells.size(); ++c) {
+                    if (cells[c].colour.empty()) continue;
+                    auto found = colours.begin();
+                    while (found != colours.end() && found->first != cells[c].colour) ++found;
+                    if (found == colours.end()) {
+                        colours.emplace_back(cells[c].colour, std::to_string(c + 1));
+                    } else {
+                        found->second += "," + std::to_string(c + 1);
+                    }
+                }
+                for (const auto& colour : colours) marks += " [" + colour.first + ": " + colour.second + "]";
+                if (!item.rowStates[r].enabled) marks += " (greyed)";
+            }
+            std::cerr << "dialog row: " << joined(item.rows[r]) << marks << std::endl;
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -296,6 +349,7 @@ int main(int argc, char** argv)
     Host::SetAlertSink(printAlert);
     // navigation log
     Host::SetNavigationSink([](const std::string& line) { std::cerr << "view: " << line << std::endl; });
+    Host::SetDialogSink(PrintDialog);
 
     for (const Runner::Action& action : options.actions) {
         const int code = RunAction(action);

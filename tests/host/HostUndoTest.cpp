@@ -224,10 +224,26 @@ TEST_F(HostUndoTest, ARefusedUndoRunsNothingUntilSwitchedOff)
               APIERR_NOTSUBJECT);
     EXPECT_FALSE(ran);
     EXPECT_TRUE(Host::GetUndoSteps().empty());
+    // Without a step the change is still allowed, and nothing can undo it.
+    EXPECT_EQ(Classify("W", kItemA), NoError);
+    EXPECT_TRUE(Host::GetUndoSteps().empty());
 
     Host::SetUndoRefused(false);
-    EXPECT_EQ(ACAPI_CallUndoableCommand("Accepted", [&] { return Classify("W", kItemA); }), NoError);
+    EXPECT_EQ(UnlockElement("W-LOCKED"), APIERR_NEEDSUNDOSCOPE);
+    EXPECT_EQ(ACAPI_CallUndoableCommand("Accepted", [&] { return Classify("W", kItemB); }), NoError);
     EXPECT_EQ(Host::GetUndoSteps(), std::vector<std::string>{"Accepted"});
+}
+
+TEST_F(HostUndoTest, AStepThatChangesNothingIsNotKept)
+{
+    bool ran = false;
+    EXPECT_EQ(ACAPI_CallUndoableCommand("Nothing", [&] {
+                  ran = true;
+                  return NoError;
+              }),
+              NoError);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(Host::GetUndoSteps().empty());
 }
 
 }  // namespace

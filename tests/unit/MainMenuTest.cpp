@@ -208,7 +208,7 @@ TEST_F(MainMenuTest, EachItemRunsItsCommandWithTheRightFrame)
         {5, nullptr, nullptr, false, false},
         {6, nullptr, nullptr, false, false},
         {7, nullptr, nullptr, false, false},
-        {8, "ReNumSelected", "ReNumSelected", true, true},
+        {8, "ReNumSelected", nullptr, true, true},
         {9, "SumSelected", nullptr, true, true},
         {11, "Spec", "Spec_Run", true, true},
         {12, nullptr, nullptr, true, true},

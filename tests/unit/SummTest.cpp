@@ -218,8 +218,8 @@ TEST_F(SummTest, InfoTargetCoversEveryCarrierAndIsWrittenOnceAfterTheStep)
         return autotexts.IsEmpty() ? std::string() : autotexts[0][2].ToUtf8();
     };
     EXPECT_EQ(infoValue().substr(0, 1), "7") << infoValue() << Host::GetReportText();
-    const auto steps = Host::GetUndoSteps();
-    EXPECT_EQ(std::count(steps.begin(), steps.end(), "Sum the selections"), 1);
+    // The info is written after the step, which changed no element and so leaves nothing to undo.
+    EXPECT_TRUE(Host::GetUndoSteps().empty());
 }
 
 TEST_F(SummTest, InfoTargetIsQueuedOnceForTheWholeGroup)

@@ -146,10 +146,10 @@ TEST_F(SyncTest, ChainedRulesSettleInOnePassAsOneUndoStep)
     EXPECT_NE(report.find("SyncSelected - write: Writing data to 2 elements :  0.000 s"), std::string::npos)
         << report;
 
-    // Nothing left to change: the step is still taken, with nothing in it.
+    // Nothing left to change: the step changes nothing, and the host keeps no empty step.
     Host::ClearReport();
     Sync({"W-1"});
-    EXPECT_EQ(Host::GetUndoSteps().size(), 2u);
+    EXPECT_EQ(Host::GetUndoSteps().size(), 1u);
     EXPECT_NE(Host::GetReportText().find("SyncSelected - write: No data to write \n"), std::string::npos);
 }
 

@@ -2,6 +2,7 @@
 // Scripting what the user does in a modal dialog, and reading back what the dialog showed.
 // Number answers (Host::QueueDialogAnswer) and scripts share one queue; each modal dialog
 // takes the next entry.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,5 +91,8 @@ struct DialogRecord {
 
 // Every modal dialog run since the last Reset, in order.
 std::vector<DialogRecord> GetDialogRecords();
+
+// Called with each modal dialog as it closes (the runner prints it); none by default.
+void SetDialogSink(std::function<void(const DialogRecord&)> sink);
 
 }  // namespace Host

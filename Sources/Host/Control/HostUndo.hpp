@@ -19,7 +19,8 @@ bool UndoLastStep();
 Int32 GetRefusedWriteCount(const std::string& call);
 
 // While on, ACAPI_CallUndoableCommand answers 0x81060388 without running its callback, as the
-// host does when it will not open an undo step. Off after a reset.
+// host does when it will not open an undo step; changes made without a step are allowed then
+// and cannot be undone. Off after a reset.
 void SetUndoRefused(bool refused);
 
 // Whether groups are suspended, as the element tool command 'SUSP' switches it.

@@ -88,6 +88,7 @@ struct HostState {
     std::deque<DialogAnswer> dialogAnswers;
     std::vector<short> invokedDialogs;
     std::vector<Host::DialogRecord> dialogRecords;
+    std::function<void(const Host::DialogRecord&)> dialogSink;
 
     // what the module installed
     ModuleState module;

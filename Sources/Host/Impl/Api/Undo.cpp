@@ -36,7 +36,9 @@ GSErrCode ACAPI_CallUndoableCommand(const GS::UniString& undoString, const std::
         HostImpl::NoteProjectChange();
         return err;
     }
-    if (outermost) HostImpl::State().undoSteps.push_back({undoString, std::move(before)});
+    // A command that changed nothing leaves nothing to undo.
+    if (outermost && !(before == Host::GetProject()))
+        HostImpl::State().undoSteps.push_back({undoString, std::move(before)});
     return NoError;
 }
 
@@ -45,7 +47,7 @@ namespace HostImpl {
 GSErrCode CheckWriteScope(const char* call)
 {
     HostState& state = State();
-    if (state.undoDepth > 0 || state.notificationDepth > 0) return NoError;
+    if (state.undoDepth > 0 || state.notificationDepth > 0 || state.undoRefused) return NoError;
     ++state.refusedWrites[call];
     return APIERR_NEEDSUNDOSCOPE;
 }

@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 #include "HostDialogs.hpp"
 #include "HostState.hpp"
@@ -82,5 +83,7 @@ bool ParseDialogScript(const std::string& text, std::vector<DialogStep>* steps, 
 }
 
 std::vector<DialogRecord> GetDialogRecords() { return HostImpl::State().dialogRecords; }
+
+void SetDialogSink(std::function<void(const DialogRecord&)> sink) { HostImpl::State().dialogSink = std::move(sink); }
 
 }  // namespace Host

@@ -416,6 +416,7 @@ bool ModalDialog::Invoke()
     }
     record.closed = LayoutOf(data);
     state.dialogRecords.push_back(record);
+    if (state.dialogSink) state.dialogSink(record);
     return record.accepted;
 }
 
