@@ -257,3 +257,9 @@ GS::Array<ListData::RowKey> ListData_ListRowKeys(const ListData::LibElement& ele
     }
     return rows;
 }
+
+bool ListData_ExpandRows(const API_Guid&, Int32, const GS::HashTable<API_Guid, ListData::LibElement>&,
+                         const GS::UniString&, ParamDict&)
+{
+    return false;  // not built yet
+}

@@ -1,10 +1,12 @@
 #pragma once
 // List data of library parts: the rows that the names of an element's list-data components
 // encode (rebar, rolled steel, materials, sub-positions), decoded and merged by row key.
+#include "API/APIGuid.hpp"
 #include "GS/Array.hpp"
 #include "GS/HashTable.hpp"
 #include "GS/Pair.hpp"
 #include "GS/UniString.hpp"
+#include "ParamValue.hpp"
 
 namespace ListData {
 
@@ -110,3 +112,9 @@ GS::UniString ListData_KeyValue(const GS::UniString& text, const GS::UniString& 
 // Every row of every sub-position as (sub-position key, row key): rebar, then material, then
 // rolled steel; a header without rows as (key, key).
 GS::Array<ListData::RowKey> ListData_ListRowKeys(const ListData::LibElement& element);
+
+// Writes the fields of the element's list-data row at index into the entries of dict that keyText
+// names ("{@listdata:…" keys); true when fields were written.
+bool ListData_ExpandRows(const API_Guid& elemGuid, Int32 index,
+                         const GS::HashTable<API_Guid, ListData::LibElement>& listData, const GS::UniString& keyText,
+                         ParamDict& dict);
