@@ -3,7 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include "Definitions.hpp"
 #include "Helpers.hpp"
+#include "ParamDict.hpp"
+#include "Reporter.hpp"
 
 namespace {
 
@@ -258,8 +261,161 @@ GS::Array<ListData::RowKey> ListData_ListRowKeys(const ListData::LibElement& ele
     return rows;
 }
 
-bool ListData_ExpandRows(const API_Guid&, Int32, const GS::HashTable<API_Guid, ListData::LibElement>&,
-                         const GS::UniString&, ParamDict&)
+namespace {
+
+// Updates only the entries the caller put into the dictionary beforehand.
+struct FieldWriter {
+    ParamDict& dict;
+    const API_Guid& elemGuid;
+    GS::UniString prefix;  // "arm.", "elem." …
+
+    void Text(const char* field, const GS::UniString& value) const
+    {
+        AddValueToParamDict(dict, elemGuid, ParamPrefix::Listdata, prefix + field, value, true);
+    }
+    void Real(const char* field, double value) const
+    {
+        AddValueToParamDict(dict, elemGuid, ParamPrefix::Listdata, prefix + field, value, true);
+    }
+    void Length(const char* field, double metres) const
+    {
+        AddLengthValueToParamDict(dict, elemGuid, ParamPrefix::Listdata, prefix + field, metres, true);
+    }
+    void Type(const char* type) const
+    {
+        AddValueToParamDict(dict, elemGuid, ParamPrefix::Listdata, "elem.type", GS::UniString(type), true);
+    }
+};
+
+// Rows counted in running metres give their length as quantity and the weight per metre.
+void WriteAmounts(const FieldWriter& w, bool pm, double qty, double ves, double dlin, double ves_t)
 {
-    return false;  // not built yet
+    w.Real("qty", pm ? dlin : qty);
+    w.Real("ves", pm ? ves_t : ves);
+}
+
+void WriteArm(const FieldWriter& w, const ListData::Arm& row)
+{
+    w.Text("pos", row.pos);
+    w.Text("unit", row.unit);
+    w.Text("klass", row.klass);
+    w.Real("ves_t", row.ves_t);
+    w.Length("dlin", row.dlin);
+    w.Length("diam", row.diam / 1000.0);
+    w.Text("naen", row.naen);
+    WriteAmounts(w, row.pm, row.qty, row.ves, row.dlin, row.ves_t);
+}
+
+// The kind-neutral fields leave out the steel's material.
+void WriteProkat(const FieldWriter& w, const ListData::Prokat& row, bool withMaterial)
+{
+    w.Text("pos", row.pos);
+    w.Text("tip_konstr", row.tip_konstr);
+    if (withMaterial) {
+        w.Text("obozn_mater", row.obozn_mater);
+        w.Text("mater", row.mater);
+    }
+    w.Text("obozn", row.obozn);
+    w.Text("tip_profile", row.tip_profile);
+    w.Text("unit", row.unit);
+    w.Text("naen", row.naen);
+    w.Real("ves_t", row.ves_t);
+    w.Length("dlin", row.dlin);
+    WriteAmounts(w, row.pm, row.qty, row.ves, row.dlin, row.ves_t);
+}
+
+void WriteMat(const FieldWriter& w, const ListData::Mat& row)
+{
+    w.Text("pos", row.pos);
+    w.Text("tip_konstr", row.tip_konstr);
+    w.Text("obozn", row.obozn);
+    w.Text("naen", row.naen);
+    w.Text("unit", row.unit);
+    w.Real("qty", row.qty);
+    w.Real("ves", row.ves);
+}
+
+void WriteSubpos(const FieldWriter& w, const ListData::Subpos& subpos)
+{
+    w.Text("obozn", subpos.obozn);
+    w.Text("naen", subpos.naen);
+    w.Text("unit", subpos.unit);
+    w.Real("ves", subpos.ves);
+    w.Text("pos", subpos.pos);
+    w.Real("qty", subpos.qty);
+}
+
+enum class RowWrite { None, Written, Missing };
+
+// The row of the key's kind, when the key text asks for that kind or for "elem." fields.
+RowWrite WriteRow(ParamDict& dict, const API_Guid& elemGuid, const ListData::Subpos& subpos,
+                  const GS::UniString& rowKey, const GS::UniString& keyText)
+{
+    const bool elem = keyText.Contains("{@listdata:elem.");
+    const FieldWriter neutral{dict, elemGuid, "elem."};
+    if (rowKey.BeginsWith("10@") && (elem || keyText.Contains("{@listdata:arm."))) {
+        const ListData::Arm* row = subpos.arm.GetPtr(rowKey);
+        if (row == nullptr) return RowWrite::Missing;
+        WriteArm(FieldWriter{dict, elemGuid, "arm."}, *row);
+        neutral.Type("arm");
+        WriteArm(neutral, *row);
+        return RowWrite::Written;
+    }
+    if (rowKey.BeginsWith("20@") && (elem || keyText.Contains("{@listdata:prokat."))) {
+        const ListData::Prokat* row = subpos.prokat.GetPtr(rowKey);
+        if (row == nullptr) return RowWrite::Missing;
+        WriteProkat(FieldWriter{dict, elemGuid, "prokat."}, *row, true);
+        neutral.Type("prokat");
+        WriteProkat(neutral, *row, false);
+        return RowWrite::Written;
+    }
+    if (rowKey.BeginsWith("30@") && (elem || keyText.Contains("{@listdata:mat."))) {
+        const ListData::Mat* row = subpos.mat.GetPtr(rowKey);
+        if (row == nullptr) return RowWrite::Missing;
+        WriteMat(FieldWriter{dict, elemGuid, "mat."}, *row);
+        neutral.Type("mat.object");
+        WriteMat(neutral, *row);
+        return RowWrite::Written;
+    }
+    return RowWrite::None;
+}
+
+constexpr USize kMaxRows = 50;
+
+}  // namespace
+
+bool ListData_ExpandRows(const API_Guid& elemGuid, Int32 index,
+                         const GS::HashTable<API_Guid, ListData::LibElement>& listData, const GS::UniString& keyText,
+                         ParamDict& dict)
+{
+    const ListData::LibElement* element = listData.GetPtr(elemGuid);
+    if (element == nullptr || index < 0) return false;
+    const GS::Array<ListData::RowKey>& rows = element->rowKeys;
+    if (static_cast<USize>(index) >= rows.GetSize()) return false;
+    if (index == 0 && rows.GetSize() > kMaxRows) {
+        const int count = static_cast<int>(rows.GetSize());
+        report_error("Spec err",
+                     GS::UniString::Printf("Max libdata over critical - %d, rows over limit - %d", count,
+                                           count - static_cast<int>(kMaxRows)),
+                     NoError, elemGuid);
+    }
+
+    const ListData::RowKey& row = rows[static_cast<UIndex>(index)];
+    const ListData::Subpos* subpos = element->subpos.GetPtr(row.first);
+    if (subpos == nullptr) return false;
+
+    const RowWrite rowWrite = WriteRow(dict, elemGuid, *subpos, row.second, keyText);
+    if (rowWrite == RowWrite::Missing) return false;
+
+    const bool subposAsked = keyText.Contains("{@listdata:subpos.") ||
+                             (row.second.BeginsWith("45@") && keyText.Contains("{@listdata:elem."));
+    if (subposAsked) {
+        WriteSubpos(FieldWriter{dict, elemGuid, "subpos."}, *subpos);
+        if (rowWrite == RowWrite::None) {
+            const FieldWriter neutral{dict, elemGuid, "elem."};
+            neutral.Type("subpos");
+            WriteSubpos(neutral, *subpos);
+        }
+    }
+    return rowWrite == RowWrite::Written || subposAsked;
 }
