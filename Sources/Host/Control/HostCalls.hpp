@@ -3,8 +3,10 @@
 // the calls that read the project's information, attributes, location, property groups and
 // definitions, element headers, records and memos, property values, library parts and their
 // parameters, element lists, preferences, group suspension, classification writes, an element's
-// item in a system, its IFC properties and the application's language take part; each is named by its function name
-// ("ACAPI_GeoLocation_GetPlaceSets" ...). Reset clears both.
+// item in a system, its IFC properties, the application's language, tool defaults, favourites,
+// creating, deleting and grouping elements and the database lookups take part; each is named by
+// its function name ("ACAPI_GeoLocation_GetPlaceSets" ...), the tool command 'GRUP' also as
+// "ACAPI_Element_Tool/GRUP". Reset clears both.
 #include <string>
 
 #include "GS/Types.hpp"

@@ -425,12 +425,27 @@ struct DeletedAttribute {
     bool operator==(const DeletedAttribute& o) const { return type == o.type && index == o.index; }
 };
 
-// A favourite: named settings of one element type.
+// A favourite: named settings of one element type. The settings are kept as an element
+// without a GUID; only its type, layer, story, library part, classification, property
+// values, GDL parameters, position and object record are meaningful.
 struct Favorite {
     GS::UniString name;
     API_ElemTypeID type = API_ZombieElemID;
+    Element settings;
 
-    bool operator==(const Favorite& o) const { return name == o.name && type == o.type; }
+    bool operator==(const Favorite& o) const { return name == o.name && type == o.type && settings == o.settings; }
+};
+
+// A group of elements, nested in its parent group (null for a top-level one).
+struct ElementGroup {
+    API_Guid guid;
+    API_Guid parent;
+    GS::Array<API_Guid> elements;
+
+    bool operator==(const ElementGroup& o) const
+    {
+        return guid == o.guid && parent == o.parent && elements == o.elements;
+    }
 };
 
 struct Project {
@@ -457,6 +472,9 @@ struct Project {
     Location location;
     GS::Array<DeletedAttribute> deletedAttributes;  // by type, then index
     GS::Array<Favorite> favorites;  // in the host's order
+    // The tools' default settings, one per element type, kept like a favourite's settings.
+    GS::Array<Element> defaults;
+    GS::Array<ElementGroup> groups;  // in the order they were made
     Library library;
     Workspace workspace;  // views, the add-on's preferences, parameter-script effects
     MepModel mep;         // what the MEP interface answers for the type-150 elements
@@ -487,6 +505,10 @@ const Element* FindElement(const Project& project, const API_Guid& guid);
 Element* FindElement(Project& project, const API_Guid& guid);
 const PropertyDefinition* FindPropertyDefinition(const Project& project, const API_Guid& guid);
 const ClassificationItem* FindClassificationItem(const Project& project, const API_Guid& guid);
+// The tool's default settings of the type; nullptr when the project gives none.
+const Element* FindDefaults(const Project& project, API_ElemTypeID type);
+const Favorite* FindFavorite(const Project& project, const GS::UniString& name);
+const ElementGroup* FindGroup(const Project& project, const API_Guid& guid);
 // The 1-based index of the library part of that name; 0 when the library has none.
 Int32 FindLibraryPartIndex(const Project& project, const GS::UniString& name);
 

@@ -227,34 +227,5 @@ void WriteElementRecord(Writer& w, const Element& element,
     if (element.morph) WriteMorph(w, *element.morph);
 }
 
-void ReadFavorites(const JsonNode& array, Model::Project& project)
-{
-    for (const JsonNode& v : array.Items()) {
-        v.CheckObject({"name", "type"});
-        Model::Favorite favorite;
-        favorite.name = v.Require("name").Text();
-        const JsonNode type = v.Require("type");
-        const std::string word = type.Utf8();
-        if (!Model::ElemTypeFromKey(word, &favorite.type)) type.Fail("unknown element type " + QuoteJsonText(word));
-        project.favorites.Push(favorite);
-    }
-}
-
-void WriteFavorites(Writer& w, const Model::Project& project)
-{
-    if (project.favorites.IsEmpty()) return;
-    w.Key("favorites");
-    w.StartArray();
-    for (const Model::Favorite& favorite : project.favorites) {
-        w.StartObject();
-        w.Key("name");
-        WriteText(w, favorite.name);
-        w.Key("type");
-        w.String(Model::ElemTypeKey(favorite.type) != nullptr ? Model::ElemTypeKey(favorite.type) : "");
-        w.EndObject();
-    }
-    w.EndArray();
-}
-
 }  // namespace ProjectFile
 }  // namespace Host

@@ -18,8 +18,6 @@ void WriteElementRecord(Writer& w, const Model::Element& element,
                         const std::function<GS::UniString(const API_Guid&)>& elementRef);
 
 // "favorites" of the root object.
-void ReadFavorites(const JsonNode& array, Model::Project& project);
-void WriteFavorites(Writer& w, const Model::Project& project);
 
 }  // namespace ProjectFile
 }  // namespace Host

@@ -597,10 +597,10 @@ void ReadMaterialValues(State& state)
     }
 }
 
-void ReadElementDetails(State& state, ElementEntry& entry)
+// Variation, layer and story. An element needs a story when the project has no story 0;
+// settings then take the first story.
+void ReadElementLevel(State& state, const JsonNode& v, Element& e, bool storyRequired)
 {
-    const JsonNode& v = entry.json;
-    Element& e = entry.element;
     if (const auto variation = v.Find("variation")) {
         const std::string text = variation->Utf8();
         if (!VariationFromText(text, &e.variation))
@@ -616,8 +616,16 @@ void ReadElementDetails(State& state, ElementEntry& entry)
                                                            : FindStory(state.project, e.story) != nullptr;
         if (!known) story->Fail("unknown story " + std::to_string(e.story));
     } else if (!state.project.stories.IsEmpty() && FindStory(state.project, 0) == nullptr) {
-        v.Fail("missing key \"story\" (the project has no story 0)");
+        if (storyRequired) v.Fail("missing key \"story\" (the project has no story 0)");
+        e.story = state.project.stories[0].index;
     }
+}
+
+void ReadElementDetails(State& state, ElementEntry& entry)
+{
+    const JsonNode& v = entry.json;
+    Element& e = entry.element;
+    ReadElementLevel(state, v, e, true);
     if (const auto hotlink = v.Find("hotlink")) e.hotlinkGuid = ReadGuid(*hotlink);
     ReadKeyword(v, "renovation", "renovation status", RenovationStatusFromKey, &e.renovationStatus);
     if (const auto filter = v.Find("renovationFilter")) e.renovationFilterGuid = ReadGuid(*filter);
@@ -650,6 +658,86 @@ void StoreElements(State& state)
     }
 }
 
+// ---- settings elements are placed from: favourites and the tools' defaults ----
+
+const std::vector<const char*> SettingsKeys = {"variation", "layer", "story", "libraryPart", "classification",
+                                               "properties", "gdlParameters", "position", "angle", "level",
+                                               "useObjectMaterials"};
+
+void CheckSettingsObject(const JsonNode& v, std::initializer_list<const char*> ownKeys)
+{
+    std::vector<const char*> keys(ownKeys);
+    keys.insert(keys.end(), SettingsKeys.begin(), SettingsKeys.end());
+    v.CheckObject(keys);
+}
+
+// Settings of a type, read as an element of that type without identity.
+Element ReadSettings(State& state, const JsonNode& v, API_ElemTypeID type)
+{
+    Element e;
+    e.type = type;
+    const auto resolve = [&](const JsonNode& r) { return ResolveElement(state, r); };
+    ReadElementLevel(state, v, e, false);
+    e.libraryPart = v.Text("libraryPart");
+    // Availability of properties depends on the classification, so it goes first.
+    if (const auto classification = v.Find("classification")) ReadElementClassification(state, e, *classification);
+    if (const auto properties = v.Find("properties")) ReadElementProperties(state, e, *properties);
+    ReadElementMemo(v, e);
+    ReadElementEditing(v, e, resolve);
+    ReadElementRecord(v, state.project, e, resolve);
+    return e;
+}
+
+void ReadFavorites(State& state, const JsonNode& array)
+{
+    for (const JsonNode& v : array.Items()) {
+        CheckSettingsObject(v, {"name", "type"});
+        Favorite favorite;
+        favorite.name = v.Require("name").Text();
+        if (FindFavorite(state.project, favorite.name) != nullptr) v.Require("name").Fail("favorite given twice");
+        const JsonNode type = v.Require("type");
+        const std::string word = type.Utf8();
+        if (!ElemTypeFromKey(word, &favorite.type)) type.Fail("unknown element type " + QuoteJsonText(word));
+        favorite.settings = ReadSettings(state, v, favorite.type);
+        state.project.favorites.Push(favorite);
+    }
+}
+
+void ReadDefaults(State& state, const JsonNode& map)
+{
+    map.CheckMap();
+    for (const auto& [key, v] : map.Members()) {
+        API_ElemTypeID type = API_ZombieElemID;
+        if (!ElemTypeFromKey(key, &type)) v.Fail("unknown element type " + QuoteJsonText(key));
+        if (FindDefaults(state.project, type) != nullptr) v.Fail("element type given twice");
+        CheckSettingsObject(v, {});
+        state.project.defaults.Push(ReadSettings(state, v, type));
+    }
+}
+
+void ReadGroups(State& state, const JsonNode& array)
+{
+    for (const JsonNode& v : array.Items()) {
+        v.CheckObject({"guid", "elements", "parent"});
+        ElementGroup group;
+        group.guid = ReadOwnGuid(v, state.guidPaths);
+        AssignGuid(state.project, state.guidPaths, &group.guid);
+        if (const auto parent = v.Find("parent")) {
+            group.parent = ReadGuid(*parent);
+            if (FindGroup(state.project, group.parent) == nullptr) parent->Fail("unknown group (a parent is listed before its children)");
+        }
+        const JsonNode elements = v.Require("elements");
+        elements.CheckArray();
+        for (const JsonNode& item : elements.Items()) {
+            const API_Guid guid = ResolveElement(state, item);
+            if (group.elements.Contains(guid)) item.Fail("element given twice");
+            group.elements.Push(guid);
+        }
+        if (group.elements.GetSize() < 2) elements.Fail("a group has two elements at least");
+        state.project.groups.Push(group);
+    }
+}
+
 void ReadSelection(State& state, const JsonNode& array)
 {
     for (const JsonNode& v : array.Items()) {
@@ -666,7 +754,7 @@ Project ReadProject(const JsonNode& root)
     State state;
     root.CheckObject({"format", "version", "project", "stories", "layers", "propertyGroups", "classifications",
                       "elements", "selection", "storyNumberingWithoutZero", "attributes", "currentStory", "units",
-                      "autotexts", "location", "deletedAttributes", "library", "favorites",
+                      "autotexts", "location", "deletedAttributes", "library", "favorites", "defaults", "groups",
                       "layerCombinations", "currentLayerCombination", "databases", "currentDatabase",
                       "addOnPreferences", "parameterScripts", "mep", "renovationFilterHides",
                       "structureDisplayHides"});
@@ -696,7 +784,9 @@ Project ReadProject(const JsonNode& root)
     ReadMaterialValues(state);
     StoreElements(state);
     if (const auto selection = root.FindArray("selection")) ReadSelection(state, *selection);
-    if (const auto favorites = root.FindArray("favorites")) ReadFavorites(*favorites, state.project);
+    if (const auto favorites = root.FindArray("favorites")) ReadFavorites(state, *favorites);
+    if (const auto defaults = root.Find("defaults")) ReadDefaults(state, *defaults);
+    if (const auto groups = root.FindArray("groups")) ReadGroups(state, *groups);
     ReadWorkspace(root, state.project, state.guidPaths, [&](const JsonNode& r) { return ResolveElement(state, r); });
     ReadMep(root, state.project, state.guidPaths, [&](const JsonNode& r) { return ResolveElement(state, r); });
     return std::move(state.project);

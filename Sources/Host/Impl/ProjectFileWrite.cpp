@@ -403,6 +403,18 @@ void WritePropertyMap(Writer& w, const Project& project, const NameCounts& count
     w.EndObject();
 }
 
+// Layer by name (by index when it has none) and story, always written.
+void WriteLayerAndStory(Writer& w, const Project& project, const Element& e)
+{
+    Key(w, "layer");
+    if (const Layer* layer = FindLayer(project, e.layer))
+        String(w, layer->name);
+    else
+        w.Int(e.layer);
+    Key(w, "story");
+    w.Int(e.story);
+}
+
 void WriteElement(Writer& w, const Project& project, const NameCounts& counts, const Element& e)
 {
     w.StartObject();
@@ -415,13 +427,7 @@ void WriteElement(Writer& w, const Project& project, const NameCounts& counts, c
         String(w, VariationToText(e.variation));
     }
     WriteTextMember(w, "id", e.id);
-    Key(w, "layer");
-    if (const Layer* layer = FindLayer(project, e.layer))
-        String(w, layer->name);
-    else
-        w.Int(e.layer);
-    Key(w, "story");
-    w.Int(e.story);
+    WriteLayerAndStory(w, project, e);
     if (e.hotlinkGuid != APINULLGuid) {
         Key(w, "hotlink");
         Guid(w, e.hotlinkGuid);
@@ -450,6 +456,75 @@ void WriteElement(Writer& w, const Project& project, const NameCounts& counts, c
     WriteConstruction(w, e);
     WriteDimension(w, e, [&](const API_Guid& g) { return ElementRef(project, counts, g); });  // linear dimensions
     w.EndObject();
+}
+
+// Settings are written as an element without identity; the type is written by the caller.
+void WriteSettingsMembers(Writer& w, const Project& project, const NameCounts& counts, const Element& e)
+{
+    if (e.variation != APIVarId_Generic) {
+        Key(w, "variation");
+        String(w, VariationToText(e.variation));
+    }
+    WriteLayerAndStory(w, project, e);
+    WriteTextMember(w, "libraryPart", e.libraryPart);
+    WriteClassificationMap(w, project, counts, e.classification);
+    WritePropertyMap(w, project, counts, e.properties);
+    WriteElementMemo(w, e);
+    WriteElementEditing(w, e, [&](const API_Guid& g) { return ElementRef(project, counts, g); });
+    WriteElementRecord(w, e, [&](const API_Guid& g) { return ElementRef(project, counts, g); });
+}
+
+void WriteFavorites(Writer& w, const Project& project, const NameCounts& counts)
+{
+    if (project.favorites.IsEmpty()) return;
+    Key(w, "favorites");
+    w.StartArray();
+    for (const Favorite& favorite : project.favorites) {
+        w.StartObject();
+        Key(w, "name");
+        String(w, favorite.name);
+        Key(w, "type");
+        String(w, ElemTypeKey(favorite.type) != nullptr ? ElemTypeKey(favorite.type) : "");
+        WriteSettingsMembers(w, project, counts, favorite.settings);
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
+void WriteDefaults(Writer& w, const Project& project, const NameCounts& counts)
+{
+    if (project.defaults.IsEmpty()) return;
+    Key(w, "defaults");
+    w.StartObject();
+    for (const Element& defaults : project.defaults) {
+        Key(w, ElemTypeKey(defaults.type) != nullptr ? ElemTypeKey(defaults.type) : "");
+        w.StartObject();
+        WriteSettingsMembers(w, project, counts, defaults);
+        w.EndObject();
+    }
+    w.EndObject();
+}
+
+void WriteGroups(Writer& w, const Project& project, const NameCounts& counts)
+{
+    if (project.groups.IsEmpty()) return;
+    Key(w, "groups");
+    w.StartArray();
+    for (const ElementGroup& group : project.groups) {
+        w.StartObject();
+        Key(w, "guid");
+        Guid(w, group.guid);
+        if (group.parent != APINULLGuid) {
+            Key(w, "parent");
+            Guid(w, group.parent);
+        }
+        Key(w, "elements");
+        w.StartArray();
+        for (const API_Guid& guid : group.elements) String(w, ElementRef(project, counts, guid));
+        w.EndArray();
+        w.EndObject();
+    }
+    w.EndArray();
 }
 
 }  // namespace
@@ -490,7 +565,9 @@ std::string SaveProjectText()
     w.StartArray();
     for (const API_Guid& guid : project.selection) String(w, ElementRef(project, counts, guid));
     w.EndArray();
-    WriteFavorites(w, project);
+    WriteFavorites(w, project, counts);
+    WriteDefaults(w, project, counts);
+    WriteGroups(w, project, counts);
     WriteWorkspace(w, project, [&](const API_Guid& g) { return ElementRef(project, counts, g); });
     WriteMep(w, project, [&](const API_Guid& g) { return ElementRef(project, counts, g); });
     w.EndObject();

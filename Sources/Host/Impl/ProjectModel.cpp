@@ -122,7 +122,8 @@ bool Project::operator==(const Project& o) const
            lineTypes == o.lineTypes && fills == o.fills && composites == o.composites && surfaces == o.surfaces &&
            profiles == o.profiles && buildingMaterials == o.buildingMaterials &&
            currentStory == o.currentStory && units == o.units && autoTexts == o.autoTexts &&
-           location == o.location && deletedAttributes == o.deletedAttributes && favorites == o.favorites && library == o.library &&
+           location == o.location && deletedAttributes == o.deletedAttributes && favorites == o.favorites && defaults == o.defaults &&
+           groups == o.groups && library == o.library &&
            workspace == o.workspace && mep == o.mep;
 }
 
@@ -202,6 +203,8 @@ bool IsGuidUsed(const Project& project, const API_Guid& guid)
         if (layer.guid == guid) return true;
     for (const Database& database : project.workspace.databases)
         if (database.guid == guid) return true;
+    for (const ElementGroup& group : project.groups)
+        if (group.guid == guid) return true;
     if (IsAttributeGuidUsed(project, guid) || IsMepGuidUsed(project.mep, guid)) return true;
     for (const auto& entry : project.propertyDefinitions)
         if (FindEnumValue(entry.value, guid) != nullptr) return true;
@@ -259,6 +262,27 @@ const PropertyDefinition* FindPropertyDefinition(const Project& project, const A
 const ClassificationItem* FindClassificationItem(const Project& project, const API_Guid& guid)
 {
     return project.classificationItems.GetPtr(guid);
+}
+
+const Element* FindDefaults(const Project& project, API_ElemTypeID type)
+{
+    for (const Element& defaults : project.defaults)
+        if (defaults.type == type) return &defaults;
+    return nullptr;
+}
+
+const ElementGroup* FindGroup(const Project& project, const API_Guid& guid)
+{
+    for (const ElementGroup& group : project.groups)
+        if (group.guid == guid) return &group;
+    return nullptr;
+}
+
+const Favorite* FindFavorite(const Project& project, const GS::UniString& name)
+{
+    for (const Favorite& favorite : project.favorites)
+        if (favorite.name == name) return &favorite;
+    return nullptr;
 }
 
 Int32 FindLibraryPartIndex(const Project& project, const GS::UniString& name)

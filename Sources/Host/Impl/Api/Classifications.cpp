@@ -140,6 +140,7 @@ GSErrCode ACAPI_Element_AddClassificationItem(const API_Guid& elemGuid, const AP
 GSErrCode ACAPI_Element_GetElementsWithClassification(const API_Guid& itemGuid, GS::Array<API_Guid>& elements)
 {
     elements.Clear();
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_GetElementsWithClassification")) return failure;
     const Project& project = Host::GetProject();
     const ClassificationItem* item = FindClassificationItem(project, itemGuid);
     if (item == nullptr) return APIERR_BADID;

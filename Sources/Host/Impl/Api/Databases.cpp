@@ -29,6 +29,7 @@ bool DescribeDatabase(const API_Guid& guid, API_DatabaseInfo* info)
 
 GSErrCode ACAPI_Database_GetCurrentDatabase(API_DatabaseInfo* dbInfo)
 {
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Database_GetCurrentDatabase")) return failure;
     if (dbInfo == nullptr) return APIERR_BADPARS;
     return DescribeDatabase(Host::GetProject().workspace.currentDatabase, dbInfo) ? NoError : APIERR_BADDATABASE;
 }
@@ -50,6 +51,7 @@ GSErrCode ACAPI_Database_ChangeCurrentDatabase(API_DatabaseInfo* dbInfo)
 
 GSErrCode ACAPI_Database_GetContainingDatabase(const API_Guid* elemGuid, API_DatabaseInfo* dbInfo)
 {
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Database_GetContainingDatabase")) return failure;
     if (elemGuid == nullptr || dbInfo == nullptr) return APIERR_BADPARS;
     const Host::Model::Project& project = Host::GetProject();
     if (Host::Model::FindElement(project, *elemGuid) == nullptr) return APIERR_BADID;

@@ -5,6 +5,7 @@
 #include "API/ElementMemo.hpp"
 #include "API/ErrorCodes.hpp"
 #include "Api/ElementSegments.hpp"
+#include "Api/ElementSettings.hpp"
 #include "Editing.hpp"
 #include "ElementStamps.hpp"
 #include "HostCallState.hpp"
@@ -170,6 +171,17 @@ API_ColumnSegmentType ColumnSegmentOf(const Element& segment, const API_Elem_Hea
 API_BeamSegmentType BeamSegmentOf(const Element& segment, const API_Elem_Head& head)
 {
     return {head, segment.owner, SegmentDataOf(segment)};
+}
+
+API_Element SettingsRecord(const Element& settings)
+{
+    API_Element record;
+    record.header.type = API_ElemType(settings.type, settings.variation);
+    record.header.layer = settings.layer;
+    record.header.floorInd = settings.story;
+    FillTypePart(settings, record);
+    FillPlacement(settings, record);
+    return record;
 }
 
 }  // namespace HostImpl

@@ -1,6 +1,7 @@
 #include "API/ElementTool.hpp"
 
 #include "API/ErrorCodes.hpp"
+#include "Api/ElementGroups.hpp"
 #include "ElementStamps.hpp"
 #include "HostCallState.hpp"
 #include "HostState.hpp"
@@ -40,6 +41,10 @@ GSErrCode ACAPI_Element_Tool(const GS::Array<API_Guid>& elements, API_ToolCmdID 
     switch (command) {
         case APITool_Unlock: return Unlock(elements);
         case APITool_SuspendGroups: return ToggleSuspendGroups();
+        case APITool_Group:
+            // Failable on its own, so that a caller's fallback from the group call can be tested.
+            if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_Tool/GRUP")) return failure;
+            return HostImpl::GroupByTool(elements);
     }
     return APIERR_BADPARS;
 }

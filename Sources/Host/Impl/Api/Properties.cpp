@@ -237,6 +237,20 @@ bool FromApi(const PropertyDefinition& definition, const API_PropertyValue& in, 
 
 }  // namespace
 
+GSErrCode HostImpl::AvailableDefinitions(const Element* element, API_PropertyDefinitionFilter filter,
+                                         GS::Array<API_PropertyDefinition>& propertyDefinitions)
+{
+    if (filter != API_PropertyDefinitionFilter_UserDefined && filter != API_PropertyDefinitionFilter_BuiltIn &&
+        filter != API_PropertyDefinitionFilter_All)
+        return APIERR_BADPARS;
+    if (element == nullptr) return APIERR_BADID;
+    if (filter == API_PropertyDefinitionFilter_BuiltIn) return NoError;
+    const Project& project = Host::GetProject();
+    for (const auto& entry : project.propertyDefinitions)
+        if (IsPropertyAvailable(*element, entry.value)) propertyDefinitions.Push(ToApi(project, entry.value));
+    return NoError;
+}
+
 API_Property HostImpl::PropertyWithValue(const Project& project, const PropertyDefinition& definition,
                                          const PropertyValue* stored)
 {
@@ -251,6 +265,7 @@ API_Property HostImpl::PropertyWithValue(const Project& project, const PropertyD
 GSErrCode ACAPI_Element_GetPropertyValue(const API_Guid& elemGuid, const API_Guid& propertyDefinitionGuid,
                                          API_Property& property)
 {
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_GetPropertyValue")) return failure;
     const Project& project = Host::GetProject();
     const Element* element = FindElement(project, elemGuid);
     const PropertyDefinition* definition = FindPropertyDefinition(project, propertyDefinitionGuid);
@@ -281,16 +296,8 @@ GSErrCode ACAPI_Element_GetPropertyDefinitions(const API_Guid& elemGuid, API_Pro
                                                GS::Array<API_PropertyDefinition>& propertyDefinitions)
 {
     propertyDefinitions.Clear();
-    if (filter != API_PropertyDefinitionFilter_UserDefined && filter != API_PropertyDefinitionFilter_BuiltIn &&
-        filter != API_PropertyDefinitionFilter_All)
-        return APIERR_BADPARS;
-    const Project& project = Host::GetProject();
-    const Element* element = FindElement(project, elemGuid);
-    if (element == nullptr) return APIERR_BADID;
-    if (filter == API_PropertyDefinitionFilter_BuiltIn) return NoError;
-    for (const auto& entry : project.propertyDefinitions)
-        if (IsPropertyAvailable(*element, entry.value)) propertyDefinitions.Push(ToApi(project, entry.value));
-    return NoError;
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_GetPropertyDefinitions")) return failure;
+    return HostImpl::AvailableDefinitions(FindElement(Host::GetProject(), elemGuid), filter, propertyDefinitions);
 }
 
 GSErrCode ACAPI_Property_GetPropertyGroups(GS::Array<API_PropertyGroup>& groups)
@@ -324,6 +331,7 @@ GSErrCode ACAPI_Property_GetPropertyDefinitions(const API_Guid& groupGuid,
 
 GSErrCode ACAPI_Property_GetPropertyDefinition(API_PropertyDefinition& definition)
 {
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Property_GetPropertyDefinition")) return failure;
     const Project& project = Host::GetProject();
     const PropertyDefinition* found = FindPropertyDefinition(project, definition.guid);
     if (found == nullptr) return APIERR_BADID;

@@ -1,6 +1,7 @@
 #pragma once
 // Classification systems, their items and the items of elements.
 #include "API/APIGuid.hpp"
+#include "API/ElementRecords.hpp"
 #include "GS/Array.hpp"
 #include "GS/Pair.hpp"
 #include "GS/Types.hpp"
@@ -53,5 +54,9 @@ GSErrCode ACAPI_Element_GetClassificationInSystem(const API_Guid& elemGuid, cons
 // element or item; APIERR_NOTEDITABLE for an element that is locked, hotlinked, on a locked layer or
 // reserved by someone else.
 GSErrCode ACAPI_Element_AddClassificationItem(const API_Guid& elemGuid, const API_Guid& itemGuid);
+// The tool's default items of element.header.type, as (system GUID, item GUID) pairs; none for
+// a type without settings in the project.
+GSErrCode ACAPI_Element_GetClassificationItemsDefault(const API_Element& element,
+                                                      GS::Array<GS::Pair<API_Guid, API_Guid>>& systemItemPairs);
 // The elements that carry the item, in the project's order; APIERR_BADID for an unknown item.
 GSErrCode ACAPI_Element_GetElementsWithClassification(const API_Guid& itemGuid, GS::Array<API_Guid>& elements);

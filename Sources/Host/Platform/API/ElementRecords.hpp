@@ -263,5 +263,23 @@ GSErrCode ACAPI_Element_Get(API_Element* element);
 GSErrCode ACAPI_Element_Change(API_Element* element, const API_ElementMask* mask,
                                API_ElementMemo* memo = nullptr, UInt64 memoMask = 0, bool withDel = false);
 
+// The tool's default settings of element->header.type: header (layer, story), type part and,
+// when memo is given, its GDL parameters. A type without settings in the project gets an
+// empty record on layer 1. APIERR_BADELEMENTTYPE for a type the project file cannot name.
+GSErrCode ACAPI_Element_GetDefaults(API_Element* element, API_ElementMemo* memo);
+
+// Places a new object (API_ObjectID or API_LampID) from the record: its layer, story
+// (header.floorInd), position, level, angle and library part (object.libInd), with the memo's
+// GDL parameters (the part's defaults when the memo has none). The new element is put in the
+// current database; its GUID is written to element->header.guid. APIERR_BADELEMENTTYPE for
+// another type, APIERR_BADINDEX for a library part, layer or story the project has not,
+// APIERR_LAYER_LOCKED on a locked layer, APIERR_BADPARS for a bad parameter list.
+GSErrCode ACAPI_Element_Create(API_Element* element, API_ElementMemo* memo);
+
+// Removes the elements, all or none: APIERR_BADID for an unknown one, APIERR_NOTEDITABLE for
+// one that is locked, hotlinked, on a locked layer or reserved by someone else. They leave the
+// selection and their groups.
+GSErrCode ACAPI_Element_Delete(const GS::Array<API_Guid>& elemGuids);
+
 GSErrCode ACAPI_Element_SearchElementByCoord(const API_Coord3D* coord, API_ElemFilterFlags filterBits,
                                              double height, API_Elem_Head* element);

@@ -1,6 +1,7 @@
 #pragma once
 // Property groups, property definitions and the property values of elements.
 #include "API/APIGuid.hpp"
+#include "API/Elements.hpp"
 #include "GS/Array.hpp"
 #include "GS/Types.hpp"
 #include "GS/UniString.hpp"
@@ -182,6 +183,12 @@ GSErrCode ACAPI_Element_IsPropertyDefinitionAvailable(const API_Guid& elemGuid, 
 // project is a user-defined one, so API_PropertyDefinitionFilter_BuiltIn gives none.
 GSErrCode ACAPI_Element_GetPropertyDefinitions(const API_Guid& elemGuid, API_PropertyDefinitionFilter filter,
                                                GS::Array<API_PropertyDefinition>& propertyDefinitions);
+
+// The definitions available for the tool's default element of the type (by its default items),
+// as ACAPI_Element_GetPropertyDefinitions gives them for an element. The variation is ignored.
+GSErrCode ACAPI_Element_GetPropertyDefinitionsOfDefaultElem(const API_ElemType& type,
+                                                            API_PropertyDefinitionFilter filter,
+                                                            GS::Array<API_PropertyDefinition>& propertyDefinitions);
 
 // Groups and definitions of the project. The arrays are emptied first.
 GSErrCode ACAPI_Property_GetPropertyGroups(GS::Array<API_PropertyGroup>& groups);

@@ -1,0 +1,124 @@
+// Placing new objects, removing elements and grouping them.
+#include "API/ElementMemo.hpp"
+#include "API/ElementRecords.hpp"
+#include "API/ElementTool.hpp"
+#include "API/ErrorCodes.hpp"
+#include "Api/ElementGroups.hpp"
+#include "Editing.hpp"
+#include "ElementStamps.hpp"
+#include "HostCallState.hpp"
+#include "HostState.hpp"
+#include "LibraryPartsImpl.hpp"
+#include "Project.hpp"
+#include "ProjectModel.hpp"
+
+namespace {
+
+using Host::Model::Element;
+using Host::Model::Project;
+
+bool StoryExists(const Project& project, short story)
+{
+    return project.stories.IsEmpty() ? story == 0 : Host::Model::FindStory(project, story) != nullptr;
+}
+
+// The new element from the record; an error code when the record is refused.
+GSErrCode ObjectFromRecord(const Project& project, const API_Element& record, const API_ElementMemo* memo,
+                           Element& made)
+{
+    const API_ElemTypeID type = record.header.type.typeID;
+    if (type != API_ObjectID && type != API_LampID) return APIERR_BADELEMENTTYPE;
+    const API_ObjectType& object = type == API_ObjectID ? record.object : record.lamp;
+    const GS::Array<Host::Model::LibraryPart>& parts = project.library.parts;
+    if (object.libInd < 1 || object.libInd > static_cast<Int32>(parts.GetSize())) return APIERR_BADINDEX;
+    const Host::Model::Layer* layer = Host::Model::FindLayer(project, record.header.layer);
+    if (layer == nullptr || !StoryExists(project, record.header.floorInd)) return APIERR_BADINDEX;
+    if (layer->locked) return APIERR_LAYER_LOCKED;
+    const bool ownParameters = memo != nullptr && !memo->params.IsEmpty();
+    if (ownParameters && !HostImpl::IsValidParameterList(memo->params)) return APIERR_BADPARS;
+    made.type = type;
+    made.variation = record.header.type.variationID;
+    made.layer = record.header.layer;
+    made.story = record.header.floorInd;
+    made.libraryPart = parts[object.libInd - 1].name;
+    made.gdlParameters = ownParameters ? memo->params : parts[object.libInd - 1].parameters;
+    for (API_AddParType& parameter : made.gdlParameters) parameter.index = 0;
+    made.position.Push(object.pos);
+    made.record.level = object.level;
+    made.record.angle = object.angle;
+    made.record.useObjectMaterials = object.useObjMaterials;
+    return NoError;
+}
+
+GSErrCode MakeGroup(const char* call, const GS::Array<API_Guid>& elements, API_Guid* groupGuid,
+                    const API_Guid& parent)
+{
+    if (const GSErrCode err = HostImpl::CheckWriteScope(call); err != NoError) return err;
+    Project& project = Host::GetProject();
+    if (elements.GetSize() < 2) return APIERR_BADPARS;
+    for (UIndex i = 0; i < elements.GetSize(); ++i) {
+        if (Host::Model::FindElement(project, elements[i]) == nullptr) return APIERR_BADID;
+        if (elements.FindFirst(elements[i]) != i) return APIERR_BADPARS;
+    }
+    if (parent != APINULLGuid && Host::Model::FindGroup(project, parent) == nullptr) return APIERR_BADID;
+    Host::Model::ElementGroup group{Host::Model::NewGuid(project), parent, elements};
+    project.groups.Push(group);
+    if (groupGuid != nullptr) *groupGuid = group.guid;
+    return NoError;
+}
+
+}  // namespace
+
+GSErrCode ACAPI_Element_Create(API_Element* element, API_ElementMemo* memo)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_Create")) return failure;
+    if (const GSErrCode err = HostImpl::CheckWriteScope("ACAPI_Element_Create"); err != NoError) return err;
+    if (element == nullptr) return APIERR_BADPARS;
+    Project& project = Host::GetProject();
+    Element made;
+    if (const GSErrCode err = ObjectFromRecord(project, *element, memo, made); err != NoError) return err;
+    made.guid = Host::Model::NewGuid(project);
+    // New elements land where the user is working.
+    if (project.workspace.currentDatabase != APINULLGuid)
+        project.workspace.elementDatabases.Add(made.guid, project.workspace.currentDatabase);
+    HostImpl::StampElement(made);
+    project.elements.Add(made.guid, made);
+    element->header.guid = made.guid;
+    return NoError;
+}
+
+GSErrCode ACAPI_Element_Delete(const GS::Array<API_Guid>& elemGuids)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_Delete")) return failure;
+    if (const GSErrCode err = HostImpl::CheckWriteScope("ACAPI_Element_Delete"); err != NoError) return err;
+    Project& project = Host::GetProject();
+    for (const API_Guid& guid : elemGuids) {
+        const Element* element = Host::Model::FindElement(project, guid);
+        if (element == nullptr) return APIERR_BADID;
+        if (!HostImpl::PassesFilter(project, *element, APIFilt_IsEditable, APIVarId_Generic)) return APIERR_NOTEDITABLE;
+    }
+    for (const API_Guid& guid : elemGuids) {
+        project.elements.Delete(guid);
+        project.selection.DeleteAll(guid);
+        project.workspace.elementDatabases.Delete(guid);
+        for (Host::Model::ElementGroup& group : project.groups) group.elements.DeleteAll(guid);
+    }
+    return NoError;
+}
+
+GSErrCode ACAPI_ElementGroup_Create(const GS::Array<API_Guid>& elemGuids, API_Guid* groupGuid,
+                                    const API_Guid* parentGroupGuid)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_ElementGroup_Create")) return failure;
+    return MakeGroup("ACAPI_ElementGroup_Create", elemGuids, groupGuid,
+                     parentGroupGuid != nullptr ? *parentGroupGuid : APINULLGuid);
+}
+
+namespace HostImpl {
+
+GSErrCode GroupByTool(const GS::Array<API_Guid>& elements)
+{
+    return MakeGroup("ACAPI_Element_Tool", elements, nullptr, APINULLGuid);
+}
+
+}  // namespace HostImpl

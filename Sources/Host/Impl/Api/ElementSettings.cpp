@@ -1,0 +1,98 @@
+// The settings elements are placed from: the tools' defaults and the favourites.
+#include "API/Classifications.hpp"
+#include "API/ErrorCodes.hpp"
+#include "API/Favorites.hpp"
+#include "API/Properties.hpp"
+#include "Api/ElementSettings.hpp"
+#include "HostCallState.hpp"
+#include "Project.hpp"
+#include "ProjectModel.hpp"
+#include "PropertyValues.hpp"
+
+namespace {
+
+using Host::Model::Element;
+
+// A type without settings in the project starts from an empty element on layer 1.
+Element DefaultsOf(API_ElemTypeID type)
+{
+    const Host::Model::Project& project = Host::GetProject();
+    if (const Element* defaults = Host::Model::FindDefaults(project, type)) return *defaults;
+    Element blank;
+    blank.type = type;
+    blank.layer = Host::Model::FindLayer(project, 1) != nullptr ? 1 : 0;
+    return blank;
+}
+
+GS::Array<GS::Pair<API_Guid, API_Guid>> ItemPairsOf(const Element& settings)
+{
+    GS::Array<GS::Pair<API_Guid, API_Guid>> pairs;
+    for (const auto& entry : settings.classification) pairs.Push({entry.key, entry.value});
+    return pairs;
+}
+
+}  // namespace
+
+GSErrCode ACAPI_Element_GetDefaults(API_Element* element, API_ElementMemo* memo)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_GetDefaults")) return failure;
+    if (element == nullptr) return APIERR_BADPARS;
+    const API_ElemTypeID type = element->header.type.typeID;
+    if (Host::Model::ElemTypeKey(type) == nullptr) return APIERR_BADELEMENTTYPE;
+    const Element settings = DefaultsOf(type);
+    *element = HostImpl::SettingsRecord(settings);
+    if (memo != nullptr) {
+        *memo = API_ElementMemo();
+        memo->params = settings.gdlParameters;
+    }
+    return NoError;
+}
+
+GSErrCode ACAPI_Element_GetClassificationItemsDefault(const API_Element& element,
+                                                      GS::Array<GS::Pair<API_Guid, API_Guid>>& systemItemPairs)
+{
+    systemItemPairs.Clear();
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_GetClassificationItemsDefault"))
+        return failure;
+    const API_ElemTypeID type = element.header.type.typeID;
+    if (Host::Model::ElemTypeKey(type) == nullptr) return APIERR_BADELEMENTTYPE;
+    systemItemPairs = ItemPairsOf(DefaultsOf(type));
+    return NoError;
+}
+
+GSErrCode ACAPI_Element_GetPropertyDefinitionsOfDefaultElem(const API_ElemType& type,
+                                                            API_PropertyDefinitionFilter filter,
+                                                            GS::Array<API_PropertyDefinition>& propertyDefinitions)
+{
+    propertyDefinitions.Clear();
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_GetPropertyDefinitionsOfDefaultElem"))
+        return failure;
+    if (Host::Model::ElemTypeKey(type.typeID) == nullptr) return APIERR_BADELEMENTTYPE;
+    const Element settings = DefaultsOf(type.typeID);
+    return HostImpl::AvailableDefinitions(&settings, filter, propertyDefinitions);
+}
+
+GSErrCode ACAPI_Favorite_Get(API_Favorite* favorite)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Favorite_Get")) return failure;
+    if (favorite == nullptr) return APIERR_BADPARS;
+    const Host::Model::Project& project = Host::GetProject();
+    const Host::Model::Favorite* found = Host::Model::FindFavorite(project, favorite->name);
+    if (found == nullptr) return APIERR_BADNAME;
+    const Element& settings = found->settings;
+    favorite->element = HostImpl::SettingsRecord(settings);
+    if (favorite->memo) {
+        *favorite->memo = API_ElementMemo();
+        favorite->memo->params = settings.gdlParameters;
+    }
+    if (favorite->classifications) *favorite->classifications = ItemPairsOf(settings);
+    if (favorite->properties) {
+        favorite->properties->Clear();
+        // The values the favourite stores, in the project's order of definitions.
+        for (const auto& entry : project.propertyDefinitions) {
+            const Host::Model::PropertyValue* stored = settings.properties.GetPtr(entry.key);
+            if (stored != nullptr) favorite->properties->Push(HostImpl::PropertyWithValue(project, entry.value, stored));
+        }
+    }
+    return NoError;
+}
