@@ -89,10 +89,12 @@ TEST_F(HostSpecSupportTest, ObjectDefaultsGiveRecordMemoItemsAndAvailableDefinit
     EXPECT_EQ(element.header.type.typeID, API_ObjectID);
     EXPECT_EQ(element.header.layer, 1);
     EXPECT_EQ(element.object.libInd, 1);
-    ASSERT_EQ(memo.params.GetSize(), 3u);
-    EXPECT_EQ(memo.params[0].name, GS::UniString("show_type"));
-    EXPECT_EQ(memo.params[0].typeID, APIParT_Integer);
-    EXPECT_EQ(memo.params[2].value.real, 0.4);
+    // The library part's parameters, then the ones the defaults add.
+    ASSERT_EQ(memo.params.GetSize(), 4u);
+    EXPECT_EQ(memo.params[0].name, GS::UniString("quillmark_spec_hrow"));
+    EXPECT_EQ(memo.params[1].name, GS::UniString("show_type"));
+    EXPECT_EQ(memo.params[1].typeID, APIParT_Integer);
+    EXPECT_EQ(memo.params[3].value.real, 0.4);
 
     GS::Array<GS::Pair<API_Guid, API_Guid>> items;
     ASSERT_EQ(ACAPI_Element_GetClassificationItemsDefault(element, items), NoError);
@@ -188,7 +190,7 @@ TEST_F(HostSpecSupportTest, CreatedObjectTakesRecordMemoAndCurrentDatabase)
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->type, API_ObjectID);
     EXPECT_EQ(e->libraryPart, GS::UniString("Spec row"));
-    EXPECT_EQ(e->gdlParameters.GetSize(), 3u);
+    EXPECT_EQ(e->gdlParameters.GetSize(), 4u);
     ASSERT_EQ(e->position.GetSize(), 1u);
     EXPECT_EQ(e->position[0].y, 3.0);
     API_DatabaseInfo containing;

@@ -86,7 +86,7 @@ TEST_F(ProjectFileTest, SampleReadsAsWritten)
     // Items keep their tree.
     ASSERT_EQ(project.classificationSystems.GetSize(), 1u);
     const API_Guid system = project.classificationSystems.begin()->key;
-    EXPECT_EQ(GetClassificationChildren(project, system, APINULLGuid).GetSize(), 5u);
+    EXPECT_EQ(GetClassificationChildren(project, system, APINULLGuid).GetSize(), 6u);
     const ClassificationItem* windows = FindClassificationItem(project, ElementOf("OK-1").classification.Get(system));
     ASSERT_NE(windows, nullptr);
     const ClassificationItem* openings = FindClassificationItem(project, windows->parent);

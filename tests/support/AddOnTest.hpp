@@ -28,6 +28,14 @@ inline ParamValue Request(const char* key, const char* name = nullptr)
 }
 
 // A dictionary of empty requests.
+// How often part stands in text, overlapping matches included.
+inline size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
 inline ParamDict Dict(std::initializer_list<const char*> keys)
 {
     ParamDict dict;

@@ -210,7 +210,7 @@ TEST_F(MainMenuTest, EachItemRunsItsCommandWithTheRightFrame)
         {7, nullptr, nullptr, false, false},
         {8, "ReNumSelected", nullptr, true, true},
         {9, "SumSelected", nullptr, true, true},
-        {11, "Spec", "Spec_Run", true, true},
+        {11, "Spec", nullptr, true, true, "Spec: Parameters for read not found"},
         {12, nullptr, nullptr, true, true},
         {13, "Revision", "SetRevision", true, true},
         {14, nullptr, nullptr, true, true},

@@ -24,12 +24,7 @@ Spec::SpecRule Parse(const char* description)
     return SpecRule_Parse(SpecRule_NormalizeText(description));
 }
 
-size_t Occurrences(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
+using TestHost::Occurrences;
 
 using V = std::vector<std::string>;
 
@@ -59,6 +54,11 @@ TEST(SpecRuleText, ParsesFavouriteGroupAndSummary)
     EXPECT_EQ(Str(quoted.favorite_name), "My fav");
     EXPECT_EQ(Strs(quoted.groups[0].out_paramrawname), V{"{@gdl:len}"});
     EXPECT_EQ(Str(quoted.groups[0].flag_paramrawname), "{@gdl:f}");
+
+    // A sum written as "1" counts elements; any other item names a parameter.
+    const Spec::SpecRule counted = Parse("Spec_rule{A; g(x;y;;1,n1) s(p;q,r)}");
+    ASSERT_TRUE(counted.is_valid);
+    EXPECT_EQ(Strs(counted.groups[0].sum_paramrawname), (V{"1", "{@gdl:n1}"}));
 }
 
 TEST(SpecRuleText, ErrorCodesAndRoundingStep)

@@ -228,7 +228,8 @@ bool ParseGroup(GS::UniString text, Spec::SpecRule& rule)
                 const Int32 rows = ArrayRows(item);
                 rowCount = rowCount == 0 ? rows : std::min(rowCount, rows);
             }
-            AddField(group, i, GroupItemKey(item, group));
+            // A sum written as "1" counts the elements, as the padding of short sum lists does.
+            AddField(group, i, i == 3 && item == "1" ? item : GroupItemKey(item, group));
         }
     }
     if (!ownUnique) group.unic_paramrawname = group.out_paramrawname;

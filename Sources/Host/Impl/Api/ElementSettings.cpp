@@ -31,6 +31,28 @@ GS::Array<GS::Pair<API_Guid, API_Guid>> ItemPairsOf(const Element& settings)
     return pairs;
 }
 
+// A favourite or tool setting of an object carries its library part's whole parameter list, with
+// the values the setting stores in place of the part's own.
+GS::Array<API_AddParType> SettingsParameters(const Element& settings)
+{
+    const Host::Model::Project& project = Host::GetProject();
+    const Host::Model::LibraryPart* part = nullptr;
+    for (const Host::Model::LibraryPart& candidate : project.library.parts)
+        if (!settings.libraryPart.IsEmpty() && candidate.name == settings.libraryPart) part = &candidate;
+    if (part == nullptr) return settings.gdlParameters;
+    GS::Array<API_AddParType> params = part->parameters;
+    for (const API_AddParType& own : settings.gdlParameters) {
+        bool replaced = false;
+        for (API_AddParType& param : params) {
+            if (param.name.ToLowerCase() != own.name.ToLowerCase()) continue;
+            param = own;
+            replaced = true;
+        }
+        if (!replaced) params.Push(own);
+    }
+    return params;
+}
+
 }  // namespace
 
 GSErrCode ACAPI_Element_GetDefaults(API_Element* element, API_ElementMemo* memo)
@@ -43,7 +65,7 @@ GSErrCode ACAPI_Element_GetDefaults(API_Element* element, API_ElementMemo* memo)
     *element = HostImpl::SettingsRecord(settings);
     if (memo != nullptr) {
         *memo = API_ElementMemo();
-        memo->params = settings.gdlParameters;
+        memo->params = SettingsParameters(settings);
     }
     return NoError;
 }
@@ -83,15 +105,20 @@ GSErrCode ACAPI_Favorite_Get(API_Favorite* favorite)
     favorite->element = HostImpl::SettingsRecord(settings);
     if (favorite->memo) {
         *favorite->memo = API_ElementMemo();
-        favorite->memo->params = settings.gdlParameters;
+        favorite->memo->params = SettingsParameters(settings);
     }
     if (favorite->classifications) *favorite->classifications = ItemPairsOf(settings);
     if (favorite->properties) {
         favorite->properties->Clear();
-        // The values the favourite stores, in the project's order of definitions.
-        for (const auto& entry : project.propertyDefinitions) {
-            const Host::Model::PropertyValue* stored = settings.properties.GetPtr(entry.key);
-            if (stored != nullptr) favorite->properties->Push(HostImpl::PropertyWithValue(project, entry.value, stored));
+        // Every user property the favourite's classification makes available, with its stored
+        // value or the default, in the project's order of definitions.
+        GS::Array<API_PropertyDefinition> available;
+        HostImpl::AvailableDefinitions(&settings, API_PropertyDefinitionFilter_UserDefined, available);
+        for (const API_PropertyDefinition& definition : available) {
+            const Host::Model::PropertyDefinition* model = project.propertyDefinitions.GetPtr(definition.guid);
+            if (model == nullptr) continue;
+            favorite->properties->Push(
+                HostImpl::PropertyWithValue(project, *model, settings.properties.GetPtr(definition.guid)));
         }
     }
     return NoError;

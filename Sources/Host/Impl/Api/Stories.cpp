@@ -15,6 +15,7 @@ GSErrCode ACAPI_ProjectSetting_GetStorySettings(API_StoryInfo* storyInfo)
     stories.Sort([](const Host::Model::Story& a, const Host::Model::Story& b) { return a.index < b.index; });
     storyInfo->firstStory = stories.GetFirst().index;
     storyInfo->lastStory = stories.GetLast().index;
+    storyInfo->actStory = project.currentStory ? *project.currentStory : storyInfo->firstStory;
     for (const Host::Model::Story& story : stories)
         storyInfo->data.Push(API_StoryType{story.index, story.level, story.name});
     return NoError;

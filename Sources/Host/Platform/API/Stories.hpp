@@ -16,6 +16,7 @@ struct API_StoryInfo {
     short firstStory = 0;
     short lastStory = -1;
     bool skipNullFloor = false;  // stories are numbered without a zero story
+    short actStory = 0;          // the story shown
     GS::Array<API_StoryType> data;
 };
 

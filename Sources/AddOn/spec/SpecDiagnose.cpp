@@ -1,0 +1,146 @@
+#include "spec/SpecDiagnose.hpp"
+
+#include "ElementsReadWrite.hpp"
+#include "Helpers.hpp"
+#include "PropertyCache.hpp"
+#include "spec/SpecPlace.hpp"
+#include "spec/SpecRuleKeys.hpp"
+#include "spec/SpecRuleText.hpp"
+#include "spec/SpecRulesOnElements.hpp"
+
+namespace {
+
+// Keys read by formula or layer templates are not names of their own.
+bool IsListedReadKey(const GS::UniString& key)
+{
+    return !key.IsEmpty() && key != "1" && !key.Contains("{@material:") && !key.Contains("{@formula:");
+}
+
+// The rule as registration parses it, with the names a valid rule receives.
+Spec::SpecRule ParseAsRegistered(const API_PropertyDefinition& definition, const GS::UniString& fullName)
+{
+    GS::UniString text = SpecRule_NormalizeText(definition.description);
+    GS::Array<GS::UniString> parts;
+    if (SplitText(text, "}", parts, true) > 0) text = parts[0] + "}";
+    Spec::SpecRule rule = SpecRule_Parse(text);
+    if (rule.is_valid) {
+        rule.name = fullName;
+        rule.guid_prop_match = fullName;
+        rule.rule_name_value = fullName;
+        rule.definition = definition;
+    }
+    return rule;
+}
+
+void DiagnosePlace(SpecRuleCheck& check, const API_Guid& definitionGuid)
+{
+    SpecPlaceMap placeMap;
+    SpecPlaceInfo info;
+    const GSErrCode err = SpecPlace_ReadMap(check.favorite_name, placeMap, &info);
+    check.favoriteFound = info.favorite_found;
+    check.fromDefaultElem = info.from_default || err != NoError;
+    if (err != NoError) {
+        check.destinationFlag.sourceName = check.favorite_name;
+        return;
+    }
+    Spec::SpecRule copy = check;
+    ParamDict writeDict;
+    check.destinationGuidPropFound = SpecRule_FindPlaceMarkers(copy, placeMap, writeDict);
+    check.destinationNamePropFound = !copy.name_paramrawname.IsEmpty();
+    GS::HashTable<GS::UniString, bool> missing;
+    Spec::SpecRule checked = check;
+    SpecRule_CheckPlaceParams(checked, placeMap, missing);
+    for (const GS::UniString& key : check.out_paramrawname)
+        if (missing.ContainsKey(key)) check.missingWrite.Push(key);
+    for (const GS::UniString& key : check.out_sum_paramrawname)
+        if (missing.ContainsKey(key) && !check.missingWrite.Contains(key)) check.missingWrite.Push(key);
+
+    check.destinationFlag = SpecFlagRecord();
+    check.destinationFlag.sourceName = check.favorite_name;
+    for (const API_Property& property : info.properties) {
+        if (property.definition.guid != definitionGuid) continue;
+        SpecFlagRecord_FromProperty(property, check.destinationFlag);
+        break;
+    }
+    if (check.destinationFlag.status == SpecFlagRecord::Unknown) {
+        check.destinationFlag.status = SpecFlagRecord::NotPresent;
+        check.destinationFlag.checked = false;
+    }
+    check.destinationFlag.origin = info.favorite_found ? SpecFlagRecord::FavoriteValue : SpecFlagRecord::DefaultElemValue;
+}
+
+void ListUnresolved(SpecRuleCheck& check)
+{
+    PropertyCache& cache = PropertyCache::Instance();
+    if (!cache.EnsurePropertyDefinitions() || cache.propertyDict.IsEmpty()) return;
+    SpecKeySet readSet;
+    SpecKeySet writeSet;
+    SpecRule_CollectParamNames(check, readSet, writeSet);
+    for (const auto& entry : readSet)
+        if (IsListedReadKey(entry.key) && !cache.propertyDict.ContainsKey(entry.key))
+            check.unresolvedInProject.Push(entry.key);
+    for (const auto& entry : writeSet)
+        if (!cache.propertyDict.ContainsKey(entry.key)) check.unresolvedInProject.Push(entry.key);
+}
+
+}  // namespace
+
+bool SpecRule_Diagnose(const API_Guid& definitionGuid, const API_Guid& elemGuid, SpecRuleCheck& check)
+{
+    check = SpecRuleCheck();
+    API_PropertyDefinition definition;
+    if (!SpecRule_ReadDefinition(definitionGuid, definition)) {
+        check.is_valid = false;
+        return false;
+    }
+    check.definitionFound = true;
+    GetPropertyFullName(definition, check.propertyName);
+    static_cast<Spec::SpecRule&>(check) = ParseAsRegistered(definition, check.propertyName);
+    check.ruleParsed = check.is_valid;
+    check.parseError = check.parse_error;
+    if (!check.is_valid) return true;
+    DiagnosePlace(check, definitionGuid);
+    if (elemGuid != APINULLGuid) {
+        check.checkedElement = true;
+        SpecRule_DiagnoseElement(check, definitionGuid, elemGuid, check);
+    } else {
+        ListUnresolved(check);
+    }
+    return true;
+}
+
+void SpecRule_DiagnoseElement(const Spec::SpecRule& rule, const API_Guid& definitionGuid, const API_Guid& elemGuid,
+                              SpecRuleCheck& check)
+{
+    SpecRule_ReadElementFlag(elemGuid, definitionGuid, check.elementFlag, SpecFlagRecord::ElementValue);
+    SpecKeySet readSet;
+    SpecKeySet writeSet;
+    SpecRule_CollectParamNames(rule, readSet, writeSet);
+    ParamDict requests;
+    SpecRule_ExpandReadParams(readSet, requests);
+    ParamDictByElement read;
+    if (!requests.IsEmpty()) {
+        read.Add(elemGuid, requests);
+        CompositeTablesByElement composites;
+        ListDataByElement listData;
+        ParamHelpers::ElementsReadWithComponents(read, composites, listData, true, true);
+    }
+    SpecRule_ListMissingReads(rule, elemGuid, read, check.missingRead);
+}
+
+UInt32 SpecRule_ListMissingReads(const Spec::SpecRule& rule, const API_Guid& elemGuid, const ParamDictByElement& read,
+                                 GS::Array<GS::UniString>& missing)
+{
+    missing.Clear();
+    const ParamDict* dict = elemGuid == APINULLGuid ? nullptr : read.GetPtr(elemGuid);
+    if (dict == nullptr) return 0;
+    SpecKeySet readSet;
+    SpecKeySet writeSet;
+    SpecRule_CollectParamNames(rule, readSet, writeSet);
+    for (const auto& entry : readSet) {
+        if (!IsListedReadKey(entry.key)) continue;
+        const ParamValue* value = dict->GetPtr(entry.key);
+        if (value == nullptr || !value->isValid) missing.Push(entry.key);
+    }
+    return missing.GetSize();
+}
