@@ -29,3 +29,19 @@ if diff -u "$work/before.json" "$work/after.json" >"$work/changes.diff"; then
 else
     tail -n +3 "$work/changes.diff"
 fi
+
+echo
+echo "== Create subelements on examples/sample.json: the windows' rule, its rows placed from (10, 0) =="
+"$runner" "$sample" --user-folder "$work" \
+    --answer 1 --point 10,0 --menu "Create subelements" \
+    --out "$work/spec.json" 2>"$work/spec-dialogs.txt"
+echo
+echo "== the summary =="
+grep '^dialog' "$work/spec-dialogs.txt" | sed -n '/Created | Modified | Deleted/,$p'
+echo
+echo "== the specification elements created =="
+if diff -u "$work/before.json" "$work/spec.json" >"$work/spec.diff"; then
+    echo "(nothing)"
+else
+    tail -n +3 "$work/spec.diff"
+fi

@@ -178,6 +178,11 @@ TEST_F(HostMemoTest, StorySettings)
     EXPECT_EQ(info.data[0].index, -1);
     EXPECT_EQ(info.data[0].level, -3.0);
     EXPECT_EQ(info.data[2].name, "First");
+    EXPECT_EQ(info.actStory, -1);  // none shown yet: the first
+
+    LoadText(R"({"stories": [{"index": 0}, {"index": 1}], "currentStory": 1})");
+    ASSERT_EQ(ACAPI_ProjectSetting_GetStorySettings(&info), NoError);
+    EXPECT_EQ(info.actStory, 1);
 
     EXPECT_EQ(ACAPI_ProjectSetting_GetStorySettings(nullptr), APIERR_BADPARS);
 }

@@ -145,6 +145,7 @@ TEST_F(SpecCreateTest, LaysOutTwelveRowsInAGridOfTen)
     const Host::Model::Element* made = Host::Model::FindElement(Host::GetProject(), Created()[11]);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->classification.GetSize(), 1u);
+    EXPECT_EQ(made->story, 1);  // the story shown, not the place element's
 
     API_ElementMemo memo;
     const API_AddParType* txt = Param(Created()[11], "txt", memo);
