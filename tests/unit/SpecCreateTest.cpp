@@ -301,7 +301,7 @@ TEST_F(SpecCreateTest, RowWithoutPlaceElementFailsAndOthersAreCreated)
     EXPECT_EQ(result.create.failed, 1);
     EXPECT_TRUE(result.hasPrimaryError);
     EXPECT_TRUE(result.hasUnconfirmedCreate);
-    EXPECT_EQ(counts, (GS::Array<UInt32>{99}));
+    EXPECT_EQ(counts, (GS::Array<UInt32>{2}));  // what was made, also after a failure
     // The failed row does not move the position.
     ExpectPositions(Created(), {{0, 0}, {0, 0.4}});
     EXPECT_NE(Host::GetReportText().find("!! ERROR !!Spec: ACAPI_Element_GetDefaults"), std::string::npos);

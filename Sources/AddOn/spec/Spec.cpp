@@ -217,7 +217,7 @@ GSErrCode CheckPlaceElements(SpecRun& run)
     }
     Report("Can't find parameters in place element: " + list);
     run.Fail(SpecFail_PlaceParamsNotFound);
-    run.UserMessage(GetMessageText(MessagePlaceKeysMissing) + list);
+    run.UserMessage(GetMessageText(MessagePlaceKeysMissing) + "\n" + list);
     return ErrFailed;
 }
 

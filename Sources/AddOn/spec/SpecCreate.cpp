@@ -287,8 +287,10 @@ GSErrCode SpecElements_Create(const GS::Array<SpecRowTable>& createTables, const
         posY += 2.0 * yStep;
     }
     RunParameterScripts(allCreated, result);
-    if (result != nullptr && result->hasPrimaryError) return APIERR_GENERAL;
+    // The counts are true also after a failed row: the summary says how many of a rule's rows
+    // were created.
     if (counts != nullptr) *counts = localCounts;
+    if (result != nullptr && result->hasPrimaryError) return APIERR_GENERAL;
     return NoError;
 }
 

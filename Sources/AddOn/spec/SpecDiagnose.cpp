@@ -88,6 +88,8 @@ void ListUnresolved(SpecRuleCheck& check)
 bool SpecRule_Diagnose(const API_Guid& definitionGuid, const API_Guid& elemGuid, SpecRuleCheck& check)
 {
     check = SpecRuleCheck();
+    // Full names come from the cache's groups, which the palette may not have read yet.
+    PropertyCache::Instance().EnsurePropertyDefinitions();
     API_PropertyDefinition definition;
     if (!SpecRule_ReadDefinition(definitionGuid, definition)) {
         check.is_valid = false;
