@@ -139,6 +139,7 @@ TEST(SpecRowsTest, EqualKeysMergeKeepingTheFirstOutputsAndAddingSums)
     EXPECT_TRUE(row.out[1].is_sum && row.out[2].is_sum);
     EXPECT_DOUBLE_EQ(row.out[1].value.val.rawDoubleValue, 3.5);
     EXPECT_EQ(row.out[2].value.val.intValue, 3);  // the "1" slot counts every element
+    EXPECT_EQ(row.out[2].value.val.uniStringValue, "3");  // a number's text is the sum, not a list
     ASSERT_EQ(row.elements.GetSize(), 3u);
     EXPECT_EQ(row.elements[2], Guid(3));
     EXPECT_EQ(row.favorite_name, "spec fav");

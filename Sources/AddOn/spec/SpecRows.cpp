@@ -197,6 +197,9 @@ void SpecRow_AddSums(GS::Array<Spec::OutputSlot>& slots, const SpecGroupRow& row
         const ParamValue& add = row.sum_values[j];
         if (!slot.isValid || !add.isValid) continue;
         slot.val = SumParamValueData(slot.val, add.val);
+        // The joined texts stand for text sums only; a number's text is the sum itself.
+        if (slot.val.type == API_PropertyIntegerValueType || slot.val.type == API_PropertyRealValueType)
+            slot.val.uniStringValue = ParamValueToString(slot);
     }
 }
 
