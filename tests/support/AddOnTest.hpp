@@ -63,6 +63,29 @@ protected:
         MEPv1::ClearCache();
     }
 
+    // Loads the project and refreshes the property cache as a menu command does, with an empty
+    // report afterwards.
+    static void LoadAndRefresh(const std::string& json)
+    {
+        LoadText(json);
+        UpdatePropertyCache();
+        Host::ClearReport();
+    }
+
+    // The element's property definition of that name; a failure and a default record when it
+    // has none.
+    static API_PropertyDefinition DefinitionOf(const char* elemId, const char* name)
+    {
+        const API_PropertyDefinition* found = nullptr;
+        GS::Array<API_PropertyDefinition> definitions;
+        ACAPI_Element_GetPropertyDefinitions(Id(elemId), API_PropertyDefinitionFilter_All, definitions);
+        for (const API_PropertyDefinition& definition : definitions)
+            if (definition.name == name) found = &definition;
+        if (found != nullptr) return *found;
+        ADD_FAILURE() << "no property " << name << " on " << elemId;
+        return {};
+    }
+
     // The element's own value of the property definition of that name as text (reals with
     // two decimals); "-" when the element has none, "?" when no definition has the name.
     static std::string PropertyText(const char* elemId, const char* name)

@@ -22,12 +22,7 @@ namespace {
 
 using Layers = GS::Array<ParamValueComposite>;
 
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
+using TestHost::Occurrences;
 
 // A material request as the rule parser leaves it.
 ParamValue MaterialRequest(const char* key, Int16 layerCount, const char* templ = "{@material:n}")
@@ -218,9 +213,9 @@ TEST_F(MaterialLayersTest, MultisegmentColumnsAndBeamsAreReportedOnce)
         const Result result = Read(Record(c.first));
         EXPECT_FALSE(result.ok);
         const std::string report = Host::GetReportText();
-        EXPECT_EQ(Count(report, c.second), 1u) << report;
-        EXPECT_EQ(Count(report, "ParamHelpers::Components"), 1u) << report;
-        EXPECT_EQ(Count(report, "!! ERROR !!"), 0u) << "code 0: " << report;
+        EXPECT_EQ(Occurrences(report, c.second), 1u) << report;
+        EXPECT_EQ(Occurrences(report, "ParamHelpers::Components"), 1u) << report;
+        EXPECT_EQ(Occurrences(report, "!! ERROR !!"), 0u) << "code 0: " << report;
         EXPECT_TRUE(result.composites.IsEmpty());
     }
 }
@@ -232,7 +227,7 @@ TEST_F(MaterialLayersTest, SegmentMemoFailuresAreReported)
     const API_Element record = Record(column);
     Host::FailHostCall("ACAPI_Element_GetMemo", APIERR_GENERAL);
     EXPECT_FALSE(Read(record).ok);
-    EXPECT_EQ(Count(Host::GetReportText(), "ACAPI_Element_GetMemo - ColumnSegment"), 1u) << Host::GetReportText();
+    EXPECT_EQ(Occurrences(Host::GetReportText(), "ACAPI_Element_GetMemo - ColumnSegment"), 1u) << Host::GetReportText();
 
     API_Element beam;
     beam.header.type = API_BeamID;
@@ -240,7 +235,7 @@ TEST_F(MaterialLayersTest, SegmentMemoFailuresAreReported)
     beam.beam.nSegments = 1;  // the host lists none
     Host::ClearReport();
     EXPECT_FALSE(Read(beam).ok);
-    EXPECT_EQ(Count(Host::GetReportText(), "ACAPI_Element_GetMemo - BeamSegment"), 1u) << Host::GetReportText();
+    EXPECT_EQ(Occurrences(Host::GetReportText(), "ACAPI_Element_GetMemo - BeamSegment"), 1u) << Host::GetReportText();
 
     API_Element orphan;
     orphan.header.type = API_ColumnID;
@@ -371,7 +366,7 @@ TEST_F(MaterialLayersTest, UnreadableCompositesAreReportedAndLeaveNoLayers)
         EXPECT_FALSE(ComponentsCompositeStructure(guid, c.composite, params, composites, paramsAdd, 0.0, 0.0));
         EXPECT_TRUE(composites.Get("{@material:layers,20}").layers.IsEmpty());
         const std::string report = Host::GetReportText();
-        EXPECT_EQ(Count(report, std::string("materialString::ComponentsCompositeStructure: ") + c.message), 1u)
+        EXPECT_EQ(Occurrences(report, std::string("materialString::ComponentsCompositeStructure: ") + c.message), 1u)
             << report;
         EXPECT_TRUE(PropertyCache::Instance().compositeLayers.IsEmpty()) << "a failure is not cached";
     }
@@ -384,7 +379,7 @@ TEST_F(MaterialLayersTest, ProfileWithoutItsDrawingIsReported)
         e.construction.profile = 4;
     });
     EXPECT_FALSE(Read(Record(wall)).ok);
-    EXPECT_EQ(Count(Host::GetReportText(), "Profile not found, missing attribute"), 1u) << Host::GetReportText();
+    EXPECT_EQ(Occurrences(Host::GetReportText(), "Profile not found, missing attribute"), 1u) << Host::GetReportText();
 }
 
 TEST_F(MaterialLayersTest, ProfileIsCutAlongTheDefaultAxisWithoutThePensLine)

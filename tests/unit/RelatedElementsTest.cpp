@@ -56,12 +56,7 @@ protected:
         Host::SetSelection(guids);
     }
 
-    static size_t Count(const std::string& text, const std::string& part)
-    {
-        size_t n = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-        return n;
-    }
+    static size_t Count(const std::string& text, const std::string& part) { return TestHost::Occurrences(text, part); }
 };
 
 TEST_F(RelatedElementsTest, RelatedElementsByTypeTogglesAndFlags)

@@ -33,6 +33,8 @@ std::string Project(const std::string& properties, const std::string& elements,
            selection + "]}";
 }
 
+using TestHost::Occurrences;
+
 const char* const kSource = R"({"name": "Src", "type": "real", "availableFor": ["Yes"]})";
 
 class SummTest : public TestHost::AddOnTest {
@@ -43,13 +45,6 @@ protected:
         settings.SetSyncMon(false);
     }
 
-    void LoadAndRefresh(const std::string& json)
-    {
-        LoadText(json);
-        UpdatePropertyCache();
-        Host::ClearReport();
-    }
-
     // Runs the command with the choice dialog accepted as shown.
     void Sum()
     {
@@ -57,22 +52,6 @@ protected:
         EXPECT_EQ(SumSelected(settings), NoError);
     }
 
-    static std::size_t Occurrences(const std::string& text, const std::string& part)
-    {
-        std::size_t n = 0;
-        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-        return n;
-    }
-
-    static API_PropertyDefinition Definition(const char* elemId, const char* name)
-    {
-        GS::Array<API_PropertyDefinition> definitions;
-        ACAPI_Element_GetPropertyDefinitions(Id(elemId), API_PropertyDefinitionFilter_All, definitions);
-        for (const API_PropertyDefinition& definition : definitions)
-            if (definition.name == name) return definition;
-        ADD_FAILURE() << name;
-        return {};
-    }
 
     SyncSettings settings;
 };
@@ -117,7 +96,7 @@ TEST_F(SummTest, ParseSumRuleReadsKindTargetCriterionAndDelimiter)
         {"Sum{Property:S/Nope}", API_PropertyRealValueType, false, 0, "", "", "", "",
          "SumSelected: Check that the property name is correct and must begin with Property. Total"},
     };
-    const API_PropertyDefinition total = Definition("W", "Total");
+    const API_PropertyDefinition total = DefinitionOf("W", "Total");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
         Host::ClearReport();

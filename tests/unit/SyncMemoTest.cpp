@@ -51,20 +51,11 @@ protected:
         SyncAll(settings);
     }
 
-    static API_PropertyDefinition Definition(const char* elemId, const char* name)
-    {
-        GS::Array<API_PropertyDefinition> definitions;
-        ACAPI_Element_GetPropertyDefinitions(Id(elemId), API_PropertyDefinitionFilter_All, definitions);
-        for (const API_PropertyDefinition& definition : definitions)
-            if (definition.name == name) return definition;
-        ADD_FAILURE() << name;
-        return {};
-    }
 
     static std::string Value(const char* elemId, const char* name)
     {
         API_Property property;
-        if (ACAPI_Element_GetPropertyValue(Id(elemId), Definition(elemId, name).guid, property) != NoError ||
+        if (ACAPI_Element_GetPropertyValue(Id(elemId), DefinitionOf(elemId, name).guid, property) != NoError ||
             property.isDefault)
             return "-";
         return property.value.singleVariant.variant.uniStringValue.ToUtf8();
@@ -74,7 +65,7 @@ protected:
     static void SetValue(const char* elemId, const char* name, const char* text)
     {
         API_Property property;
-        property.definition = Definition(elemId, name);
+        property.definition = DefinitionOf(elemId, name);
         property.isDefault = false;
         property.status = API_Property_HasValue;
         property.value.variantStatus = API_VariantStatusNormal;

@@ -47,13 +47,6 @@ protected:
         settings.SetSyncMon(false);
     }
 
-    void LoadAndRefresh(const std::string& json)
-    {
-        LoadText(json);
-        UpdatePropertyCache();
-        Host::ClearReport();
-    }
-
     static std::string Value(const char* elemId, const char* name) { return PropertyText(elemId, name); }
 
     static bool IsDone(const char* elemId)
