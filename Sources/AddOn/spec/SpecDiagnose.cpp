@@ -1,7 +1,6 @@
 #include "spec/SpecDiagnose.hpp"
 
 #include "ElementsReadWrite.hpp"
-#include "Helpers.hpp"
 #include "PropertyCache.hpp"
 #include "spec/SpecPlace.hpp"
 #include "spec/SpecRuleKeys.hpp"
@@ -16,22 +15,6 @@ bool IsListedReadKey(const GS::UniString& key)
     return !key.IsEmpty() && key != "1" && !key.Contains("{@material:") && !key.Contains("{@formula:");
 }
 
-// The rule as registration parses it, with the names a valid rule receives.
-Spec::SpecRule ParseAsRegistered(const API_PropertyDefinition& definition, const GS::UniString& fullName)
-{
-    GS::UniString text = SpecRule_NormalizeText(definition.description);
-    GS::Array<GS::UniString> parts;
-    if (SplitText(text, "}", parts, true) > 0) text = parts[0] + "}";
-    Spec::SpecRule rule = SpecRule_Parse(text);
-    if (rule.is_valid) {
-        rule.name = fullName;
-        rule.guid_prop_match = fullName;
-        rule.rule_name_value = fullName;
-        rule.definition = definition;
-    }
-    return rule;
-}
-
 void DiagnosePlace(SpecRuleCheck& check, const API_Guid& definitionGuid)
 {
     SpecPlaceMap placeMap;
@@ -43,13 +26,13 @@ void DiagnosePlace(SpecRuleCheck& check, const API_Guid& definitionGuid)
         check.destinationFlag.sourceName = check.favorite_name;
         return;
     }
+    // Both checks write into the rule; the record keeps the parsed one.
     Spec::SpecRule copy = check;
     ParamDict writeDict;
     check.destinationGuidPropFound = SpecRule_FindPlaceMarkers(copy, placeMap, writeDict);
     check.destinationNamePropFound = !copy.name_paramrawname.IsEmpty();
     GS::HashTable<GS::UniString, bool> missing;
-    Spec::SpecRule checked = check;
-    SpecRule_CheckPlaceParams(checked, placeMap, missing);
+    SpecRule_CheckPlaceParams(copy, placeMap, missing);
     for (const GS::UniString& key : check.out_paramrawname)
         if (missing.ContainsKey(key)) check.missingWrite.Push(key);
     for (const GS::UniString& key : check.out_sum_paramrawname)
@@ -97,7 +80,7 @@ bool SpecRule_Diagnose(const API_Guid& definitionGuid, const API_Guid& elemGuid,
     }
     check.definitionFound = true;
     GetPropertyFullName(definition, check.propertyName);
-    static_cast<Spec::SpecRule&>(check) = ParseAsRegistered(definition, check.propertyName);
+    static_cast<Spec::SpecRule&>(check) = SpecRule_ParseDefinition(definition);
     check.ruleParsed = check.is_valid;
     check.parseError = check.parse_error;
     if (!check.is_valid) return true;

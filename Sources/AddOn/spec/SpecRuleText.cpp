@@ -384,22 +384,28 @@ GS::UniString SpecParseError_Text(Int32 code)
     }
 }
 
+Spec::SpecRule SpecRule_ParseDefinition(const API_PropertyDefinition& definition)
+{
+    Spec::SpecRule rule = SpecRule_Parse(UpToFirstBrace(SpecRule_NormalizeText(definition.description)));
+    if (!rule.is_valid) return rule;
+    GS::UniString fullName;
+    GetPropertyFullName(definition, fullName);
+    rule.name = fullName;
+    rule.guid_prop_match = fullName;
+    rule.rule_name_value = fullName;
+    rule.definition = definition;
+    return rule;
+}
+
 void SpecRule_Register(const API_PropertyDefinition& definition, const API_Guid& elemGuid, SpecRuleTable& table)
 {
-    const GS::UniString text = UpToFirstBrace(SpecRule_NormalizeText(definition.description));
-    const GS::UniString key = TableKey(text);
+    const GS::UniString key = TableKey(UpToFirstBrace(SpecRule_NormalizeText(definition.description)));
     if (Spec::SpecRule* known = table.GetPtr(key)) {
         if (known->is_valid && elemGuid != APINULLGuid) known->elements.Push(elemGuid);
         return;
     }
-    Spec::SpecRule rule = SpecRule_Parse(text);
+    Spec::SpecRule rule = SpecRule_ParseDefinition(definition);
     if (rule.is_valid) {
-        GS::UniString fullName;
-        GetPropertyFullName(definition, fullName);
-        rule.name = fullName;
-        rule.guid_prop_match = fullName;
-        rule.rule_name_value = fullName;
-        rule.definition = definition;
         if (elemGuid != APINULLGuid) rule.elements.Push(elemGuid);
         report_error(FunctionName, "Find correct rule: " + definition.name, NoError, APINULLGuid);
     } else {

@@ -16,5 +16,8 @@ bool SpecRule_ParseGroups(const GS::UniString& groupPart, Spec::SpecRule& rule);
 // The part after the summary marker: output keys, sum keys, rounding step (error 3 or 8).
 bool SpecRule_ParseOutputSchema(const GS::UniString& summaryPart, Spec::SpecRule& rule);
 GS::UniString SpecParseError_Text(Int32 code);
+// The definition's rule as registration parses it: cut after the first "}"; a valid rule is named
+// by the property's full name and keeps the definition.
+Spec::SpecRule SpecRule_ParseDefinition(const API_PropertyDefinition& definition);
 // Parses the definition's rule once per table and lists the element (the null GUID: none).
 void SpecRule_Register(const API_PropertyDefinition& definition, const API_Guid& elemGuid, SpecRuleTable& table);
