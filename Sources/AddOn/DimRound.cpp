@@ -230,10 +230,25 @@ struct DimContext {
     bool manyPoints = false;
 };
 
-// One rule on one segment; changed says whether the dimension has been touched so far.
-void ApplyDimRule(const DimRule& rule, const DimContext& dim, API_DimElem& point, bool same, const API_Guid& g,
-                  const GS::UniString& cur, Int32 e0, const ParamDict& values, bool& changed)
+// What the rules did to the dimension so far: changed a note, or gave a segment the mark pen
+// (also when it already had it, so that "checkcustom" does not take back on the next run what
+// the rule marked on the first).
+struct DimProgress {
+    bool changed = false;
+    bool marked = false;
+};
+
+bool SameNote(const API_NoteType& a, const API_NoteType& b)
 {
+    return a.notePen == b.notePen && a.contentType == b.contentType && a.contentUStr == b.contentUStr &&
+           a.noteFlag == b.noteFlag;
+}
+
+// One rule on one segment.
+void ApplyDimRule(const DimRule& rule, const DimContext& dim, API_DimElem& point, bool same, const API_Guid& g,
+                  const GS::UniString& cur, Int32 e0, const ParamDict& values, DimProgress& progress)
+{
+    bool& changed = progress.changed;
     API_NoteType& note = point.note;
     if (point.base.type.typeID == API_WallID && same && rule.deleteWall && dim.manyPoints) {
         if (!cur.IsEmpty()) {
@@ -258,6 +273,7 @@ void ApplyDimRule(const DimRule& rule, const DimContext& dim, API_DimElem& point
                 changed = true;
             }
             const short pen = p == DimPen_Dimension ? dim.pen : p == DimPen_Mark ? rule.markPen : note.notePen;
+            if (p == DimPen_Mark) progress.marked = true;
             if (note.notePen != pen) {
                 note.notePen = pen;
                 note.noteFlag = dim.noteFlag;
@@ -274,7 +290,7 @@ void ApplyDimRule(const DimRule& rule, const DimContext& dim, API_DimElem& point
         if (e0 == 1 && note.notePen != rule.markPen) {
             note.notePen = rule.markPen;
             changed = true;
-        } else if (e0 == 0 && note.notePen != dim.pen && !changed) {
+        } else if (e0 == 0 && note.notePen != dim.pen && !changed && !progress.marked) {
             note.notePen = dim.pen;
             changed = true;
         }
@@ -377,6 +393,7 @@ GSErrCode DimAutoRound(const API_Guid& elemGuid, const SyncSettings&, bool direc
         for (const auto& entry : rule->formulaParams)
             if (!params.ContainsKey(entry.key)) params.Add(entry.key, entry.value);
     dim.manyPoints = points.GetSize() > 2;
+    DimProgress progress;
     bool changed = false;
     API_Guid prevGuid = points[0].base.guid;
     for (UIndex i = 1; i < points.GetSize(); ++i) {
@@ -390,7 +407,10 @@ GSErrCode DimAutoRound(const API_Guid& elemGuid, const SyncSettings&, bool direc
         const API_Guid g = same ? point.base.guid : APINULLGuid;
         ParamDict values = params;
         if (g != APINULLGuid && !values.IsEmpty()) ParamDictReadSimple(g, values);
-        for (const DimRule* rule : rules) ApplyDimRule(*rule, dim, point, same, g, cur, e0, values, changed);
+        const API_NoteType before = point.note;
+        for (const DimRule* rule : rules) ApplyDimRule(*rule, dim, point, same, g, cur, e0, values, progress);
+        // Rules may set a note and set it back: only a note that ends up different is a change.
+        changed = changed || !SameNote(before, point.note);
         prevGuid = point.base.guid;
     }
     if (!changed) return NoError;

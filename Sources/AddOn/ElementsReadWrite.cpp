@@ -211,7 +211,16 @@ void WriteInfo(const ParamDictByElement& queue)
             if (value.fromInfo && value.isValid) texts.Add(value.name, ParamValueToString(value));
         }
     if (texts.IsEmpty()) return;
+    // The queue also holds values the first element of a run kept unchanged: only what differs
+    // from the stored text is set.
+    GS::HashTable<GS::UniString, GS::UniString> stored;
+    GS::Array<API_AutoTextEntry> autotexts;
+    if (ACAPI_AutoText_GetAutoTexts(&autotexts, APIAutoText_All) == NoError)
+        for (const API_AutoTextEntry& entry : autotexts)
+            if (entry.GetSize() >= 3) stored.Put(entry[1], entry[2]);
     for (const auto& entry : texts) {
+        const GS::UniString* current = stored.GetPtr(entry.key);
+        if (current != nullptr && *current == entry.value) continue;
         const GSErrCode err = ACAPI_AutoText_SetAnAutoText(&entry.key, &entry.value);
         if (err != NoError) report_error("WriteInfo", "APIAny_SetAnAutoTextID", err, APINULLGuid);
     }

@@ -9,6 +9,7 @@
 #include "ParamKeys.hpp"
 #include "PropertyDefinitions.hpp"
 #include "ProjectValues.hpp"
+#include "PropertyCacheRefresh.hpp"
 #include "Reporter.hpp"
 #include "ResourceIds.hpp"
 
@@ -120,6 +121,9 @@ void PropertyCache::ReadUnits()
 bool GetGroupFromCache(const API_Guid& groupGuid, API_PropertyGroup& group)
 {
     PropertyCache& cache = PropertyCache::Instance();
+    // Before any refresh (the add-on loaded into an open project) the groups are read on first
+    // use; a failed read stays failed until the next refresh.
+    if (!cache.groupsRead) ReadAllPropertyGroups(cache);
     if (cache.groupsRead && cache.groupsOk) {
         if (const API_PropertyGroup* found = cache.propertyGroups.GetPtr(groupGuid)) {
             group = *found;

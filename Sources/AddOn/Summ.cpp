@@ -398,6 +398,8 @@ GSErrCode SumSelected(SyncSettings& syncSettings)
     UInt32 writtenCount = 0;
     const GSErrCode err = ACAPI_CallUndoableCommand(undoName, [&]() -> GSErrCode {
         ParamHelpers::ElementsWrite(writeDict);
+        // Project information belongs to the step too, so one undo takes the whole sum back.
+        ParamHelpers::WriteInfo(writeDict);
         writtenCount = writeDict.GetSize();
         return NoError;
     });
@@ -406,7 +408,6 @@ GSErrCode SumSelected(SyncSettings& syncSettings)
         ACAPI_ProcessWindow_CloseProcessWindow();
         return err;
     }
-    ParamHelpers::WriteInfo(writeDict);
     SyncSelected(syncSettings, elements);
     const double seconds = static_cast<double>(ACAPI_GetClockMilliseconds() - start) / 1000.0;
     Report("SumSelected", GS::UniString::Printf("Qty elements - %d ", static_cast<int>(selectedCount)) +

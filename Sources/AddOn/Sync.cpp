@@ -147,6 +147,16 @@ bool SettlesInTwoPasses(const WriteGroups& writeGroups, const GS::Array<API_Guid
     return !trace.replacedDifferent && added.IsEmpty();
 }
 
+// Project information is decided by the first element of a run that targets it, so such an
+// element must take its turn in every run.
+bool WritesProjectInfo(const WriteGroups& writeGroups)
+{
+    for (const auto& group : writeGroups)
+        for (const WriteData& write : group.value)
+            if (write.paramTo.fromInfo) return true;
+    return false;
+}
+
 void NoteRun(SyncMemo::ElementRun run, const ParamDictByElement& readRequests, const QueuedKeys& queuedHere,
              const QueuedKeys& queuedLater, const QueueTrace& trace, bool unsettled)
 {
@@ -201,6 +211,8 @@ void SyncAll(SyncSettings& syncSettings)
                 GS::UniString::Printf("Writing data to %d elements : ", static_cast<int>(queue.GetSize()));
             NextPhase(subtitle, 2, false);
             reclassified.Append(ParamHelpers::ElementsWrite(queue, &reportedWrites));
+            // Project information belongs to the step too, so one undo takes the whole run back.
+            ParamHelpers::WriteInfo(queue);
             Report("SyncAll - write", subtitle + ElapsedText(start) + cache.GetSkipStatistics());
             written = true;
             return NoError;
@@ -209,7 +221,6 @@ void SyncAll(SyncSettings& syncSettings)
     }
     // A run whose writes did not all happen teaches nothing about settled elements.
     SyncMemo::EndRun(queue, reportedWrites, reclassified, cancelled || !written);
-    ParamHelpers::WriteInfo(queue);
     if (!reclassified.IsEmpty()) SyncSelected(syncSettings, reclassified);
     ACAPI_ProcessWindow_CloseProcessWindow();
 }
@@ -246,6 +257,7 @@ GS::Array<API_Guid> SyncSelected(const SyncSettings& syncSettings, const GS::Arr
         start = ACAPI_GetClockMilliseconds();
         NextPhase(readingText, static_cast<Int32>(n), true);
         result.Append(ParamHelpers::ElementsWrite(queue));
+        ParamHelpers::WriteInfo(queue);
         Report("SyncSelected - write",
                GS::UniString::Printf("Writing data to %d elements : ", static_cast<int>(queue.GetSize())) +
                    ElapsedText(start));
@@ -255,7 +267,6 @@ GS::Array<API_Guid> SyncSelected(const SyncSettings& syncSettings, const GS::Arr
         write();
     else
         ACAPI_CallUndoableCommand(SyncUndoName(), write);
-    ParamHelpers::WriteInfo(queue);
     return result;
 }
 
@@ -322,11 +333,17 @@ bool SyncElement(const API_Guid& elemGuid, const SyncSettings& syncSettings, Par
     syncedElements.Put(guid, result);
     if (related.IsEmpty() || !IsRelatedSyncEnabled(type, syncSettings)) return result;
 
-    // Each related element sees the ones before it as its own related elements.
-    GS::Array<API_Guid> shared;
+    // A related element is synchronised with its own related elements, as when it is selected
+    // itself: its sub-element rules must read the same elements on every path.
     for (const API_Guid& member : related) {
         if (member == guid || syncedElements.ContainsKey(member)) continue;
-        result = SyncData(member, syncSettings, shared, queue, mode) || result;
+        // Parts listed as related (MEP ports, say) are no elements and have no relations.
+        API_Elem_Head head;
+        head.guid = member;
+        GS::Array<API_Guid> own;
+        if (ACAPI_Element_GetHeader(&head) == NoError)
+            GetRelationsElement(member, GetElemTypeIdOfHead(head), syncSettings, own, true, true);
+        result = SyncData(member, syncSettings, own, queue, mode) || result;
         syncedElements.Put(member, result);
     }
     return result;
@@ -407,7 +424,8 @@ bool SyncData(const API_Guid& elemGuid, const SyncSettings& syncSettings, GS::Ar
         const bool secondPassMoved = trace.replacedDifferent || !queuedLater.IsEmpty();
         const bool settles = !secondPassMoved || SettlesInTwoPasses(writeGroups, related, readRequests, queue,
                                                                     queuedHere, queuedLater);
-        NoteRun(std::move(run), readRequests, queuedHere, queuedLater, trace, resync || !settles);
+        NoteRun(std::move(run), readRequests, queuedHere, queuedLater, trace,
+                resync || !settles || WritesProjectInfo(writeGroups));
     }
     return resync;
 }

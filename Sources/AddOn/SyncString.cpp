@@ -223,6 +223,9 @@ bool ReadFormulaForm(GS::UniString& text, ParamValue& param, FormatString& forma
     Delimited formula;
     if (FindQuoted(text, formula)) {
         param.val.uniStringValue = formula.inner;
+        // The quotes stay behind, so the body keeps a part and the rule is not taken for empty.
+        formula.from += 1;
+        formula.length -= 2;
     } else if (FindAngled(text, formula)) {
         param.val.uniStringValue = Text::Less + formula.inner + Text::Greater;
     } else {

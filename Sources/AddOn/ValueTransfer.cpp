@@ -113,6 +113,10 @@ void ComputeTargetWrites(const API_Guid& target, const GS::Array<WriteData>& gro
             done.Add(key);
             pendingReset.Delete(key);
         } else if (equal && !skip) {
+            // Project information is one value shared by every element that targets it: the
+            // first element of the run decides it even when it would not change it, so a later
+            // element holding another value cannot take it over on every other run.
+            if (dst.fromInfo) QueueFirst(target, dst, writeQueue, keys);
             done.Add(key);
             pendingReset.Delete(key);
         } else if (skip && write.ignoreDefault && dst.definition.guid != APINULLGuid && !ShowsDefault(dst)) {

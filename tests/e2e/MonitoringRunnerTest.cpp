@@ -54,7 +54,7 @@ TEST_F(MonitoringRunner, SameElementWithinHalfASecondIsSynchronisedOnce)
         {{"--change", "W-1"}, 1},
         {{"--change", "W-1", "--wait", "300", "--change", "W-1"}, 1},
         {{"--change", "W-1", "--wait", "300", "--change", "W-1", "--wait", "400", "--change", "W-1"}, 2},
-        {{"--change", "W-1,W-2"}, 1},  // W-2 has no rule values: nothing to write
+        {{"--change", "W-1,W-2"}, 2},  // each wall in turn gives its N to the project information
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.actions.size());

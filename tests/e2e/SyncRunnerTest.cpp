@@ -139,3 +139,82 @@ TEST_F(SyncRunner, CancellingSyncAllStillWritesWhatWasRead)
 }
 
 }  // namespace
+
+TEST_F(SyncRunner, QuotedFormulaSourcesAreWritten)
+{
+    const std::string written = Run({"--menu", "Sync all"}, "sync_formula.json");
+    EXPECT_TRUE(Has(written, "\"S/Double\": 9.0,")) << written;
+    EXPECT_TRUE(Has(written, "\"S/Label\": \"13,5\"")) << written;
+}
+
+// Loaded into an open project with Track on: the very first edit, before any command or project
+// event filled the cache, reaches its targets.
+TEST_F(SyncRunner, FirstEditBeforeAnyRefreshIsFollowed)
+{
+    const std::string written = Run({"--edit", "W-1", "S/A=edited"});
+    EXPECT_TRUE(Has(written, "\"S/B\": \"edited\"")) << written;
+    EXPECT_TRUE(Has(written, "\"S/C\": \"edited\"")) << written;
+    EXPECT_FALSE(Has(last.out, " err ")) << last.out;
+}
+
+// The window is a related element of its wall in "Sync all"; its own "from_sub" rule still reads
+// its zone, as when the window itself is selected.
+TEST_F(SyncRunner, RelatedElementKeepsItsOwnSubElementRules)
+{
+    const std::vector<std::vector<std::string>> paths = {
+        {"--menu", "Sync all"},
+        {"--select", "WI-1", "--menu", "Sync the selections"},
+        {"--select", "W-1", "--menu", "Sync the selections"},
+    };
+    for (const auto& actions : paths) {
+        SCOPED_TRACE(actions.back() + " " + actions[1]);
+        const std::string written = Run(actions, "sync_subelements.json");
+        EXPECT_TRUE(Has(written, "\"S/Room\": \"Kitchen\"")) << written;
+    }
+}
+
+// A second run over an unchanged project changes nothing: a project-information target shared by
+// two walls keeps the first wall's value, a dimension marked by "checkcustom" keeps its pen.
+TEST_F(SyncRunner, SecondSyncAllChangesNothing)
+{
+    struct Case {
+        const char* fixture;
+        const char* afterFirst;
+    };
+    const Case cases[] = {
+        {"sync_shared_info.json", "\"value\": \"n1\""},
+        {"dim_checkcustom.json", "\"pen\": 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const std::string once = Run({"--menu", "Sync all"}, c.fixture);
+        EXPECT_TRUE(Has(once, c.afterFirst)) << once;
+        EXPECT_EQ(Run({"--menu", "Sync all", "--menu", "Sync all"}, c.fixture), once);
+        EXPECT_EQ(Run({"--menu", "Sync all", "--menu", "Sync all", "--menu", "Sync all"}, c.fixture), once);
+    }
+}
+
+// Project information is written inside the command's step: one undo takes it back.
+TEST_F(SyncRunner, UndoRestoresProjectInformation)
+{
+    struct Case {
+        const char* fixture;
+        std::vector<std::string> selection;
+        std::vector<std::string> command;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"sum_info.json", {"--select", "W-1,W-2"}, {"--answer", "1", "--menu", "Sum the selections"}, "\"value\": \"3"},
+        {"sync_shared_info.json", {}, {"--menu", "Sync all"}, "\"value\": \"n1\""},
+        {"sync_shared_info.json", {"--select", "W-1"}, {"--menu", "Sync the selections"}, "\"value\": \"n1\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture + (" " + c.command.back()));
+        const std::string before = Run(c.selection, c.fixture);
+        std::vector<std::string> actions = c.selection;
+        actions.insert(actions.end(), c.command.begin(), c.command.end());
+        EXPECT_TRUE(Has(Run(actions, c.fixture), c.written)) << last.out;
+        actions.push_back("--undo");
+        EXPECT_EQ(Run(actions, c.fixture), before) << last.out;
+    }
+}

@@ -685,8 +685,17 @@ TEST_F(ParamConvertTest, FullNamesOfDefinitions)
     Load("convert_properties.json");
     API_PropertyDefinition mark = Definition("Mark");
 
-    // A cache without groups never asks the host.
+    // Groups never read are read on first use.
+    PropertyCache& cache = PropertyCache::Instance();
     GS::UniString name = "before";
+    EXPECT_EQ(GetPropertyFullName(mark, name), NoError);
+    EXPECT_EQ(name, "Common/Mark");
+    EXPECT_TRUE(cache.groupsRead);
+
+    // A read that found no group is not repeated before the next refresh.
+    cache = PropertyCache();
+    cache.groupsRead = true;
+    cache.groupsComplete = true;
     EXPECT_EQ(GetPropertyFullName(mark, name), NoError);
     EXPECT_EQ(name, "");
     const std::string report = Host::GetReportText();
@@ -694,7 +703,7 @@ TEST_F(ParamConvertTest, FullNamesOfDefinitions)
     EXPECT_EQ(report.find("!! ERROR !!"), std::string::npos);
 
     // A cache holding other groups reads a missing one.
-    PropertyCache& cache = PropertyCache::Instance();
+    cache = PropertyCache();
     API_PropertyGroup other;
     other.guid = APIGuidFromString("60000000-0000-4000-8000-0000000000AA");
     other.name = "Other";

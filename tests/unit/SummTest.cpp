@@ -183,7 +183,7 @@ TEST_F(SummTest, CriterionSplitsGroupsAndMissingValuesJoinAll)
     }
 }
 
-TEST_F(SummTest, InfoTargetCoversEveryCarrierAndIsWrittenOnceAfterTheStep)
+TEST_F(SummTest, InfoTargetCoversEveryCarrierAndIsWrittenInTheStep)
 {
     LoadAndRefresh(Project(R"({"name": "Part", "description": "Sum{Info:Total}", "type": "real", "availableFor": ["Yes"]})",
                            R"({"type": "Wall", "id": "W-1", "classification": {"C": "Yes"}, "properties": {"S/Part": 1}},
@@ -197,8 +197,10 @@ TEST_F(SummTest, InfoTargetCoversEveryCarrierAndIsWrittenOnceAfterTheStep)
         return autotexts.IsEmpty() ? std::string() : autotexts[0][2].ToUtf8();
     };
     EXPECT_EQ(infoValue().substr(0, 1), "7") << infoValue() << Host::GetReportText();
-    // The info is written after the step, which changed no element and so leaves nothing to undo.
-    EXPECT_TRUE(Host::GetUndoSteps().empty());
+    // The step holds the info too, so one undo takes the sum back.
+    EXPECT_EQ(Host::GetUndoSteps().size(), 1u);
+    EXPECT_TRUE(Host::UndoLastStep());
+    EXPECT_EQ(infoValue(), "0");
 }
 
 TEST_F(SummTest, InfoTargetIsQueuedOnceForTheWholeGroup)

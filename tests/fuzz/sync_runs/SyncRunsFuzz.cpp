@@ -1,0 +1,34 @@
+// Input: the whole input is a project file's text.
+// Property, for a text that loads: "Sync all" run again and again never brings back a project
+// an earlier run left behind, unless it stopped changing (a value that flips from run to run
+// is found as the third project equal to the first), and a project written after the runs
+// loads again and is written again byte for byte the same.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "../AddOnProject.hpp"
+#include "../FuzzInput.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string text = Fuzz::Bytes(data, size);
+    if (!Fuzz::StartAddOnOnProject(text)) return 0;
+    std::vector<std::string> projects = {Host::SaveProjectText()};
+    // Chains of rules across elements may take a run each to settle; four runs show a flip.
+    for (int run = 0; run < 4; ++run) {
+        Fuzz::RunMenu("Sync all");
+        const std::string after = Host::SaveProjectText();
+        if (after == projects.back()) break;
+        for (size_t i = 0; i + 1 < projects.size(); ++i)
+            if (projects[i] == after) Fuzz::Fail("a run brought back an earlier project", projects.back(), after);
+        projects.push_back(after);
+    }
+    const std::string saved = projects.back();
+    std::string error;
+    if (!Host::LoadProjectText(saved, "saved", &error)) Fuzz::Fail("the saved project does not load", saved, error);
+    if (Host::SaveProjectText() != saved) Fuzz::Fail("the saved project reads back different", saved, Host::SaveProjectText());
+    Host::Reset();
+    return 0;
+}
