@@ -111,9 +111,8 @@ bool ReadBeam(const API_Element& element, Structure& structure)
     API_ElementMemo memo;
     if (!ReadSegmentMemo(element.header.guid, element.beam.nSegments, false, memo)) return false;
     SetSegment(memo.beamSegments[0].assemblySegmentData, structure);
-    if (structure.type == API_BasicStructure) {
-        structure.length = Distance(element.beam.begC.x, element.beam.begC.y, element.beam.endC.x, element.beam.endC.y);
-    }
+    // Unlike a column's height, the axis length counts whatever the segment is made of.
+    structure.length = Distance(element.beam.begC.x, element.beam.begC.y, element.beam.endC.x, element.beam.endC.y);
     ACAPI_DisposeElemMemoHdls(&memo);
     return true;
 }

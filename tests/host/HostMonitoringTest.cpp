@@ -33,12 +33,13 @@ const char* const kProject = R"({
     {"type": "Wall", "id": "W-OTHER", "layer": "Open", "reservedBy": 2},
     {"type": "Door", "id": "D1", "layer": "Open", "owner": "W1", "reservedBy": 1,
      "gdlParameters": [{"name": "A", "type": "length", "value": 0.9}, {"name": "txt", "type": "text"}]},
-    {"type": "Object", "id": "LINK", "layer": "Open", "variation": "GREL", "reservedBy": 1}
+    {"type": "Object", "id": "LINK", "layer": "Open", "variation": "GREL", "reservedBy": 1},
+    {"type": "Wall", "id": "W-CUT", "layer": "Open", "reservedBy": 1}
   ],
   "layerCombinations": ["All", "Plan"],
   "currentLayerCombination": 2,
   "databases": [{"guid": "5EC00000-0000-4000-8000-000000000001", "type": "section", "name": "S-1",
-                 "elements": ["W-OTHER"]}],
+                 "elements": ["W-CUT"]}],
   "addOnPreferences": {"version": 3, "data": "0aff"},
   "parameterScripts": [{"element": "D1", "parameters": {"a": 1.2, "TXT": "set"}}]
 })";
@@ -297,13 +298,17 @@ TEST_F(HostMonitoringTest, LayerCombinationsChangeByIndex)
 
 TEST_F(HostMonitoringTest, DatabasesHoldTheirElementsAndSwitch)
 {
+    // The floor plan has an id of its own, as every database has.
     API_DatabaseInfo info;
     ASSERT_EQ(ACAPI_Database_GetCurrentDatabase(&info), NoError);
     EXPECT_EQ(info.typeID, APIWind_FloorPlanID);
+    const API_Guid floorPlan = info.databaseUnId.elemSetId;
+    EXPECT_NE(floorPlan, APINULLGuid);
+    EXPECT_NE(floorPlan, kSection);
 
-    const API_Guid other = Id("W-OTHER");
+    const API_Guid cut = Id("W-CUT");
     API_DatabaseInfo section;
-    ASSERT_EQ(ACAPI_Database_GetContainingDatabase(&other, &section), NoError);
+    ASSERT_EQ(ACAPI_Database_GetContainingDatabase(&cut, &section), NoError);
     EXPECT_EQ(section.typeID, APIWind_SectionID);
     EXPECT_EQ(section.databaseUnId.elemSetId, kSection);
     EXPECT_EQ(section.name, "S-1");
@@ -311,12 +316,23 @@ TEST_F(HostMonitoringTest, DatabasesHoldTheirElementsAndSwitch)
     API_DatabaseInfo plan;
     ASSERT_EQ(ACAPI_Database_GetContainingDatabase(&wall, &plan), NoError);
     EXPECT_EQ(plan.typeID, APIWind_FloorPlanID);
+    EXPECT_EQ(plan.databaseUnId.elemSetId, floorPlan);
     EXPECT_EQ(ACAPI_Database_GetContainingDatabase(&kSection, &plan), APIERR_BADID);
 
+    // Element lists hold the elements placed in the current database.
+    EXPECT_EQ(List(API_WallID, APIFilt_None, 0), (std::vector<API_Guid>{wall, Id("W-HIDDEN"), Id("W-OTHER")}));
     ASSERT_EQ(ACAPI_Database_ChangeCurrentDatabase(&section), NoError);
     ASSERT_EQ(ACAPI_Database_GetCurrentDatabase(&info), NoError);
     EXPECT_EQ(info.databaseUnId.elemSetId, kSection);
-    ASSERT_EQ(ACAPI_Database_ChangeCurrentDatabase(&plan), NoError);
+    EXPECT_EQ(List(API_WallID, APIFilt_None, 0), std::vector<API_Guid>{cut});
+    EXPECT_EQ(List(API_ZombieElemID, 0x211, 0), std::vector<API_Guid>{cut});
+    EXPECT_TRUE(List(API_DoorID, APIFilt_None, 0).empty());
+
+    // The floor plan is found by its type alone.
+    API_DatabaseInfo byType;
+    ASSERT_EQ(ACAPI_Database_ChangeCurrentDatabase(&byType), NoError);
+    EXPECT_EQ(byType.databaseUnId.elemSetId, floorPlan);
+    EXPECT_EQ(List(API_ZombieElemID, 0x211, 0), (std::vector<API_Guid>{wall, Id("W-HIDDEN"), Id("D1"), Id("LINK")}));
     API_DatabaseInfo unknown;
     unknown.typeID = APIWind_LayoutID;
     unknown.databaseUnId.elemSetId = kSection;  // a section, not a layout
@@ -352,6 +368,8 @@ TEST_F(HostMonitoringTest, BadWorkspaceSectionsNameTheirPath)
         {R"({"layerCombinations": ["A"], "currentLayerCombination": 2})", "$.currentLayerCombination"},
         {R"({"databases": [{"type": "floorPlan"}]})", "$.databases[0].type: unknown database type"},
         {R"({"databases": [{"type": "section", "color": 1}]})", "$.databases[0]"},
+        {R"({"databases": [{"guid": "51A7E000-0000-4000-8000-000000000000", "type": "section"}]})",
+         "$.databases[0].guid: the floor plan's GUID"},
         {R"({"currentDatabase": "S-9"})", "$.currentDatabase: unknown database"},
         {R"({"addOnPreferences": {"version": 1, "data": "abc"}})", "$.addOnPreferences.data"},
         {R"({"elements": [{"type": "Door", "id": "D"}],

@@ -13,8 +13,8 @@
 namespace {
 
 // Three building materials, a composite of finish, core and other skins (1 "Finish" 0.02 m,
-// 2 "Brick" 0.25 m, 3 "Wool" 0.1 m), a wall, a slab and a profiled wall of it, and the rule
-// property "S/Out" whose description the case gives.
+// 2 "Brick" 0.25 m, 3 "Wool" 0.1 m), a wall, a slab and a profiled wall of it, a profiled beam
+// 4 m long, and the rule property "S/Out" whose description the case gives.
 std::string Project(const std::string& rule, const std::string& skins, const std::string& materialValues)
 {
     return R"({
@@ -46,7 +46,10 @@ std::string Project(const std::string& rule, const std::string& skins, const std
     {"type": "Wall", "id": "WP", "structure": "profile", "construction": {"profile": 1, "profileDrawing": {"fills": [
       {"buildingMaterial": 1, "finish": true, "polygons": [[{"points": [[0, 0], [1, 0], [1, 1], [0, 1]]}]]},
       {"buildingMaterial": 2, "core": true, "polygons": [[{"points": [[1, 0], [2, 0], [2, 1], [1, 1]]}]]},
-      {"buildingMaterial": 3, "polygons": [[{"points": [[2, 0], [3, 0], [3, 1], [2, 1]]}]]}]}}}
+      {"buildingMaterial": 3, "polygons": [[{"points": [[2, 0], [3, 0], [3, 1], [2, 1]]}]]}]}}},
+    {"type": "Beam", "id": "BP", "position": [[0, 0], [4, 0]], "construction": {"profileDrawing": {"fills": [
+      {"buildingMaterial": 2, "core": true, "polygons": [[{"points": [[0, 0], [0.2, 0], [0.2, 0.4], [0, 0.4]]}]]}]}}},
+    {"type": "BeamSegment", "id": "BPS", "owner": "BP", "structure": "profile", "construction": {"profile": 1}}
   ]})";
 }
 
@@ -157,6 +160,18 @@ TEST_F(MaterialReaderTest, FormulaFormAddsTheLayersUp)
     // between "<" and ">".
     Load(R"(Sync_from{Material:Layers; <+{@material:layer thickness}>})");
     EXPECT_EQ(Out("W"), "370");
+}
+
+TEST_F(MaterialReaderTest, ProfiledBeamLayersTakeTheBeamsLength)
+{
+    // The beam has no model quantities: the length is its 4 m axis, in millimetres, whatever its
+    // segment is made of.
+    for (const char* rule : {R"(Sync_from{Material:Layers,all; "{@material:length};"})",
+                             R"(Sync_from{Material:Layers,unic; "{@material:length};"})"}) {
+        SCOPED_TRACE(rule);
+        Load(rule);
+        EXPECT_EQ(Out("BP"), "4000;");
+    }
 }
 
 }  // namespace

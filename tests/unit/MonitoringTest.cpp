@@ -109,9 +109,9 @@ TEST_F(MonitoringTest, MonAllObservesMonitoredElementsOnlyWhileTrackIsOn)
 
     settings.SetSyncMon(true);
     MonAll(settings);
-    // Doors come before walls in the type order; the door in another database is listed too.
-    const std::vector<API_Guid> expected = {Id("M-1"), Id("M-2"), Id("D-1"), Id("D-2"),
-                                            Id("W-1"), Id("W-2"), Id("W-GREL")};
+    // Doors come before walls in the type order; the door D-2 lies in a section, and the lists
+    // hold the floor plan's elements only.
+    const std::vector<API_Guid> expected = {Id("M-1"), Id("M-2"), Id("D-1"), Id("W-1"), Id("W-2"), Id("W-GREL")};
     EXPECT_EQ(Host::GetObservedElements(), expected);
     EXPECT_TRUE(Has(Host::GetReportText(), "Quillmark addon 2.01: MonAll:  0.000 s \n"));
 

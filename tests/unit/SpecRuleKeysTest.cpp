@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "AddOnTest.hpp"
 #include "spec/SpecRuleKeys.hpp"
@@ -78,13 +79,17 @@ TEST(SpecRuleKeys, MaterialAndListDataGroupsExpandToFiftyCopies)
 
 TEST_F(SpecRuleKeysTest, GroupsThatDoNotMatchTheSchemaAreDropped)
 {
+    const char* const outsDiffer = "Spec: group.out_paramrawname.GetSize () != rule.out_paramrawname.GetSize ()";
+    const char* const sumsDiffer = "Spec: group.sum_paramrawname.GetSize () != rule.out_sum_paramrawname.GetSize ()";
     struct Case {
         UInt32 outs, sums;
-        const char* message;
+        std::vector<const char*> messages;
     };
     const Case cases[] = {
-        {2, 1, "Spec: group.out_paramrawname.GetSize () != rule.out_paramrawname.GetSize ()"},
-        {1, 2, "Spec: group.sum_paramrawname.GetSize () != rule.out_sum_paramrawname.GetSize ()"},
+        {2, 1, {outsDiffer}},
+        {1, 2, {sumsDiffer}},
+        // Both lists wrong: both checks are made and each reports.
+        {2, 2, {outsDiffer, sumsDiffer}},
     };
     for (const Case& c : cases) {
         Host::ClearReport();
@@ -97,8 +102,8 @@ TEST_F(SpecRuleKeysTest, GroupsThatDoNotMatchTheSchemaAreDropped)
         GroupSpec_AddToRule(group, 0, rule);
         EXPECT_TRUE(rule.groups.IsEmpty());
         const std::string report = Host::GetReportText();
-        EXPECT_NE(report.find(c.message), std::string::npos) << report;
-        EXPECT_NE(report.find("!! ERROR !!"), std::string::npos);
+        EXPECT_EQ(TestHost::Occurrences(report, "!! ERROR !!"), c.messages.size()) << report;
+        for (const char* message : c.messages) EXPECT_EQ(TestHost::Occurrences(report, message), 1u) << report;
         // An array group is taken without the check.
         GroupSpec_AddToRule(group, 2, rule);
         EXPECT_EQ(rule.groups.GetSize(), 2u);

@@ -184,10 +184,19 @@ TEST_F(SpecRulesOnElementsTest, FiltersElementsOfOtherDatabases)
         EXPECT_EQ(guid == APINULLGuid, !c.kept) << c.id;
     }
 
-    // The floor plan as the current database filters nothing.
+    // An empty database id filters nothing.
     GS::Array<API_Guid> all = {Id("O-4"), Id("T-1")};
     SpecFilter(all, API_DatabaseInfo());
     EXPECT_EQ(all.GetSize(), 2u);
+
+    // The floor plan has an id of its own and keeps its own elements only.
+    API_DatabaseInfo plan;
+    ASSERT_EQ(ACAPI_Database_ChangeCurrentDatabase(&plan), NoError);
+    GS::Array<API_Guid> fromPlan = {Id("O-1"), Id("O-5"), Id("O-4")};
+    SpecFilter(fromPlan, plan);
+    EXPECT_EQ(fromPlan, GS::Array<API_Guid>{Id("O-5")});
+    EXPECT_NE(Host::GetReportText().find("Filter element in diff DB: FloorPlan  <-> Section S-1"), std::string::npos)
+        << Host::GetReportText();
 }
 
 TEST_F(SpecRulesOnElementsTest, FailedDatabaseLookupKeepsAndReports)

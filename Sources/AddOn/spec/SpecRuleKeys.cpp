@@ -38,19 +38,21 @@ GS::Array<GS::UniString> ArrayRowKeys(const GS::Array<GS::UniString>& keys, Int3
     return result;
 }
 
+// Both lists are checked, so a group wrong in both reports both.
 bool SizesMatch(const Spec::GroupSpec& group, const Spec::SpecRule& rule)
 {
+    bool match = true;
     if (group.out_paramrawname.GetSize() != rule.out_paramrawname.GetSize()) {
         report_error(FunctionName, "group.out_paramrawname.GetSize () != rule.out_paramrawname.GetSize ()",
                      APIERR_BADINDEX, APINULLGuid);
-        return false;
+        match = false;
     }
     if (group.sum_paramrawname.GetSize() != rule.out_sum_paramrawname.GetSize()) {
         report_error(FunctionName, "group.sum_paramrawname.GetSize () != rule.out_sum_paramrawname.GetSize ()",
                      APIERR_BADINDEX, APINULLGuid);
-        return false;
+        match = false;
     }
-    return true;
+    return match;
 }
 
 // A request filed under the read key itself, carrying the text the reader fills in.

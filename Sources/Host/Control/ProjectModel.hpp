@@ -495,6 +495,8 @@ struct Project {
 API_Guid NewGuid(Project& project);
 // The GUID the counter value stands for, whether used or not.
 API_Guid GuidFromCounter(UInt64 counter);
+// The floor plan's database id; the counter starts above it, so no GUID made for a project is it.
+API_Guid FloorPlanGuid();
 bool IsGuidUsed(const Project& project, const API_Guid& guid);
 
 const Layer* FindLayer(const Project& project, API_AttributeIndex index);

@@ -28,8 +28,10 @@ struct Database {
 struct Workspace {
     GS::Array<GS::UniString> layerCombinations;  // by index: the first is 1
     API_AttributeIndex currentLayerCombination = 0;  // 0: none
-    GS::Array<Database> databases;  // the floor plan is not listed; its GUID is the null GUID
-    API_Guid currentDatabase;       // null: the floor plan
+    // The floor plan is not listed; here the null GUID stands for it, and the host hands out
+    // FloorPlanGuid() as its id.
+    GS::Array<Database> databases;
+    API_Guid currentDatabase;  // null: the floor plan
     // Element -> the database it is placed in; elements not listed are on the floor plan.
     GS::HashTable<API_Guid, API_Guid> elementDatabases;
     // View filters in force: the renovation statuses the renovation filter hides, and the

@@ -193,6 +193,8 @@ API_Guid GuidFromCounter(UInt64 counter)
     return g;
 }
 
+API_Guid FloorPlanGuid() { return GuidFromCounter(0); }
+
 bool IsGuidUsed(const Project& project, const API_Guid& guid)
 {
     if (project.elements.ContainsKey(guid) || project.propertyDefinitions.ContainsKey(guid) ||

@@ -8,11 +8,15 @@
 
 namespace {
 
-// The floor plan when guid is null; false when the project has no such database.
+// The floor plan when guid is null (the model's name for it); false when the project has no
+// such database.
 bool DescribeDatabase(const API_Guid& guid, API_DatabaseInfo* info)
 {
     *info = API_DatabaseInfo();
-    if (guid == APINULLGuid) return true;
+    if (guid == APINULLGuid) {
+        info->databaseUnId.elemSetId = Host::Model::FloorPlanGuid();
+        return true;
+    }
     const GS::Array<Host::Model::Database>& databases = Host::GetProject().workspace.databases;
     for (UIndex i = 0; i < databases.GetSize(); ++i) {
         if (databases[i].guid != guid) continue;

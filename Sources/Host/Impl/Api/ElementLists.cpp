@@ -12,10 +12,15 @@ GSErrCode ACAPI_Element_GetElemList(const API_ElemType& type, GS::Array<API_Guid
     if (elemList == nullptr) return APIERR_BADPARS;
     elemList->Clear();
     const Host::Model::Project& project = Host::GetProject();
+    const Host::Model::Workspace& workspace = project.workspace;
     const API_ElemVariationID variation = variationID != APIVarId_Generic ? variationID : type.variationID;
     for (const auto& entry : project.elements) {
         const Host::Model::Element& element = entry.value;
         if (type.typeID != API_ZombieElemID && element.type != type.typeID) continue;
+        // Only what is placed in the current database; the floor plan holds what no other lists.
+        API_Guid database;
+        workspace.elementDatabases.Get(element.guid, &database);
+        if (database != workspace.currentDatabase) continue;
         if (HostImpl::PassesFilter(project, element, filterBits, variation)) elemList->Push(element.guid);
     }
     return NoError;

@@ -21,7 +21,7 @@ enum API_DatabaseTypeID : Int32 {
     APIWind_DocumentFrom3DID = 14,
 };
 
-// The floor plan's is the null GUID.
+// Every database has one, the floor plan too.
 struct API_DatabaseUnId {
     API_Guid elemSetId;
 };
