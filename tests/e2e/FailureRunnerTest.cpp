@@ -1,4 +1,5 @@
-// What a run leaves when something gives way under it: a save that does not fit on the disk.
+// What a run leaves when something gives way under it: a save that does not fit on the disk,
+// and a host call that runs out of memory in the middle of a command.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -100,6 +101,61 @@ TEST(FailureRunner, ASaveThatDoesNotFitLeavesTheOldFile)
     EXPECT_NE(TestHost::ReadFile(out).find("\"S/A\": \"changed\""), std::string::npos);
     EXPECT_EQ(FilesIn(saves), std::vector<std::string>{"project.json"});
     std::filesystem::remove_all(dir);
+}
+
+// A host call throws std::bad_alloc inside a command or handler: one report line names the
+// add-on's function and the exception, the project is as the input left it, the run goes on.
+TEST(FailureRunner, AnExceptionInACommandIsReportedAndTheProjectIsAsBefore)
+{
+    struct Case {
+        const char* name;
+        const char* project;
+        std::vector<std::string> actions;
+        const char* throwing;  // CALL,N
+        const char* function;  // the add-on's function the report line names
+    };
+    const Case cases[] = {
+        // The second of the two rows placed, inside the run's undo step.
+        {"specification run", "spec_run.json", {"--answer", "1", "--point", "10,0", "--menu", "Create subelements"},
+         "ACAPI_Element_Create,2", "MenuCommandHandler"},
+        // The second element's values, after the first element's were written in the same step.
+        {"sync all", "sync_engine.json", {"--menu", "Sync all"}, "ACAPI_Element_SetProperties,2",
+         "MenuCommandHandler"},
+        {"project opened", "sync_engine.json", {"--event", "0x4"}, "ACAPI_GetPreferences,1",
+         "ProjectEventHandlerProc"},
+        {"monitored element changed", "sync_engine.json", {"--change", "W-2"},
+         "ACAPI_Element_GetPropertyDefinitions,1", "ElementEventHandler"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = TestHost::MakeTempDir();
+        const std::string project = TestHost::FixturePath(c.project);
+        RunResult run;
+        const std::string before = TestHost::RunAndWrite(project, folder, {}, &run);
+        std::vector<std::string> actions = {"--throw-after", c.throwing};
+        actions.insert(actions.end(), c.actions.begin(), c.actions.end());
+        const std::string after = TestHost::RunAndWrite(project, folder, actions, &run);
+
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err.find("quillmark:"), std::string::npos) << run.err;
+        const std::string line = "Quillmark addon 2.01: !! ERROR !!" + std::string(c.function) +
+                                 ": std::bad_alloc APIERR_MEMFULL Insufficient memory.\n";
+        EXPECT_NE(run.out.find(line), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("!! ERROR !!"), run.out.rfind("!! ERROR !!")) << run.out;
+        EXPECT_TRUE(after == before) << "the project file differs from the input's save";
+        std::filesystem::remove_all(folder);
+    }
+}
+
+TEST(FailureRunner, AThrowThatNeverCameIsSaidOnStandardError)
+{
+    const std::string folder = TestHost::MakeTempDir();
+    const RunResult run = TestHost::RunQuillmark(
+        {TestHost::FixturePath("minimal.json"), "--user-folder", folder, "--throw-after", "ACAPI_Element_Create,1"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err,
+              "quillmark: argument 4 (--throw-after): ACAPI_Element_Create was called 0 times, nothing was thrown\n");
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
