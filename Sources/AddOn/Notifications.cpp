@@ -56,9 +56,7 @@ bool SyncAndWrite(const API_Guid& elemGuid, const SyncSettings& syncSettings, Pa
     return more;
 }
 
-}  // namespace
-
-GSErrCode ProjectEventHandlerProc(API_NotifyEventID notifID, Int32)
+GSErrCode RunProjectEvent(API_NotifyEventID notifID)
 {
     SyncSettings syncSettings;
     syncSettings.Load(true);
@@ -99,6 +97,45 @@ GSErrCode ProjectEventHandlerProc(API_NotifyEventID notifID, Int32)
         default:
             break;
     }
+    return result;
+}
+
+void RunElementEvent(const API_NotifyElementType& elemType)
+{
+    const API_Elem_Head& head = elemType.elemHead;
+    if (head.type.variationID == GrelVariation) return;
+    SyncSettings syncSettings;
+    syncSettings.Load(false);
+    if (!syncSettings.GetSyncMon() || head.hotlinkGuid != APINULLGuid) return;
+    const API_ElementDBEventID event = elemType.notifID;
+    if (IsOneOf(event, {5, 11, 16})) ACAPI_Element_DetachObserver(head.guid);
+    if (IsOneOf(event, {2, 13, 14})) ACAPI_Element_AttachObserver(head.guid);
+    if (head.type.typeID == API_ExternalElemID) MEPv1::ClearCache();
+    if (!IsOneOf(event, {1, 3, 4, 17, 18})) return;
+    if (!IsElementHeadEditable(head, syncSettings, true)) return;
+    if (event == APINotifyElement_New) ACAPI_Element_AttachObserver(head.guid);
+    if (IsElementEventRepeated(head.guid)) return;
+    // Logging curtain walls part by part would flood the report; this event's copy only.
+    if (syncSettings.GetLogMon() && IsCurtainWallPart(head.type.typeID)) syncSettings.SetCwallS(false);
+
+    ParamDictByElement queue;
+    const bool more = SyncElementFromEvent(head.guid, syncSettings, queue, EventSyncMode);
+    if (queue.IsEmpty()) return;
+    GS::Array<API_Guid> classified = ParamHelpers::ElementsWrite(queue);
+    if (more) SyncAndWrite(head.guid, syncSettings, queue, &classified);
+    for (const API_Guid& guid : classified) {
+        SyncAndWrite(guid, syncSettings, queue, nullptr);
+        ParamHelpers::WriteInfo(queue);
+    }
+    if (classified.IsEmpty()) ParamHelpers::WriteInfo(queue);
+}
+
+}  // namespace
+
+GSErrCode ProjectEventHandlerProc(API_NotifyEventID notifID, Int32)
+{
+    GSErrCode result = NoError;
+    RunAtBoundary("ProjectEventHandlerProc", [&] { result = RunProjectEvent(notifID); });
     ACAPI_KeepInMemory(true);
     return result;
 }
@@ -134,51 +171,30 @@ void SetElementMonitoring(bool on)
     if (isTeamwork) ACAPI_Notification_CatchElementReservationChange(nullptr);
 }
 
+// Writes made here before an exception stay: the handler runs in the host's notification
+// scope, where there is no undo step to take them back.
 GSErrCode ElementEventHandler(const API_NotifyElementType* elemType)
 {
-    const API_Elem_Head& head = elemType->elemHead;
-    if (head.type.variationID == GrelVariation) return NoError;
-    SyncSettings syncSettings;
-    syncSettings.Load(false);
-    if (!syncSettings.GetSyncMon() || head.hotlinkGuid != APINULLGuid) return NoError;
-    const API_ElementDBEventID event = elemType->notifID;
-    if (IsOneOf(event, {5, 11, 16})) ACAPI_Element_DetachObserver(head.guid);
-    if (IsOneOf(event, {2, 13, 14})) ACAPI_Element_AttachObserver(head.guid);
-    if (head.type.typeID == API_ExternalElemID) MEPv1::ClearCache();
-    if (!IsOneOf(event, {1, 3, 4, 17, 18})) return NoError;
-    if (!IsElementHeadEditable(head, syncSettings, true)) return NoError;
-    if (event == APINotifyElement_New) ACAPI_Element_AttachObserver(head.guid);
-    if (IsElementEventRepeated(head.guid)) return NoError;
-    // Logging curtain walls part by part would flood the report; this event's copy only.
-    if (syncSettings.GetLogMon() && IsCurtainWallPart(head.type.typeID)) syncSettings.SetCwallS(false);
-
-    ParamDictByElement queue;
-    const bool more = SyncElementFromEvent(head.guid, syncSettings, queue, EventSyncMode);
-    if (queue.IsEmpty()) return NoError;
-    GS::Array<API_Guid> classified = ParamHelpers::ElementsWrite(queue);
-    if (more) SyncAndWrite(head.guid, syncSettings, queue, &classified);
-    for (const API_Guid& guid : classified) {
-        SyncAndWrite(guid, syncSettings, queue, nullptr);
-        ParamHelpers::WriteInfo(queue);
-    }
-    if (classified.IsEmpty()) ParamHelpers::WriteInfo(queue);
+    RunAtBoundary("ElementEventHandler", [&] { RunElementEvent(*elemType); });
     return NoError;
 }
 
 GSErrCode SelectionChangeHandler(const API_Neig*)
 {
-    BrowserPalette::SelectionChanged();
+    RunAtBoundary("SelectionChangeHandler", [] { BrowserPalette::SelectionChanged(); });
     return NoError;
 }
 
 GSErrCode ReservationChangeHandler(const GS::HashTable<API_Guid, short>& reserved,
                                    const GS::HashSet<API_Guid>& released, const GS::HashSet<API_Guid>& deleted)
 {
-    SyncSettings syncSettings;
-    syncSettings.Load(false);
-    for (const API_Guid& guid : released) ACAPI_Element_DetachObserver(guid);
-    for (const API_Guid& guid : deleted) ACAPI_Element_DetachObserver(guid);
-    for (const auto& entry : reserved)
-        if (IsElementEditable(entry.key, syncSettings, true)) ACAPI_Element_AttachObserver(entry.key);
+    RunAtBoundary("ReservationChangeHandler", [&] {
+        SyncSettings syncSettings;
+        syncSettings.Load(false);
+        for (const API_Guid& guid : released) ACAPI_Element_DetachObserver(guid);
+        for (const API_Guid& guid : deleted) ACAPI_Element_DetachObserver(guid);
+        for (const auto& entry : reserved)
+            if (IsElementEditable(entry.key, syncSettings, true)) ACAPI_Element_AttachObserver(entry.key);
+    });
     return NoError;
 }

@@ -1,6 +1,7 @@
 #include "Quillmark_Main.hpp"
 
 #include "API/Notifications.hpp"
+#include "API/ProcessWindow.hpp"
 #include "API/Resources.hpp"
 #include "DimRound.hpp"
 #include "LinkedElements.hpp"
@@ -12,6 +13,7 @@
 #include "ResourceIds.hpp"
 #include "Summ.hpp"
 #include "Sync.hpp"
+#include "SyncMemo.hpp"
 #include "SyncSettings.hpp"
 #include "dialogs/BrowserPalette.hpp"
 #include "dialogs/RoomBookDG.hpp"
@@ -154,67 +156,96 @@ bool RunMenuItem(Int32 item, SyncSettings& syncSettings)
     }
 }
 
-}  // namespace
-
-extern "C" API_AddonType CheckEnvironment(API_EnvirParams* envir)
-{
-    const GSResID infoResId = static_cast<GSResID>(ResId::AddOnInfo + GetLanguageResourceOffset());
-    RSGetIndString(&envir->addOnInfo.name, infoResId, AddOnInfoItem::Name, ACAPI_GetOwnResModule());
-    RSGetIndString(&envir->addOnInfo.description, infoResId, AddOnInfoItem::Description, ACAPI_GetOwnResModule());
-    ACAPI_KeepInMemory(true);
-    return APIAddon_Normal;
-}
-
-extern "C" GSErrCode RegisterInterface()
-{
-    const GSResID promptResId = static_cast<GSResID>(ResId::Prompts + GetLanguageResourceOffset());
-    const GSErrCode err = ACAPI_MenuItem_RegisterMenu(ResId::Menu, promptResId, MenuCode_UserDef, 0);
-    ACAPI_KeepInMemory(true);
-    return err;
-}
-
-extern "C" GSErrCode Initialize()
-{
-    SyncSettings syncSettings;
-    syncSettings.Load(true);
-    UpdateMenuChecks(syncSettings);
-    SetElementMonitoring(syncSettings.GetSyncMon());
-    MonAll(syncSettings);
-    ACAPI_ProjectOperation_CatchProjectEvent(ProjectEventMask, ProjectEventHandlerProc);
-    RegisterAddOnCommands();
-    BrowserPalette::RegisterPaletteControlCallBack();
-    GSErrCode err = RoomBookDG::RegisterPaletteControlCallBack();
-    if (err != NoError) return err;
-    ACAPI_Notification_CatchSelectionChange(SelectionChangeHandler);
-    ACAPI_KeepInMemory(true);
-    err = ACAPI_MenuItem_InstallMenuHandler(ResId::Menu, MenuCommandHandler);
-    return err;
-}
-
-extern "C" GSErrCode FreeData()
-{
-    RoomBookDG::DestroyInstance();
-    RoomBookDG::UnregisterPaletteControlCallBack();
-    // A palette left registered after the module is gone would let the host call into
-    // unloaded code.
-    BrowserPalette::DestroyInstance();
-    BrowserPalette::UnregisterPaletteControlCallBack();
-    return NoError;
-}
-
-GSErrCode MenuCommandHandler(const API_MenuParams* menuParams)
+void RunMenuCommand(const API_MenuParams& menuParams)
 {
     SyncSettings syncSettings;
     syncSettings.Load(true);
     ACAPI_UserInput_ClearElementHighlight();
-    const GSResID menuResId = menuParams->menuItemRef.menuResID;
-    const Int32 item = menuParams->menuItemRef.itemIndex;
+    const GSResID menuResId = menuParams.menuItemRef.menuResID;
+    const Int32 item = menuParams.menuItemRef.itemIndex;
     if (!(menuResId == ResId::Menu && IsToggleItem(item))) UpdatePropertyCache();
     bool roundDimensions = false;
     if (menuResId == ResId::Menu) roundDimensions = RunMenuItem(item, syncSettings);
     if (roundDimensions) DimRoundAll(syncSettings, false);
     syncSettings.Save();
     UpdateMenuChecks(syncSettings);
+}
+
+// The host takes back the undo step an exception broke off; what the command kept open on the
+// add-on's side is closed here, so the next one starts clean: a "Sync all" run ends as
+// cancelled and learns nothing, the process window shuts.
+void EndBrokenCommand()
+{
+    SyncMemo::EndRun(ParamDictByElement(), GS::HashSet<API_Guid>(), GS::Array<API_Guid>(), true);
+    ACAPI_ProcessWindow_CloseProcessWindow();
+}
+
+}  // namespace
+
+extern "C" API_AddonType CheckEnvironment(API_EnvirParams* envir)
+{
+    API_AddonType type = APIAddon_DontRegister;
+    RunAtBoundary("CheckEnvironment", [&] {
+        const GSResID infoResId = static_cast<GSResID>(ResId::AddOnInfo + GetLanguageResourceOffset());
+        RSGetIndString(&envir->addOnInfo.name, infoResId, AddOnInfoItem::Name, ACAPI_GetOwnResModule());
+        RSGetIndString(&envir->addOnInfo.description, infoResId, AddOnInfoItem::Description,
+                       ACAPI_GetOwnResModule());
+        ACAPI_KeepInMemory(true);
+        type = APIAddon_Normal;
+    });
+    return type;
+}
+
+extern "C" GSErrCode RegisterInterface()
+{
+    GSErrCode err = NoError;
+    const GSErrCode caught = RunAtBoundary("RegisterInterface", [&] {
+        const GSResID promptResId = static_cast<GSResID>(ResId::Prompts + GetLanguageResourceOffset());
+        err = ACAPI_MenuItem_RegisterMenu(ResId::Menu, promptResId, MenuCode_UserDef, 0);
+        ACAPI_KeepInMemory(true);
+    });
+    return caught != NoError ? caught : err;
+}
+
+extern "C" GSErrCode Initialize()
+{
+    GSErrCode err = NoError;
+    const GSErrCode caught = RunAtBoundary("Initialize", [&] {
+        SyncSettings syncSettings;
+        syncSettings.Load(true);
+        UpdateMenuChecks(syncSettings);
+        SetElementMonitoring(syncSettings.GetSyncMon());
+        MonAll(syncSettings);
+        ACAPI_ProjectOperation_CatchProjectEvent(ProjectEventMask, ProjectEventHandlerProc);
+        RegisterAddOnCommands();
+        BrowserPalette::RegisterPaletteControlCallBack();
+        err = RoomBookDG::RegisterPaletteControlCallBack();
+        if (err != NoError) return;
+        ACAPI_Notification_CatchSelectionChange(SelectionChangeHandler);
+        ACAPI_KeepInMemory(true);
+        err = ACAPI_MenuItem_InstallMenuHandler(ResId::Menu, MenuCommandHandler);
+    });
+    return caught != NoError ? caught : err;
+}
+
+extern "C" GSErrCode FreeData()
+{
+    RunAtBoundary("FreeData", [] {
+        RoomBookDG::DestroyInstance();
+        RoomBookDG::UnregisterPaletteControlCallBack();
+        // A palette left registered after the module is gone would let the host call into
+        // unloaded code.
+        BrowserPalette::DestroyInstance();
+        BrowserPalette::UnregisterPaletteControlCallBack();
+    });
+    return NoError;
+}
+
+GSErrCode MenuCommandHandler(const API_MenuParams* menuParams)
+{
+    // No rounding, settings save or mark refresh after a broken-off command: the project is as
+    // it was before it, and so are the settings.
+    if (RunAtBoundary("MenuCommandHandler", [&] { RunMenuCommand(*menuParams); }) != NoError) EndBrokenCommand();
     ACAPI_KeepInMemory(true);
     return NoError;
 }

@@ -1,8 +1,11 @@
 #include "Reporter.hpp"
 
+#include <new>
+
 #include "API/Attributes.hpp"
 #include "API/Elements.hpp"
 #include "API/Environment.hpp"
+#include "API/ErrorCodes.hpp"
 #include "API/Resources.hpp"
 #include "ErrorTexts.hpp"
 #include "ResourceIds.hpp"
@@ -69,6 +72,19 @@ void report_error(const GS::UniString& function, const GS::UniString& message, c
     line = prefix + line + "\n";
     WriteReportText(line, false);
     if (showAlert) WriteReportText(line, true);
+}
+
+GSErrCode ReportException(const char* function, const std::exception& exception) noexcept
+{
+    const bool outOfMemory = dynamic_cast<const std::bad_alloc*>(&exception) != nullptr;
+    const GSErrCode code = outOfMemory ? APIERR_MEMFULL : APIERR_GENERAL;
+    // Unwinding has freed what the broken-off work held, so the line can usually be built; when
+    // even that fails there is nothing left to tell it with.
+    try {
+        report_error(function, exception.what(), code, APINULLGuid);
+    } catch (...) {
+    }
+    return code;
 }
 
 void WriteReportText(GS::UniString text, bool withDial)

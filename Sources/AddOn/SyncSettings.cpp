@@ -9,6 +9,7 @@
 #include "CommonFunction.hpp"
 #include "Definitions.hpp"
 #include "IO/File.hpp"
+#include "IO/FileSystem.hpp"
 #include "Reporter.hpp"
 
 namespace {
@@ -40,6 +41,8 @@ GS::Array<FilterPreset> DefaultFilterPresets()
         {"Незаполненные", "/пусто|empty/"},
     };
 }
+
+constexpr const char* TemporarySettingsFileName = "QuillmarkAddonConfig.json.tmp";
 
 bool SettingsFileLocation(IO::Location& location)
 {
@@ -255,20 +258,26 @@ bool WriteSyncSettingsFile(const std::string& text)
         return false;
     }
     const GS::UniString path = location.ToDisplayText();
+    // The new text goes to a file of its own beside the settings and replaces them only when
+    // all of it is on the disk: a full disk leaves the old settings, not a cut file.
+    IO::Location temporary = location;
+    temporary.DeleteLastLocalName();
+    temporary.AppendToLocal(IO::Name(TemporarySettingsFileName));
 
-    IO::File file(location, IO::File::Create);
+    IO::File file(temporary, IO::File::Create);
     if (file.GetStatus() != NoError || file.Open(IO::File::WriteEmptyMode) != NoError) {
+        IO::fileSystem.Delete(temporary);
         report_error("WriteSyncSettingsFile", "Cant open " + path, NoError, APINULLGuid);
         return false;
     }
-    const GSErrCode writeErr = file.WriteBin(text.data(), text.size());
+    GSErrCode writeErr = file.WriteBin(text.data(), text.size());
+    if (writeErr == NoError) writeErr = file.Flush();
     const GSErrCode closeErr = file.Close();
-    if (writeErr != NoError) {
+    if (writeErr == NoError && closeErr == NoError)
+        writeErr = IO::fileSystem.Rename(temporary, IO::Name(SettingsFileName));
+    if (writeErr != NoError || closeErr != NoError) {
+        IO::fileSystem.Delete(temporary);
         report_error("WriteSyncSettingsFile", "Cant write " + path, writeErr, APINULLGuid);
-        return false;
-    }
-    if (closeErr != NoError) {
-        report_error("WriteSyncSettingsFile", "Cant write " + path, NoError, APINULLGuid);
         return false;
     }
     return true;

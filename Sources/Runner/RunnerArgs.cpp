@@ -1,6 +1,7 @@
 #include "RunnerArgs.hpp"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 #include "HostDialogs.hpp"
@@ -37,6 +38,15 @@ bool ParsePoint(const std::string& text, double point[3])
         start = comma + 1;
     }
     return n >= 2;
+}
+
+// "CALL,N": a host call's name and a count from 1 on.
+bool ParseThrowingCall(const std::string& text, ThrowingCall* throwing)
+{
+    const std::size_t comma = text.rfind(',');
+    if (comma == std::string::npos || comma == 0) return false;
+    throwing->call = text.substr(0, comma);
+    return ParseInteger(text.substr(comma + 1), &throwing->nth) && throwing->nth >= 1 && throwing->nth <= INT32_MAX;
 }
 
 bool LooksLikeJson(const std::string& text) { return !text.empty() && (text[0] == '{'); }
@@ -85,6 +95,16 @@ bool ParseArguments(const std::vector<std::string>& args, Options* options, std:
             if (!number(&options->clock, "milliseconds")) return false;
         } else if (arg == "--refuse-undo") {
             options->refuseUndo = true;
+        } else if (arg == "--throw-after") {
+            ThrowingCall throwing;
+            throwing.place = place;
+            std::string text;
+            if (!value(&text)) return false;
+            if (!ParseThrowingCall(text, &throwing)) {
+                *error = place + ": CALL,N with N from 1 on expected, got \"" + text + "\"";
+                return false;
+            }
+            options->throwingCalls.push_back(throwing);
         } else if (arg == "--menu") {
             action.kind = Action::Menu;
             if (!value(&action.text)) return false;
@@ -204,6 +224,9 @@ std::string UsageText()
            "  --out FILE            write the project after the last action\n"
            "  --clock MS            start of the host clock\n"
            "  --refuse-undo         every undoable command fails with 0x81060388\n"
+           "  --throw-after CALL,N  the Nth call of the host function CALL in the run (start-up\n"
+           "                        included) throws std::bad_alloc, as a host out of memory would;\n"
+           "                        for tests of the add-on's failure handling\n"
            "  --help                this text\n"
            "\n"
            "actions:\n"

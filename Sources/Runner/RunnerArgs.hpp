@@ -15,6 +15,13 @@ struct Action {
     std::string place;     // where it stood on the command line, for messages
 };
 
+// A host call made to throw std::bad_alloc (--throw-after CALL,N).
+struct ThrowingCall {
+    std::string call;
+    long long nth = 0;
+    std::string place;
+};
+
 struct Options {
     std::string projectPath;
     std::string language = "ENG";
@@ -23,6 +30,7 @@ struct Options {
     std::string outPath;
     long long clock = 0;
     bool refuseUndo = false;
+    std::vector<ThrowingCall> throwingCalls;
     bool help = false;
     std::vector<Action> actions;
 };

@@ -12,6 +12,7 @@
 
 #include "API/Resources.hpp"
 #include "Host.hpp"
+#include "HostCalls.hpp"
 #include "HostDialogs.hpp"
 #include "HostEditing.hpp"
 #include "HostInput.hpp"
@@ -320,6 +321,8 @@ int main(int argc, char** argv)
     Host::SetApplicationLanguage(GS::UniString(options.language));
     Host::SetClock(options.clock);
     Host::SetUndoRefused(options.refuseUndo);
+    for (const Runner::ThrowingCall& throwing : options.throwingCalls)
+        Host::ThrowInHostCall(throwing.call, static_cast<Int32>(throwing.nth));
 
     // Menu texts and command names can only be checked once the module has started; what
     // start-up wrote is held back until they are, so bad input prints nothing else.
@@ -360,6 +363,13 @@ int main(int argc, char** argv)
     }
 
     Host::UnloadModule();
+    // A fault that never fired tested nothing; the run itself went as it would without it.
+    for (const Runner::ThrowingCall& throwing : options.throwingCalls) {
+        const Int32 made = Host::GetHostCallCount(throwing.call);
+        if (made < throwing.nth)
+            std::cerr << "quillmark: " << throwing.place << ": " << throwing.call << " was called " << made
+                      << " times, nothing was thrown" << std::endl;
+    }
     if (!options.outPath.empty() && !Host::SaveProjectFile(options.outPath, &error)) {
         std::cerr << "quillmark: " << error << std::endl;
         return ExitFailed;

@@ -85,6 +85,8 @@ TEST(Runner, BadInputGivesOneLineAndExitCodeTwo)
         {{TestHost::FixturePath("minimal.json"), "--select", "NO-SUCH-ID"}, "NO-SUCH-ID"},
         {{"--command", "Health", "{not json"}, "--command"},
         {{"--command", "NoSuchCommand"}, "NoSuchCommand"},
+        {{"--throw-after", "ACAPI_Element_Create"}, "--throw-after"},
+        {{"--throw-after", "ACAPI_Element_Create,0"}, "ACAPI_Element_Create,0"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--user-folder", dir, "--out", dir + "/written.json"};
@@ -120,7 +122,8 @@ TEST(Runner, HelpListsEveryAction)
     const RunResult r = RunQuillmark({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* word : {"--menu", "--answer", "--point", "--select", "--command", "--event", "--change", "--wait",
-                             "--undo", "--lang", "--user-folder", "--out", "--clock", "--refuse-undo"})
+                             "--undo", "--lang", "--user-folder", "--out", "--clock", "--refuse-undo",
+                             "--throw-after"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 

@@ -1,9 +1,16 @@
 // Files and locations on the real file system.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
+#include <string>
 
 #include "IO/File.hpp"
+#include "IO/FileSystem.hpp"
 #include "TestHost.hpp"
 
 namespace {
@@ -109,6 +116,51 @@ TEST_F(HostMachineryFilesTest, MissingFiles)
     EXPECT_NE(folder.GetStatus(), NoError);
     IO::File inMissingFolder(In("no-folder/x.json"), IO::File::Create);
     EXPECT_EQ(inMissingFolder.GetStatus(), IO::FileNotFound);
+}
+
+TEST_F(HostMachineryFilesTest, RenameReplacesInOneStepAndDeleteRemoves)
+{
+    TestHost::WriteFile(dir_ + "/new.tmp", "new");
+    TestHost::WriteFile(dir_ + "/settings.json", "old");
+    EXPECT_EQ(IO::fileSystem.Rename(In("new.tmp"), "settings.json"), NoError);
+    EXPECT_EQ(TestHost::ReadFile(dir_ + "/settings.json"), "new");
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/new.tmp"));
+
+    EXPECT_EQ(IO::fileSystem.Rename(In("new.tmp"), "settings.json"), IO::FileNotFound);
+    // A name, never a path into another folder.
+    EXPECT_EQ(IO::fileSystem.Rename(In("settings.json"), "../elsewhere.json"), IO::BadName);
+    EXPECT_EQ(IO::fileSystem.Rename(In("settings.json"), ""), IO::BadName);
+    EXPECT_EQ(TestHost::ReadFile(dir_ + "/settings.json"), "new");
+
+    EXPECT_EQ(IO::fileSystem.Delete(In("settings.json")), NoError);
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/settings.json"));
+    EXPECT_EQ(IO::fileSystem.Delete(In("settings.json")), IO::FileNotFound);
+}
+
+// A write the disk cannot take can stay in the buffer until it is flushed; the flush says so.
+TEST_F(HostMachineryFilesTest, FlushTellsOfAWriteOverTheFileSizeLimit)
+{
+    IO::File file(In("data.bin"), IO::File::Create);
+    ASSERT_EQ(file.Open(IO::File::WriteEmptyMode), NoError);
+    ASSERT_EQ(file.WriteBin("small", 5), NoError);
+    EXPECT_EQ(file.Flush(), NoError);
+    file.Close();
+    EXPECT_EQ(file.Flush(), IO::NotOpened);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16, 16};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        IO::File big(In("big.bin"), IO::File::Create);
+        const std::string text(100, 'x');
+        const bool buffered = big.Open(IO::File::WriteEmptyMode) == NoError &&
+                              big.WriteBin(text.data(), text.size()) == NoError;
+        _exit(buffered && big.Flush() == IO::WriteFailed ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace

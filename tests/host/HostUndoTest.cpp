@@ -1,8 +1,10 @@
-// Undo steps: rollback of a failing step, the user's undo, writes refused outside a step and
+// Undo steps: rollback of a failing or throwing step, the user's undo, writes refused outside a step and
 // allowed in notification handlers, and group suspension.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "API/ErrorCodes.hpp"
 #include "API/Notifications.hpp"
 #include "API/Undo.hpp"
+#include "HostCalls.hpp"
 #include "HostTest.hpp"
 #include "HostUndo.hpp"
 #include "Project.hpp"
@@ -84,6 +87,33 @@ TEST_F(HostUndoTest, AFailingStepLeavesTheProjectAsItWas)
     EXPECT_EQ(Host::GetProject().guidCounter, guidCounter);
     EXPECT_TRUE(Host::GetUndoSteps().empty());
     EXPECT_FALSE(Host::UndoLastStep());
+}
+
+TEST_F(HostUndoTest, AStepBrokenOffByAnExceptionIsTakenBackAndTheExceptionGoesOn)
+{
+    const std::string before = Host::SaveProjectText();
+    const UInt64 guidCounter = Host::GetProject().guidCounter;
+    // Thrown by the host itself in the second write, and by the callback in a nested step.
+    Host::ThrowInHostCall("ACAPI_Element_AddClassificationItem", 2);
+    EXPECT_THROW(Step("Broken", [] {
+                     EXPECT_EQ(UnlockElement("W-LOCKED"), NoError);
+                     EXPECT_EQ(Classify("W", kItemA), NoError);
+                     ++Host::GetProject().guidCounter;
+                     return Classify("W", kItemB);
+                 }),
+                 std::bad_alloc);
+    EXPECT_THROW(Step("Outer", [] {
+                     EXPECT_EQ(OpenLayer(), NoError);
+                     return Step("Inner", []() -> GSErrCode { throw std::runtime_error("inner"); });
+                 }),
+                 std::runtime_error);
+    EXPECT_EQ(Host::SaveProjectText(), before);
+    EXPECT_EQ(Host::GetProject().guidCounter, guidCounter);
+    EXPECT_TRUE(Host::GetUndoSteps().empty());
+    // The steps are closed: writes need a new one again.
+    EXPECT_EQ(Classify("W", kItemA), APIERR_NEEDSUNDOSCOPE);
+    EXPECT_EQ(Step("Whole", [] { return Classify("W", kItemA); }), NoError);
+    EXPECT_EQ(Host::GetUndoSteps(), std::vector<std::string>{"Whole"});
 }
 
 TEST_F(HostUndoTest, UndoRestoresTheProjectBeforeEachStepInTurn)

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "API/APIGuid.hpp"
 #include "HostTest.hpp"
@@ -409,7 +412,31 @@ TEST_F(ProjectFileTest, SavedFileLoadsBack)
     std::remove(path.c_str());
 
     EXPECT_FALSE(Host::SaveProjectFile("/nonexistent-dir/x.json", &error));
-    EXPECT_EQ(error, "/nonexistent-dir/x.json: cannot write the file");
+    EXPECT_EQ(error, "/nonexistent-dir/x.json: cannot write the file: No such file or directory");
+}
+
+TEST_F(ProjectFileTest, SavingReplacesTheFileAndKeepsItsModeAndLinks)
+{
+    Load("minimal.json");
+    const std::string dir = TestHost::MakeTempDir();
+    const std::string file = dir + "/project.json";
+    TestHost::WriteFile(file, "old");
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read);
+    std::filesystem::create_symlink(file, dir + "/link.json");
+
+    std::string error;
+    ASSERT_TRUE(Host::SaveProjectFile(dir + "/link.json", &error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "/link.json"));
+    EXPECT_EQ(TestHost::ReadFile(file), Host::SaveProjectText());
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"link.json", "project.json"}));
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ProjectFileTest, FindElementBySelectorText)

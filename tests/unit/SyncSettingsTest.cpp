@@ -1,6 +1,11 @@
 // The settings object and its file in the host's settings folder.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -298,6 +303,32 @@ TEST_F(SyncSettingsTest, UnopenableFileIsReported)
     Host::SetSpecialFolder(API_UserDocumentsFolderID, folder);
     EXPECT_TRUE(SyncSettings().Save());
     EXPECT_EQ(TestHost::ReadFile(SettingsPath()), DefaultFile);
+}
+
+// A save the disk cannot take (here over a file-size limit, in a child process) leaves the old
+// file whole and nothing beside it.
+TEST_F(SyncSettingsTest, ASaveThatDoesNotFitLeavesTheOldFile)
+{
+    ASSERT_TRUE(SyncSettings().Save());
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64, 64};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        SyncSettings changed;
+        changed.SetSyncMon(false);
+        const bool saved = changed.Save();
+        const std::string report = Host::GetReportText();
+        const std::string expected = "Quillmark addon 2.01: !! ERROR !!WriteSyncSettingsFile: Cant write " + SettingsPath();
+        _exit(!saved && report.rfind(expected, 0) == 0 && report.find('\n') == report.size() - 1 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(TestHost::ReadFile(SettingsPath()), DefaultFile);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{FileName});
 }
 
 TEST_F(SyncSettingsTest, SettingsPathIsReportedOnceForSavedTestProjects)

@@ -8,8 +8,10 @@ namespace BrowserPalette {
 
 GSErrCode RegisterPaletteControlCallBack()
 {
+    static constexpr char name[] = "BrowserPalette::PaletteControlCallBack";
     const API_Guid guid = PropertyPaletteGuid();
-    return ACAPI_RegisterModelessWindow(PaletteReferenceId(guid), PaletteControlCallBack, PaletteControlFlags, guid);
+    return ACAPI_RegisterModelessWindow(PaletteReferenceId(guid), GuardedPaletteCallBack<PaletteControlCallBack, name>,
+                                        PaletteControlFlags, guid);
 }
 
 GSErrCode UnregisterPaletteControlCallBack()

@@ -33,8 +33,9 @@ Int32 GetPaletteRefId() { return PaletteReferenceId(FinishPaletteGuid()); }
 
 GSErrCode RegisterPaletteControlCallBack()
 {
-    return ACAPI_RegisterModelessWindow(GetPaletteRefId(), PaletteControlCallBack, PaletteControlFlags,
-                                        FinishPaletteGuid());
+    static constexpr char name[] = "RoomBookDG::PaletteControlCallBack";
+    return ACAPI_RegisterModelessWindow(GetPaletteRefId(), GuardedPaletteCallBack<PaletteControlCallBack, name>,
+                                        PaletteControlFlags, FinishPaletteGuid());
 }
 
 GSErrCode UnregisterPaletteControlCallBack() { return ACAPI_UnregisterModelessWindow(GetPaletteRefId()); }

@@ -6,7 +6,7 @@
 // item in a system, its IFC properties, the application's language, tool defaults, favourites,
 // creating, deleting and grouping elements and the database lookups take part; each is named by
 // its function name ("ACAPI_GeoLocation_GetPlaceSets" ...), the tool command 'GRUP' also as
-// "ACAPI_Element_Tool/GRUP". Reset clears both.
+// "ACAPI_Element_Tool/GRUP". Reset clears all three.
 #include <string>
 
 #include "GS/Types.hpp"
@@ -17,5 +17,9 @@ Int32 GetHostCallCount(const std::string& call);
 // Every later call of that name, after the first `after` of them, returns the code without
 // doing anything.
 void FailHostCall(const std::string& call, GSErrCode code, Int32 after = 0);
+// The nth call of that name from now on (1: the next) throws std::bad_alloc before doing
+// anything, as a host that runs out of memory would; the calls before and after it are not
+// touched. Nothing for an nth below 1.
+void ThrowInHostCall(const std::string& call, Int32 nth);
 
 }  // namespace Host

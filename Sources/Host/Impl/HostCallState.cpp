@@ -1,6 +1,7 @@
 #include "HostCallState.hpp"
 
 #include <map>
+#include <new>
 #include <string>
 
 #include "HostCalls.hpp"
@@ -17,6 +18,7 @@ struct Failure {
 struct CallState {
     std::map<std::string, Int32> counts;
     std::map<std::string, Failure> failures;
+    std::map<std::string, Int32> throwAt;  // the count of the one call that throws
 };
 
 CallState& Calls()
@@ -31,6 +33,11 @@ GSErrCode EnterHostCall(const char* call)
 {
     CallState& state = Calls();
     const Int32 count = ++state.counts[call];
+    const auto thrown = state.throwAt.find(call);
+    if (thrown != state.throwAt.end() && count == thrown->second) {
+        state.throwAt.erase(thrown);
+        throw std::bad_alloc();
+    }
     const auto failure = state.failures.find(call);
     if (failure == state.failures.end() || count < failure->second.from) return NoError;
     return failure->second.code;
@@ -52,6 +59,12 @@ Int32 GetHostCallCount(const std::string& call)
 void FailHostCall(const std::string& call, GSErrCode code, Int32 after)
 {
     HostImpl::Calls().failures[call] = HostImpl::Failure{code, GetHostCallCount(call) + after + 1};
+}
+
+void ThrowInHostCall(const std::string& call, Int32 nth)
+{
+    if (nth < 1) return;
+    HostImpl::Calls().throwAt[call] = GetHostCallCount(call) + nth;
 }
 
 }  // namespace Host

@@ -4,7 +4,8 @@
 
 namespace HostImpl {
 
-// Counts a call; the code it was made to fail with, or NoError.
+// Counts a call; the code it was made to fail with, or NoError. Throws std::bad_alloc when this
+// is the call a test asked to throw (Host::ThrowInHostCall), before the call does anything.
 GSErrCode EnterHostCall(const char* call);
 void ResetHostCalls();
 

@@ -1,10 +1,10 @@
 // Writing the project file: every GUID written out, references by their readable form where
 // that form names exactly one thing, defaults left out.
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <unordered_map>
 
+#include "FileReplace.hpp"
 #include "Project.hpp"
 #include "ProjectFileAttributes.hpp"
 #include "ProjectFileCommon.hpp"
@@ -576,15 +576,10 @@ std::string SaveProjectText()
 
 bool SaveProjectFile(const std::string& path, std::string* error)
 {
-    const std::string text = SaveProjectText();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-        if (error != nullptr) *error = path + ": cannot write the file";
-        return false;
-    }
-    return true;
+    std::string reason;
+    if (HostImpl::ReplaceFileAtomically(path, SaveProjectText(), &reason)) return true;
+    if (error != nullptr) *error = path + ": cannot write the file: " + reason;
+    return false;
 }
 
 }  // namespace Host

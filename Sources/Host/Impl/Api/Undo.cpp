@@ -17,6 +17,12 @@ public:
     UndoDepth& operator=(const UndoDepth&) = delete;
 };
 
+void RollBack(Host::Model::Project&& before)
+{
+    Host::GetProject() = std::move(before);
+    HostImpl::NoteProjectChange();
+}
+
 }  // namespace
 
 GSErrCode ACAPI_CallUndoableCommand(const GS::UniString& undoString, const std::function<GSErrCode()>& callback)
@@ -27,13 +33,16 @@ GSErrCode ACAPI_CallUndoableCommand(const GS::UniString& undoString, const std::
     // The whole project, GUID counter included, so a rolled-back step leaves no trace in later GUIDs.
     Host::Model::Project before = Host::GetProject();
     GSErrCode err = NoError;
-    {
+    try {
         const UndoDepth depth;
         err = callback();
+    } catch (...) {
+        // A step broken off by an exception is taken back whole; the exception is the caller's.
+        RollBack(std::move(before));
+        throw;
     }
     if (err != NoError) {
-        Host::GetProject() = std::move(before);
-        HostImpl::NoteProjectChange();
+        RollBack(std::move(before));
         return err;
     }
     // A command that changed nothing leaves nothing to undo.

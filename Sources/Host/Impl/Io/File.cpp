@@ -1,31 +1,15 @@
 #include "IO/File.hpp"
 
-#include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "PosixFiles.hpp"
 
 namespace IO {
 
 namespace {
-
-std::string PathOf(const Location& location)
-{
-    GS::UniString path;
-    location.ToPath(&path);
-    return path.ToUtf8();
-}
-
-GSErrCode FromErrno(int error, GSErrCode otherwise)
-{
-    switch (error) {
-        case ENOENT:
-        case ENOTDIR: return FileNotFound;
-        case EACCES:
-        case EPERM:
-        case EISDIR:
-        case EROFS: return AccessDenied;
-        default: return otherwise;
-    }
-}
 
 // NoError for an existing file; a folder is not a file.
 GSErrCode StatusOf(const std::string& path)
@@ -116,6 +100,13 @@ GSErrCode File::WriteBin(const char* buffer, USize count, USize* written)
     const USize done = std::fwrite(buffer, 1, count, handle_);
     if (written != nullptr) *written = done;
     return done == count ? NoError : WriteFailed;
+}
+
+GSErrCode File::Flush()
+{
+    if (handle_ == nullptr) return NotOpened;
+    if (std::fflush(handle_) != 0 || fsync(fileno(handle_)) != 0) return FromErrno(errno, WriteFailed);
+    return NoError;
 }
 
 }  // namespace IO

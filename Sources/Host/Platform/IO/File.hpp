@@ -23,6 +23,9 @@ public:
     GSErrCode GetDataLength(UInt64* length) const;
     GSErrCode ReadBin(char* buffer, USize count, USize* read = nullptr);
     GSErrCode WriteBin(const char* buffer, USize count, USize* written = nullptr);
+    // Hands what was written on to the disk; a write the disk cannot take (full, or over a
+    // file-size limit) may show only here or at Close.
+    GSErrCode Flush();
 
 private:
     Location location_;

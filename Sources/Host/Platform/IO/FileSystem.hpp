@@ -1,0 +1,18 @@
+#pragma once
+#include "GS/Types.hpp"
+#include "IO/Location.hpp"
+
+namespace IO {
+
+class FileSystem {
+public:
+    // Removes the file.
+    GSErrCode Delete(const Location& location) const;
+    // Gives the file the new name in its folder. A file already there under that name is
+    // replaced in one step: a reader sees the old file or the new one, never neither.
+    GSErrCode Rename(const Location& location, const Name& newName) const;
+};
+
+extern const FileSystem fileSystem;
+
+}  // namespace IO
