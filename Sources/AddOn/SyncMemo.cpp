@@ -121,6 +121,7 @@ struct Settled {
 };
 
 struct State {
+    bool enabled = true;
     bool known = false;  // fingerprint holds the value of the run the table was made in
     UInt64 fingerprint = 0;
     GS::HashTable<API_Guid, Settled> settled;
@@ -256,7 +257,7 @@ void BeginRun(const PropertyCache& cache, const SyncSettings& settings)
         h.Plain(flag);
     state.runFingerprint = h.h;
     if (!state.known || state.fingerprint != state.runFingerprint) state.settled.Clear();
-    state.active = true;
+    state.active = state.enabled;
     state.kept.Clear();
     state.runs.Clear();
     state.writer.Clear();
@@ -359,6 +360,14 @@ void Clear()
     state.settled.Clear();
     state.known = false;
 }
+
+void SetEnabled(bool enabled)
+{
+    Clear();
+    TheState().enabled = enabled;
+}
+
+bool Remembers(const API_Guid& elemGuid) { return TheState().settled.ContainsKey(elemGuid); }
 
 bool ReadsOnlyWatchedSources(const ParamDictByElement& readRequests, API_ElemTypeID type)
 {

@@ -48,6 +48,12 @@ void EndRun(const ParamDictByElement& queue, const GS::HashSet<API_Guid>& report
 // Forgets everything, e.g. when another project opens.
 void Clear();
 
+// Tests only: off, no element is left out and nothing is learned, so a run does what it would
+// do without the memo.
+void SetEnabled(bool enabled);
+// Tests only: whether the last run left the element settled.
+bool Remembers(const API_Guid& elemGuid);
+
 // Whether the values an element read are all of kinds whose readers look only at the element
 // itself and at what the property cache holds.
 bool ReadsOnlyWatchedSources(const ParamDictByElement& readRequests, API_ElemTypeID type);
