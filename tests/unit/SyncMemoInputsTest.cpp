@@ -136,9 +136,21 @@ TEST_F(SyncMemoInputsTest, SecondRunWritesWhatEveryChangedInputGives)
         {"a definition's default", "sync_memo_definitions.json", {},
          [] { DefinitionNamed("Plain").defaultValue.variants[0] = Host::Model::MakeText("d2"); }, "W", "FromPlain",
          "d2", true},
+        // The wall has no classification item: the host lists the items of a definition for every
+        // element and of one for all items alike, yet only the first is available to the wall.
+        {"a definition's availability", "sync_memo_definitions.json", {},
+         [] { DefinitionNamed("Limited").availableForAll = true; }, "W", "FromLimited", "l", true},
         // The element comes back as the first run found it, with the stamp it had then.
         {"an undo of the first run", "sync_memo_definitions.json", {}, [] { ASSERT_TRUE(Host::UndoLastStep()); }, "W",
          "FromA", "a", true},
+        // "Caption" now describes another parameter of the part.
+        {"the library part's parameter defaults", "sync_memo_library.json", {},
+         [] {
+             GS::Array<API_AddParType>& defaults = Host::GetProject().library.parts[0].parameters;
+             defaults[0].description = "";
+             defaults[1].description = "Caption";
+         },
+         "O", "Caption", "pine", true},
         {"a classification item", "sync_memo_project.json", {},
          [] {
              for (auto& item : Host::GetProject().classificationItems) item.value.id = "Outer walls";
@@ -150,6 +162,8 @@ TEST_F(SyncMemoInputsTest, SecondRunWritesWhatEveryChangedInputGives)
          "Level", "3.50", true},
         {"place values", "sync_memo_project.json", {},
          [] { Host::GetProject().location.place.longitude = 0.75; }, "W", "Longitude", "0.75", true},
+        {"the working units", "sync_memo_project.json", {}, [] { Host::GetProject().units.areaDecimals = 1; }, "W",
+         "AreaText", "12,3", true},
         // Sources the memo cannot watch: their elements are synchronised on every run.
         {"a table file", "sync_memo_rerun.json",
          [&] {
