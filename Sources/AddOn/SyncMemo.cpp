@@ -3,7 +3,13 @@
 #include <cstring>
 #include <utility>
 
+#include "API/Classifications.hpp"
+#include "API/ElementRecords.hpp"
 #include "API/Elements.hpp"
+#include "API/LibraryParts.hpp"
+#include "API/Preferences.hpp"
+#include "API/Properties.hpp"
+#include "GDLReader.hpp"
 #include "ParamKeys.hpp"
 #include "PropertyCache.hpp"
 #include "SyncSettings.hpp"
@@ -43,6 +49,14 @@ struct Hasher {
         Bytes(g.node, sizeof(g.node));
     }
 };
+
+UInt64 Combine(UInt64 a, UInt64 b)
+{
+    Hasher h;
+    h.Plain(a);
+    h.Plain(b);
+    return h.h;
+}
 
 void HashVariant(Hasher& h, const API_Variant& v)
 {
@@ -114,13 +128,21 @@ UInt64 HashDict(const ParamDict& dict)
     return sum;
 }
 
+// What a settled element read, kept as small as will do: the element list it was given as a
+// hash, since the related elements are among its sources anyway.
 struct Settled {
     UInt64 stamp = 0;
-    GS::Array<API_Guid> related;
+    UInt64 related = 0;
+    // Its type and classification items: elements alike in both have the same definitions.
+    UInt64 classKey = 0;
+    // Its definitions and its library part with the part's defaults, which move no stamp.
+    UInt64 inputs = 0;
+    Int32 libraryPart = 0;
     GS::Array<std::pair<API_Guid, UInt64>> sources;  // the element itself is not repeated here
 };
 
 struct State {
+    bool enabled = true;
     bool known = false;  // fingerprint holds the value of the run the table was made in
     UInt64 fingerprint = 0;
     GS::HashTable<API_Guid, Settled> settled;
@@ -132,6 +154,9 @@ struct State {
     GS::HashTable<API_Guid, API_Guid> writer;  // target -> the one element that queued for it
     GS::HashSet<API_Guid> sharedTargets;        // targets more than one element queued for
     GS::HashSet<API_Guid> conflicts;
+    // Read once a run: definitions by class key, library parts by index.
+    GS::HashTable<UInt64, UInt64> definitions;
+    GS::HashTable<Int32, UInt64> libraryParts;
 };
 
 State& TheState()
@@ -147,6 +172,126 @@ bool Stamp(const API_Guid& guid, UInt64& stamp)
     if (ACAPI_Element_GetHeader(&head) != NoError) return false;
     stamp = head.modiStamp;
     return true;
+}
+
+UInt64 HashRelated(const GS::Array<API_Guid>& related)
+{
+    Hasher h;
+    h.Plain(related.GetSize());
+    for (const API_Guid& guid : related) h.Guid(guid);
+    return h.h;
+}
+
+bool ClassKey(const API_Guid& elemGuid, API_ElemTypeID type, UInt64& key)
+{
+    GS::Array<GS::Pair<API_Guid, API_Guid>> items;
+    if (ACAPI_Element_GetClassificationItems(elemGuid, items) != NoError) return false;
+    Hasher h;
+    h.Plain(static_cast<Int32>(type));
+    for (const auto& item : items) {
+        h.Guid(item.first);
+        h.Guid(item.second);
+    }
+    key = h.h;
+    return true;
+}
+
+// Asked of the element itself, once a run for each class key: the host's availability lists do
+// not tell a definition for every element from one for all items, and an element without items
+// has the one and not the other. Definitions the property cache leaves out count here too.
+bool DefinitionsFingerprint(const API_Guid& elemGuid, UInt64 classKey, UInt64& fingerprint)
+{
+    State& state = TheState();
+    if (const UInt64* known = state.definitions.GetPtr(classKey)) {
+        fingerprint = *known;
+        return true;
+    }
+    GS::Array<API_PropertyDefinition> definitions;
+    if (ACAPI_Element_GetPropertyDefinitions(elemGuid, API_PropertyDefinitionFilter_All, definitions) != NoError)
+        return false;
+    Hasher h;
+    h.Plain(definitions.GetSize());
+    for (const API_PropertyDefinition& definition : definitions) HashDefinition(h, definition);
+    state.definitions.Add(classKey, h.h);
+    fingerprint = h.h;
+    return true;
+}
+
+void HashParameter(Hasher& h, const API_AddParType& parameter)
+{
+    h.Text(parameter.name);
+    h.Text(parameter.description);
+    h.Plain(static_cast<Int32>(parameter.typeID));
+    h.Plain(static_cast<Int32>(parameter.typeMod));
+    h.Plain(parameter.flags);
+    h.Plain(parameter.dim1);
+    h.Plain(parameter.dim2);
+    h.Plain(parameter.value.real);
+    h.Text(parameter.value.uStr);
+    for (const double cell : parameter.value.realArray) h.Plain(cell);
+    for (const GS::UniString& cell : parameter.value.uStrArray) h.Text(cell);
+}
+
+// A part that cannot be read counts by its error, which the reader meets as well.
+UInt64 LibraryPartFingerprint(Int32 libInd)
+{
+    State& state = TheState();
+    if (const UInt64* known = state.libraryParts.GetPtr(libInd)) return *known;
+    Hasher h;
+    API_LibPart part;
+    part.index = libInd;
+    const GSErrCode err = ACAPI_LibraryPart_Get(&part);
+    h.Plain(err);
+    h.Text(part.docu_UName);
+    GS::Array<API_AddParType> defaults;
+    h.Plain(err == NoError ? ACAPI_LibraryPart_GetParams(libInd, &defaults) : err);
+    h.Plain(defaults.GetSize());
+    for (const API_AddParType& parameter : defaults) HashParameter(h, parameter);
+    ACAPI_DisposeAddParHdl(&defaults);
+    state.libraryParts.Add(libInd, h.h);
+    return h.h;
+}
+
+bool HasLibraryPart(API_ElemTypeID type)
+{
+    return type == API_ObjectID || type == API_LampID || type == API_WindowID || type == API_DoorID;
+}
+
+bool LibraryPartOf(const API_Guid& elemGuid, API_ElemTypeID type, Int32& libInd)
+{
+    libInd = 0;
+    if (!HasLibraryPart(type)) return true;
+    API_Element element;
+    element.header.guid = elemGuid;
+    if (ACAPI_Element_Get(&element) != NoError) return false;
+    libInd = GetLibraryPartIndex(element);
+    return true;
+}
+
+// What the element reads beyond elements and the property cache.
+bool Inputs(const API_Guid& elemGuid, UInt64 classKey, Int32 libraryPart, UInt64& inputs)
+{
+    UInt64 definitions = 0;
+    if (!DefinitionsFingerprint(elemGuid, classKey, definitions)) return false;
+    inputs = libraryPart == 0 ? definitions : Combine(definitions, LibraryPartFingerprint(libraryPart));
+    return true;
+}
+
+// Number formats follow the working and calculation units, which the property cache reads
+// only when a number is first converted.
+UInt64 UnitsFingerprint()
+{
+    Hasher h;
+    API_WorkingUnitPrefs working;
+    h.Plain(ACAPI_ProjectSetting_GetPreferences(&working, APIPrefs_WorkingUnitsID));
+    h.Plain(working.lenDecimals);
+    h.Plain(working.areaDecimals);
+    h.Plain(working.volumeDecimals);
+    h.Plain(working.angleDecimals);
+    API_CalcUnitPrefs calculation;
+    h.Plain(ACAPI_ProjectSetting_GetPreferences(&calculation, APIPrefs_CalcUnitsID));
+    h.Plain(calculation.useDisplayedValues);
+    return h.h;
 }
 
 bool IsWatchedKind(ParamType kind)
@@ -252,16 +397,19 @@ void BeginRun(const PropertyCache& cache, const SyncSettings& settings)
     State& state = TheState();
     Hasher h;
     h.Plain(CacheFingerprint(cache));
+    h.Plain(UnitsFingerprint());
     for (const bool flag : {settings.GetWallS(), settings.GetWidoS(), settings.GetObjS(), settings.GetCwallS()})
         h.Plain(flag);
     state.runFingerprint = h.h;
     if (!state.known || state.fingerprint != state.runFingerprint) state.settled.Clear();
-    state.active = true;
+    state.active = state.enabled;
     state.kept.Clear();
     state.runs.Clear();
     state.writer.Clear();
     state.sharedTargets.Clear();
     state.conflicts.Clear();
+    state.definitions.Clear();
+    state.libraryParts.Clear();
 }
 
 bool IsRunActive() { return TheState().active; }
@@ -271,11 +419,13 @@ bool IsSettled(const API_Guid& elemGuid, const GS::Array<API_Guid>& related)
     State& state = TheState();
     if (!state.active) return false;
     const Settled* entry = state.settled.GetPtr(elemGuid);
-    if (entry == nullptr || entry->related != related) return false;
+    if (entry == nullptr || entry->related != HashRelated(related)) return false;
     UInt64 stamp = 0;
     if (!Stamp(elemGuid, stamp) || stamp != entry->stamp) return false;
     for (const auto& source : entry->sources)
         if (!Stamp(source.first, stamp) || stamp != source.second) return false;
+    UInt64 inputs = 0;
+    if (!Inputs(elemGuid, entry->classKey, entry->libraryPart, inputs) || inputs != entry->inputs) return false;
     state.kept.Put(elemGuid, *entry);
     return true;
 }
@@ -329,8 +479,11 @@ void EndRun(const ParamDictByElement& queue, const GS::HashSet<API_Guid>& report
         if (!ok) continue;
 
         Settled entry;
-        if (!Stamp(run.guid, entry.stamp)) continue;
-        entry.related = run.related;
+        if (!Stamp(run.guid, entry.stamp) || !ClassKey(run.guid, run.type, entry.classKey) ||
+            !LibraryPartOf(run.guid, run.type, entry.libraryPart) ||
+            !Inputs(run.guid, entry.classKey, entry.libraryPart, entry.inputs))
+            continue;
+        entry.related = HashRelated(run.related);
         GS::HashSet<API_Guid> seen;
         seen.Add(run.guid);
         const auto addSource = [&](const API_Guid& guid) {
@@ -351,6 +504,8 @@ void EndRun(const ParamDictByElement& queue, const GS::HashSet<API_Guid>& report
     state.writer.Clear();
     state.sharedTargets.Clear();
     state.conflicts.Clear();
+    state.definitions.Clear();
+    state.libraryParts.Clear();
 }
 
 void Clear()
@@ -359,6 +514,14 @@ void Clear()
     state.settled.Clear();
     state.known = false;
 }
+
+void SetEnabled(bool enabled)
+{
+    Clear();
+    TheState().enabled = enabled;
+}
+
+bool Remembers(const API_Guid& elemGuid) { return TheState().settled.ContainsKey(elemGuid); }
 
 bool ReadsOnlyWatchedSources(const ParamDictByElement& readRequests, API_ElemTypeID type)
 {

@@ -1,10 +1,13 @@
 #pragma once
 // What "Sync all" may leave out the next time: an element whose last synchronisation settled
 // it (its rules would change nothing) stays settled while neither it nor anything its rules
-// read has changed. Elements are watched through the host's modification stamps; what the
-// project holds besides elements (definitions with their rules, project information,
-// attributes, classifications, stories, table files) through a fingerprint of the refreshed
-// property cache. Only "Sync all" uses it; every other path synchronises as before.
+// read has changed. Elements are watched through the host's modification stamps and the list of
+// related elements each run asks anew; the element's definitions and its library part with the
+// part's defaults, which move no stamp, through fingerprints taken once a run; what else the
+// project holds (project information, attributes, classifications, stories, place values, table
+// files, units) through a fingerprint of the refreshed property cache and the units. An element
+// reading a source none of these covers is synchronised on every run. docs/sync-memo.md has the
+// whole rule. Only "Sync all" uses it; every other path synchronises as before.
 #include "API/APIGuid.hpp"
 #include "API/Elements.hpp"
 #include "GS/Array.hpp"
@@ -47,6 +50,12 @@ void EndRun(const ParamDictByElement& queue, const GS::HashSet<API_Guid>& report
 
 // Forgets everything, e.g. when another project opens.
 void Clear();
+
+// Tests only: off, no element is left out and nothing is learned, so a run does what it would
+// do without the memo.
+void SetEnabled(bool enabled);
+// Tests only: whether the last run left the element settled.
+bool Remembers(const API_Guid& elemGuid);
 
 // Whether the values an element read are all of kinds whose readers look only at the element
 // itself and at what the property cache holds.

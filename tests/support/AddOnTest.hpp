@@ -49,7 +49,7 @@ protected:
     {
         HostTest::SetUp();
         PropertyCache::Instance() = PropertyCache();
-        SyncMemo::Clear();
+        SyncMemo::SetEnabled(true);  // clears it too
         // The MEP caches outlive a project, and test projects reuse one another's GUIDs.
         MEPv1::ClearCache();
         std::string error;
