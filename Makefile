@@ -16,8 +16,9 @@ demo: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# BENCH=REGEX runs only the benchmarks whose names match (docs/benchmarks.md).
 bench: build
-	@$(BUILD)/bin/quillmark_bench
+	@$(BUILD)/bin/quillmark_bench $(if $(BENCH),--benchmark_filter='$(BENCH)')
 
 # FUZZ_SECONDS, FUZZ_TARGETS and FUZZ_JOBS given to make reach the script (docs/fuzzing.md).
 fuzz:

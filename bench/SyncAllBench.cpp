@@ -4,7 +4,7 @@
 // iteration time is the command's; floor_ms and ratio come from the same iteration.
 // Counters per element count the host calls the host layer counts (HostCalls.hpp), split into
 // reads and writes; peak_MiB is the process's resident peak during the run and extra_MiB what
-// the run added above the resident set it started from.
+// the run added above the resident set it started from (extra_KiB/el per element).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -44,7 +44,8 @@ constexpr Int32 SyncAllMenuItem = 2;
 const char* const CountedReads[] = {
     "ACAPI_AddOnIdentifier_Application", "ACAPI_Attribute_GetAttributesByType", "ACAPI_AutoText_GetAutoTexts",
     "ACAPI_Element_Get", "ACAPI_Element_GetConnectedElements", "ACAPI_Element_GetElemList",
-    "ACAPI_Element_GetHeader", "ACAPI_Element_GetPropertyValues", "ACAPI_Element_GetPropertyValuesByGuid",
+    "ACAPI_Element_GetHeader", "ACAPI_Element_GetPropertyValue", "ACAPI_Element_GetPropertyValues",
+    "ACAPI_Element_GetPropertyValuesByGuid",
     "ACAPI_Element_GetRelations", "ACAPI_Favorite_GetNum", "ACAPI_GetPreferences",
     "ACAPI_HierarchicalEditing_GetHierarchicalElementOwner", "ACAPI_LibraryPart_Get",
     "ACAPI_LibraryPart_GetActParameters", "ACAPI_LibraryPart_GetParams", "ACAPI_LibraryPart_OpenParameters",
@@ -426,6 +427,7 @@ void MeasureIteration(benchmark::State& state, const Loaded& loaded, int count, 
     SetPerElement(state, "floor_writes/el", afterFloor.writes - beforeFloor.writes, count);
     state.counters["peak_MiB"] = syncMemory.peakMiB;
     state.counters["extra_MiB"] = syncMemory.extraMiB;
+    state.counters["extra_KiB/el"] = syncMemory.extraMiB * 1024.0 / count;
     state.counters["floor_extra_MiB"] = floorMemory.extraMiB;
     state.counters["synced"] = static_cast<double>(synced);
     state.counters["undo_steps"] = static_cast<double>(stepsAfterSync);

@@ -96,6 +96,17 @@ const API_PropertyDefinition* FindFlagDefinition(const GS::Array<API_PropertyDef
 
 enum class FlagRead { Missing, NotAvailable, Value };
 
+FlagRead FlagFromProperty(const API_PropertyDefinition& definition, const API_Property& property, bool& found,
+                          bool& value)
+{
+    found = true;
+    if (property.status == API_Property_NotAvailable) return FlagRead::NotAvailable;
+    const bool showsDefault = property.isDefault && property.status == API_Property_HasValue;
+    value = showsDefault ? definition.defaultValue.basicValue.singleVariant.variant.boolValue
+                         : property.value.singleVariant.variant.boolValue;
+    return FlagRead::Value;
+}
+
 // The first definition naming the keyword, read for the element; found is set once the read
 // succeeds.
 FlagRead ReadFlag(const API_Guid& elemGuid, const GS::Array<API_PropertyDefinition>& definitions,
@@ -105,12 +116,65 @@ FlagRead ReadFlag(const API_Guid& elemGuid, const GS::Array<API_PropertyDefiniti
     if (definition == nullptr) return FlagRead::Missing;
     API_Property property;
     if (ACAPI_Element_GetPropertyValue(elemGuid, definition->guid, property) != NoError) return FlagRead::Missing;
-    found = true;
-    if (property.status == API_Property_NotAvailable) return FlagRead::NotAvailable;
-    const bool showsDefault = property.isDefault && property.status == API_Property_HasValue;
-    value = showsDefault ? definition->defaultValue.basicValue.singleVariant.variant.boolValue
-                         : property.value.singleVariant.variant.boolValue;
-    return FlagRead::Value;
+    return FlagFromProperty(*definition, property, found, value);
+}
+
+struct ElementFlags {
+    bool sync = false;
+    bool correct = false;
+    bool classes = false;
+    bool syncFound = false;
+    bool correctFound = false;
+    bool classFound = false;
+};
+
+// The three flags as GetFlagProperty reads them, in one host read; a failed read falls back to
+// one read a flag, so each keeps its own outcome.
+ElementFlags ReadElementFlags(const API_Guid& elemGuid, const GS::Array<API_PropertyDefinition>& definitions)
+{
+    ElementFlags flags;
+    struct Slot {
+        const GS::UniString* keyword;
+        bool* value;
+        bool* found;
+        const API_PropertyDefinition* definition;
+    };
+    Slot slots[] = {{&FlagName::Sync, &flags.sync, &flags.syncFound, nullptr},
+                    {&FlagName::SyncCorrect, &flags.correct, &flags.correctFound, nullptr},
+                    {&FlagName::SyncClass, &flags.classes, &flags.classFound, nullptr}};
+    GS::Array<API_Guid> wanted;
+    for (Slot& slot : slots) {
+        slot.definition = FindFlagDefinition(definitions, *slot.keyword);
+        if (slot.definition != nullptr) wanted.Push(slot.definition->guid);
+    }
+    if (wanted.IsEmpty()) return flags;
+    GS::Array<API_Property> properties;
+    if (ACAPI_Element_GetPropertyValuesByGuid(elemGuid, wanted, properties) != NoError ||
+        properties.GetSize() != wanted.GetSize()) {
+        for (Slot& slot : slots) *slot.value = GetFlagProperty(elemGuid, definitions, *slot.keyword, *slot.found);
+        return flags;
+    }
+    UIndex next = 0;
+    for (Slot& slot : slots) {
+        if (slot.definition == nullptr) continue;
+        bool value = false;
+        *slot.value = FlagFromProperty(*slot.definition, properties[next++], *slot.found, value) == FlagRead::Value &&
+                      value;
+    }
+    return flags;
+}
+
+// Whether anything the element read is queued already: only then can a second pass over its
+// rules compute anything the first did not.
+bool ReadsQueuedValues(const ParamDictByElement& readRequests, const ParamDictByElement& queue)
+{
+    for (const auto& element : readRequests) {
+        const ParamDict* queued = queue.GetPtr(element.key);
+        if (queued == nullptr) continue;
+        for (const auto& entry : element.value)
+            if (queued->ContainsKey(entry.key)) return true;
+    }
+    return false;
 }
 
 // The host's definitions carry no expression texts; an expression default names none.
@@ -368,16 +432,14 @@ bool SyncData(const API_Guid& elemGuid, const SyncSettings& syncSettings, GS::Ar
     }
     if (definitions.IsEmpty()) return false;
 
-    bool syncFound = false;
-    bool correctFound = false;
-    bool classFound = false;
-    const bool syncOn = GetFlagProperty(elemGuid, definitions, FlagName::Sync, syncFound);
-    bool correctOn = GetFlagProperty(elemGuid, definitions, FlagName::SyncCorrect, correctFound);
-    bool classOn = GetFlagProperty(elemGuid, definitions, FlagName::SyncClass, classFound);
+    const ElementFlags flags = ReadElementFlags(elemGuid, definitions);
+    const bool syncOn = flags.sync;
+    bool correctOn = flags.correct;
+    bool classOn = flags.classes;
     ParamDict linkedValues;
     if (syncOn) {
-        correctOn = correctOn || !correctFound;
-        classOn = classOn || !classFound;
+        correctOn = correctOn || !flags.correctFound;
+        classOn = classOn || !flags.classFound;
         SubGuid_GetParamValue(elemGuid, definitions, linkedValues);
     } else if (!correctOn && !classOn) {
         return false;
@@ -414,10 +476,13 @@ bool SyncData(const API_Guid& elemGuid, const SyncSettings& syncSettings, GS::Ar
     bool resync = false;
     if (!queue.IsEmpty()) {
         // A rule whose source another rule of this element changes must see the new value; what
-        // the first pass queued from the stale value gives way to it.
-        UpdateParamDictByElement(queue, readRequests);
-        ComputeWriteValues(writeGroups, related, readRequests, queue, writtenProperties, &queuedLater, &queuedHere,
-                           &trace);
+        // the first pass queued from the stale value gives way to it. With nothing it read
+        // queued, the second pass would compute the first one's values again.
+        if (ReadsQueuedValues(readRequests, queue)) {
+            UpdateParamDictByElement(queue, readRequests);
+            ComputeWriteValues(writeGroups, related, readRequests, queue, writtenProperties, &queuedLater,
+                               &queuedHere, &trace);
+        }
         resync = NeedResync(readRequests, writtenProperties);
     }
     if (SyncMemo::IsRunActive()) {
