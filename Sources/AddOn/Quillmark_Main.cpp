@@ -176,7 +176,7 @@ void RunMenuCommand(const API_MenuParams& menuParams)
 // cancelled and learns nothing, the process window shuts.
 void EndBrokenCommand()
 {
-    SyncMemo::EndRun(ParamDictByElement(), GS::HashSet<API_Guid>(), GS::Array<API_Guid>(), true);
+    SyncMemo::EndRun(SyncMemo::QueuedElements(), GS::HashSet<API_Guid>(), GS::Array<API_Guid>(), true);
     ACAPI_ProcessWindow_CloseProcessWindow();
 }
 

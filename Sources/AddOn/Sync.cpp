@@ -22,6 +22,7 @@
 #include "Reporter.hpp"
 #include "ResourceIds.hpp"
 #include "SyncMemo.hpp"
+#include "SyncRunWrites.hpp"
 #include "SyncRules.hpp"
 #include "SyncSettings.hpp"
 
@@ -241,51 +242,68 @@ void SyncAll(SyncSettings& syncSettings)
 {
     ClearSyncRuleCache();
     OpenProcessWindow("Sync All");
-    Int64 start = ACAPI_GetClockMilliseconds();
-    ParamDictByElement queue;
-    SyncedElements syncedElements;
-    const short mode = static_cast<short>(GetDefaultSyncMode());
     PropertyCache& cache = PropertyCache::Instance();
+    ParamDictByElement queue;
+    RunWrites writes;
+    writes.batch = GetSyncAllWriteBatch();
+    bool cancelled = false;
 
-    const auto syncTypes = [&](bool on, const auto& types) {
-        if (!on) return false;
-        for (const API_ElemTypeID type : types)
-            if (SyncByType(type, syncSettings, queue, mode, syncedElements)) return true;
-        return false;
+    const auto run = [&](bool canWrite) {
+        Int64 start = ACAPI_GetClockMilliseconds();
+        SyncedElements syncedElements;
+        const short mode = static_cast<short>(GetDefaultSyncMode());
+        const auto afterElement = [&]() {
+            if (canWrite) RunWrites_AfterElement(writes, queue, syncedElements);
+        };
+        const auto syncTypes = [&](bool on, const auto& types) {
+            if (!on) return false;
+            for (const API_ElemTypeID type : types)
+                if (SyncByType(type, syncSettings, queue, mode, syncedElements, afterElement)) return true;
+            return false;
+        };
+        const API_ElemTypeID dimensions[] = {API_DimensionID};
+        const API_ElemTypeID mepElements[] = {API_ExternalElemID};
+        SyncMemo::BeginRun(cache, syncSettings);
+        // The first cancelled type ends the reading; what was queued is still written.
+        cancelled = syncTypes(syncSettings.GetObjS(), ObjectFamily) || syncTypes(syncSettings.GetWallS(), WallFamily) ||
+                    syncTypes(syncSettings.GetWidoS(), OpeningFamily) ||
+                    syncTypes(syncSettings.GetCwallS(), CurtainWallFamily) ||
+                    syncTypes(cache.dimRulesPresent, dimensions) || syncTypes(syncSettings.GetObjS(), mepElements);
+
+        Report("SyncAll - read", ElapsedText(start) + cache.GetSkipStatistics());
+        start = ACAPI_GetClockMilliseconds();
+        if (!RunWrites_Any(writes, queue)) {
+            Report("SyncAll - write", "No data to write " + cache.GetSkipStatistics());
+            return;
+        }
+        if (!canWrite) return;
+        UInt32 elements = writes.queued.GetSize();
+        for (const auto& entry : queue) elements += writes.queued.ContainsKey(entry.key) ? 0 : 1;
+        const GS::UniString subtitle = GS::UniString::Printf("Writing data to %d elements : ", static_cast<int>(elements));
+        NextPhase(subtitle, 2, false);
+        // Project information is written here too, so one undo takes the whole run back.
+        RunWrites_Finish(writes, queue);
+        Report("SyncAll - write", subtitle + ElapsedText(start) + cache.GetSkipStatistics());
     };
-    const API_ElemTypeID dimensions[] = {API_DimensionID};
-    const API_ElemTypeID mepElements[] = {API_ExternalElemID};
-    SyncMemo::BeginRun(cache, syncSettings);
-    // The first cancelled type ends the reading; what was queued is still written.
-    const bool cancelled =
-        syncTypes(syncSettings.GetObjS(), ObjectFamily) || syncTypes(syncSettings.GetWallS(), WallFamily) ||
-        syncTypes(syncSettings.GetWidoS(), OpeningFamily) || syncTypes(syncSettings.GetCwallS(), CurtainWallFamily) ||
-        syncTypes(cache.dimRulesPresent, dimensions) || syncTypes(syncSettings.GetObjS(), mepElements);
-
-    Report("SyncAll - read", ElapsedText(start) + cache.GetSkipStatistics());
-    start = ACAPI_GetClockMilliseconds();
-    GS::Array<API_Guid> reclassified;
-    GS::HashSet<API_Guid> reportedWrites;
-    bool written = queue.IsEmpty();
-    if (queue.IsEmpty()) {
-        Report("SyncAll - write", "No data to write " + cache.GetSkipStatistics());
-    } else {
-        const GSErrCode err = ACAPI_CallUndoableCommand(SyncUndoName(), [&]() -> GSErrCode {
-            const GS::UniString subtitle =
-                GS::UniString::Printf("Writing data to %d elements : ", static_cast<int>(queue.GetSize()));
-            NextPhase(subtitle, 2, false);
-            reclassified.Append(ParamHelpers::ElementsWrite(queue, &reportedWrites));
-            // Project information belongs to the step too, so one undo takes the whole run back.
-            ParamHelpers::WriteInfo(queue);
-            Report("SyncAll - write", subtitle + ElapsedText(start) + cache.GetSkipStatistics());
-            written = true;
-            return NoError;
-        });
-        written = written && err == NoError;
-    }
+    // Reading and writing share the one undo step: an element's values are written as soon as
+    // it is done, and the queue holds only what waits.
+    bool ran = false;
+    const GSErrCode err = ACAPI_CallUndoableCommand(SyncUndoName(), [&]() -> GSErrCode {
+        ran = true;
+        // Groups suspended for the writes come back inside the step, whatever happens.
+        struct Resume {
+            RunWrites& writes;
+            ~Resume() { writes.suspension.reset(); }
+        } resume{writes};
+        run(true);
+        return NoError;
+    });
+    // A step the host refused: the run reads and reports, and writes nothing.
+    if (!ran) run(false);
+    const bool written = ran ? err == NoError : !RunWrites_Any(writes, queue);
     // A run whose writes did not all happen teaches nothing about settled elements.
-    SyncMemo::EndRun(queue, reportedWrites, reclassified, cancelled || !written);
-    if (!reclassified.IsEmpty()) SyncSelected(syncSettings, reclassified);
+    SyncMemo::EndRun(writes.queued, writes.reported, writes.reclassified, cancelled || !written);
+    if (!writes.reclassified.IsEmpty()) SyncSelected(syncSettings, writes.reclassified);
     ACAPI_ProcessWindow_CloseProcessWindow();
 }
 
@@ -352,7 +370,7 @@ bool SyncElementFromEvent(const API_Guid& elemGuid, const SyncSettings& syncSett
 // ---- one run ----
 
 bool SyncByType(API_ElemTypeID elementType, const SyncSettings& syncSettings, ParamDictByElement& queue, short mode,
-                SyncedElements& syncedElements)
+                SyncedElements& syncedElements, const std::function<void()>& afterElement)
 {
     const Int64 start = ACAPI_GetClockMilliseconds();
     GS::Array<API_Guid> guids;
@@ -372,6 +390,7 @@ bool SyncByType(API_ElemTypeID elementType, const SyncSettings& syncSettings, Pa
     const UInt32 n = guids.GetSize();
     for (UInt32 i = 0; i < n; ++i) {
         SyncElement(guids[i], syncSettings, queue, mode, syncedElements);
+        if (afterElement) afterElement();
         if (i % 10 == 0) NextPhase(typeName, static_cast<Int32>(n), true);
         if (ACAPI_ProcessWindow_IsProcessCanceled()) return true;
     }

@@ -451,7 +451,17 @@ void NoteConflicts(const GS::HashSet<API_Guid>& targets)
     for (const API_Guid& target : targets) state.conflicts.Add(target);
 }
 
-void EndRun(const ParamDictByElement& queue, const GS::HashSet<API_Guid>& reportedWrites,
+void NoteQueued(const API_Guid& elemGuid, const ParamDict& values, QueuedElements& queued)
+{
+    bool* movesOthers = queued.GetPtr(elemGuid);
+    if (movesOthers == nullptr) {
+        queued.Add(elemGuid, false);
+        movesOthers = queued.GetPtr(elemGuid);
+    }
+    *movesOthers = *movesOthers || !WritesMoveNothingElse(values);
+}
+
+void EndRun(const QueuedElements& queue, const GS::HashSet<API_Guid>& reportedWrites,
             const GS::Array<API_Guid>& reclassified, bool cancelled)
 {
     State& state = TheState();
@@ -470,10 +480,10 @@ void EndRun(const ParamDictByElement& queue, const GS::HashSet<API_Guid>& report
         // Whatever an element wrote must come from its own rules alone, and nothing it read
         // may have been written in the run: its rules saw the values from before.
         for (const API_Guid& target : run.queuedTargets) ok = ok && target == run.guid;
-        if (const ParamDict* written = queue.GetPtr(run.guid)) {
+        if (const bool* movesOthers = queue.GetPtr(run.guid)) {
             const API_Guid* writer = state.writer.GetPtr(run.guid);
             ok = ok && writer != nullptr && *writer == run.guid && !state.sharedTargets.Contains(run.guid) &&
-                 WritesMoveNothingElse(*written);
+                 !*movesOthers;
         }
         for (const API_Guid& source : run.sources) ok = ok && (source == run.guid || !queue.ContainsKey(source));
         if (!ok) continue;

@@ -12,6 +12,7 @@
 #include "API/Elements.hpp"
 #include "GS/Array.hpp"
 #include "GS/HashSet.hpp"
+#include "GS/HashTable.hpp"
 #include "ParamValue.hpp"
 #include "ValueTransfer.hpp"
 
@@ -43,9 +44,14 @@ void NoteSynced(ElementRun record);
 // Targets where queueing kept an earlier value over a different one.
 void NoteConflicts(const GS::HashSet<API_Guid>& targets);
 
+// The elements a run queued values for, each with whether one of its values may move others
+// (a parameter write runs the part's script): what the end of the run needs of its writes.
+using QueuedElements = GS::HashTable<API_Guid, bool>;
+void NoteQueued(const API_Guid& elemGuid, const ParamDict& values, QueuedElements& queued);
+
 // Ends the run after its writes. A cancelled run keeps the settled elements of before and
 // learns nothing new.
-void EndRun(const ParamDictByElement& queue, const GS::HashSet<API_Guid>& reportedWrites,
+void EndRun(const QueuedElements& queued, const GS::HashSet<API_Guid>& reportedWrites,
             const GS::Array<API_Guid>& reclassified, bool cancelled);
 
 // Forgets everything, e.g. when another project opens.

@@ -1,0 +1,39 @@
+#pragma once
+// The writes of one "Sync all" run, made inside its undo step while the run goes on: an
+// element's values are written once its own synchronisation is over, a batch of elements at a
+// time, so the queue holds what waits rather than the whole project. Values queued for an
+// element still to come wait for it; a value queued for an element whose value of that key
+// was written already gives way, as the first value queued for a target wins.
+#include <optional>
+
+#include "CommonFunction.hpp"
+#include "GS/Array.hpp"
+#include "GS/HashSet.hpp"
+#include "GS/HashTable.hpp"
+#include "ParamValue.hpp"
+#include "Sync.hpp"
+#include "SyncMemo.hpp"
+
+// How many done elements "Sync all" holds before writing them; 0 holds the whole run. Tests
+// and benchmarks change it; results are the same for every size.
+void SetSyncAllWriteBatch(UInt32 elements);
+UInt32 GetSyncAllWriteBatch();
+
+struct RunWrites {
+    UInt32 batch = 0;
+    GS::HashTable<API_Guid, GS::HashSet<GS::UniString>> writtenKeys;
+    SyncMemo::QueuedElements queued;  // every element values were queued for
+    ParamDictByElement infoClaims;    // the first valid value of each project-information key
+    GS::HashSet<GS::UniString> claimedInfo;
+    GS::Array<API_Guid> reclassified;
+    GS::HashSet<API_Guid> reported;
+    std::optional<GroupSuspensionGuard> suspension;  // groups stay suspended from the first write on
+};
+
+// After an element and its related elements are done: writes the done elements' values once
+// a batch of them is waiting.
+void RunWrites_AfterElement(RunWrites& writes, ParamDictByElement& queue, const SyncedElements& synced);
+// Writes everything still queued, then the project information the run claimed.
+void RunWrites_Finish(RunWrites& writes, ParamDictByElement& queue);
+// Whether the run queued anything at all.
+bool RunWrites_Any(const RunWrites& writes, const ParamDictByElement& queue);
