@@ -16,12 +16,15 @@ void TakeElement(RunWrites& writes, ParamDictByElement& queue, const API_Guid& e
 {
     ParamDict values = std::move(queue[elemGuid]);
     queue.Delete(elemGuid);
-    if (!writes.writtenKeys.ContainsKey(elemGuid)) writes.writtenKeys.Add(elemGuid, GS::HashSet<GS::UniString>());
-    GS::HashSet<GS::UniString>& written = writes.writtenKeys[elemGuid];
+    if (!writes.writtenKeys.ContainsKey(elemGuid)) writes.writtenKeys.Add(elemGuid, GS::Array<GS::UniString>());
+    GS::Array<GS::UniString>& written = writes.writtenKeys[elemGuid];
+    const UIndex writtenBefore = written.GetSize();
     ParamDict kept;
     for (auto& entry : values) {
-        if (written.Contains(entry.key)) continue;
-        written.Add(entry.key);
+        bool known = false;
+        for (UIndex i = 0; i < writtenBefore && !known; ++i) known = written[i] == entry.key;
+        if (known) continue;
+        written.Push(entry.key);
         const ParamValue& value = entry.value;
         if (value.fromInfo && value.isValid && !writes.claimedInfo.Contains(value.name)) {
             writes.claimedInfo.Add(value.name);

@@ -21,7 +21,9 @@ UInt32 GetSyncAllWriteBatch();
 
 struct RunWrites {
     UInt32 batch = 0;
-    GS::HashTable<API_Guid, GS::HashSet<GS::UniString>> writtenKeys;
+    // The keys written for each element: an element rarely gets values in two batches, so a
+    // short list each costs less than a set.
+    GS::HashTable<API_Guid, GS::Array<GS::UniString>> writtenKeys;
     SyncMemo::QueuedElements queued;  // every element values were queued for
     ParamDictByElement infoClaims;    // the first valid value of each project-information key
     GS::HashSet<GS::UniString> claimedInfo;
