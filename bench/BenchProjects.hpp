@@ -1,33 +1,25 @@
 #pragma once
 // Generated projects for the whole-project benchmarks: walls with windows in them, objects and
 // zones that enclose the objects, each element carrying ten synchronisation rules and a true
-// "Sync_flag".
+// "Sync_flag". The text comes from tests/support/GeneratedProjects, which the tests share.
 #include <string>
 #include <vector>
 
 #include "API/APIGuid.hpp"
 #include "GS/Array.hpp"
 #include "GS/UniString.hpp"
+#include "GeneratedProjects.hpp"
 
 namespace Bench {
 
 enum class SyncKind { Wall, Window, Object, Zone };
 
-struct SyncProjectShape {
-    int walls = 0;
-    int windows = 0;
-    int objects = 0;
-    int zones = 0;
-    int Total() const { return walls + windows + objects + zones; }
-};
-
-// 8 walls, 5 windows, 5 objects and 2 zones in every 20 elements.
-SyncProjectShape ShapeFor(int elementCount);
-
-std::string SyncProjectText(const SyncProjectShape& shape);
+using GeneratedProjects::ShapeFor;
+using GeneratedProjects::SyncProjectShape;
+using GeneratedProjects::SyncProjectText;
 
 // What the ten rules of an element read and write, for a floor that makes the same host calls
-// without the rule logic.
+// without the rule logic; they mirror the rule texts of GeneratedProjects.cpp.
 enum class SyncSource { Property, Gdl, Id, Class, TwiceWidth, WidthTimesHeight };
 struct SyncRuleTarget {
     const char* name;  // the target's definition in group "Bench"
