@@ -1,5 +1,6 @@
 #include "SyncRunWrites.hpp"
 
+#include <cstdlib>
 #include <utility>
 
 #include "ElementsReadWrite.hpp"
@@ -8,7 +9,37 @@ namespace {
 
 // Small enough that a large project's queue stays small, large enough that the host's group
 // suspension and writer set-up are paid rarely.
-UInt32 writeBatch = 64;
+constexpr UInt32 DefaultWriteBatch = 64;
+
+// Entries get their place in the order they stand in the queue, which is the order they were
+// made in: every entry is numbered before any leaves the queue.
+void NumberEntries(RunWrites& writes, const ParamDictByElement& queue)
+{
+    for (const auto& entry : queue)
+        if (!writes.entryOrder.ContainsKey(entry.key)) writes.entryOrder.Add(entry.key, writes.entryOrder.GetSize());
+}
+
+UInt64 EntryOrder(const RunWrites& writes, const API_Guid& elemGuid)
+{
+    const UInt64* order = writes.entryOrder.GetPtr(elemGuid);
+    return order != nullptr ? *order : 0;
+}
+
+// The value the whole queue would have met first wins the key.
+void Claim(RunWrites& writes, const API_Guid& elemGuid, const GS::UniString& key, const ParamValue& value)
+{
+    RunWrites::InfoClaim claim;
+    claim.entry = EntryOrder(writes, elemGuid);
+    claim.value = writes.valueOrder++;
+    RunWrites::InfoClaim* present = writes.infoClaims.GetPtr(value.name);
+    if (present != nullptr &&
+        (present->entry < claim.entry || (present->entry == claim.entry && present->value < claim.value)))
+        return;
+    claim.elemGuid = elemGuid;
+    claim.key = key;
+    claim.info = value;
+    writes.infoClaims.Put(value.name, std::move(claim));
+}
 
 // Takes the element's values out of the queue, drops those whose key was written for it
 // already and files the rest for writing.
@@ -26,11 +57,7 @@ void TakeElement(RunWrites& writes, ParamDictByElement& queue, const API_Guid& e
         if (known) continue;
         written.Push(entry.key);
         const ParamValue& value = entry.value;
-        if (value.fromInfo && value.isValid && !writes.claimedInfo.Contains(value.name)) {
-            writes.claimedInfo.Add(value.name);
-            if (!writes.infoClaims.ContainsKey(elemGuid)) writes.infoClaims.Add(elemGuid, ParamDict());
-            writes.infoClaims[elemGuid].Add(entry.key, value);
-        }
+        if (value.fromInfo && value.isValid) Claim(writes, elemGuid, entry.key, value);
         kept.Add(entry.key, std::move(entry.value));
     }
     SyncMemo::NoteQueued(elemGuid, kept, writes.queued);
@@ -40,6 +67,7 @@ void TakeElement(RunWrites& writes, ParamDictByElement& queue, const API_Guid& e
 void Write(RunWrites& writes, ParamDictByElement& queue, const GS::Array<API_Guid>& ready)
 {
     if (ready.IsEmpty()) return;
+    NumberEntries(writes, queue);
     ParamDictByElement batch;
     for (const API_Guid& elemGuid : ready) TakeElement(writes, queue, elemGuid, batch);
     if (!writes.suspension) writes.suspension.emplace();
@@ -48,9 +76,16 @@ void Write(RunWrites& writes, ParamDictByElement& queue, const GS::Array<API_Gui
 
 }  // namespace
 
-void SetSyncAllWriteBatch(UInt32 elements) { writeBatch = elements; }
-
-UInt32 GetSyncAllWriteBatch() { return writeBatch; }
+UInt32 GetSyncAllWriteBatch()
+{
+    // Tests run the same project at every batch size; the result never depends on it.
+    const char* given = std::getenv("QUILLMARK_SYNC_WRITE_BATCH");
+    if (given == nullptr || *given == '\0') return DefaultWriteBatch;
+    char* end = nullptr;
+    const unsigned long elements = std::strtoul(given, &end, 10);
+    if (*end != '\0' || elements > 1000000000UL) return DefaultWriteBatch;
+    return static_cast<UInt32>(elements);
+}
 
 void RunWrites_AfterElement(RunWrites& writes, ParamDictByElement& queue, const SyncedElements& synced)
 {
@@ -66,7 +101,20 @@ void RunWrites_Finish(RunWrites& writes, ParamDictByElement& queue)
     GS::Array<API_Guid> rest;
     for (const auto& entry : queue) rest.Push(entry.key);
     Write(writes, queue, rest);
-    ParamHelpers::WriteInfo(writes.infoClaims);
+    ParamDictByElement info;
+    for (const auto& claim : writes.infoClaims) {
+        if (!info.ContainsKey(claim.value.elemGuid)) info.Add(claim.value.elemGuid, ParamDict());
+        info[claim.value.elemGuid].Add(claim.value.key, claim.value.info);
+    }
+    ParamHelpers::WriteInfo(info);
+    writes.infoClaims.Clear();
+    writes.reclassified.Sort(
+        [&](const API_Guid& a, const API_Guid& b) { return EntryOrder(writes, a) < EntryOrder(writes, b); });
+    GS::Array<API_Guid> once;
+    GS::HashSet<API_Guid> seen;
+    for (const API_Guid& guid : writes.reclassified)
+        if (seen.Add(guid)) once.Push(guid);
+    writes.reclassified = std::move(once);
     writes.suspension.reset();
 }
 

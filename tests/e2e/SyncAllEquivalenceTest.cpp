@@ -47,20 +47,26 @@ struct SyncAllCase {
     // naming another case's golden must give that case's texts.
     const char* golden;
     Project project;
-    std::vector<std::string> options;  // runner options given before the actions
+    // How many done elements "Sync all" writes at a time (QUILLMARK_SYNC_WRITE_BATCH); null for
+    // the add-on's own size, "0" for the whole run at the end.
+    const char* batch = nullptr;
 };
 
 const SyncAllCase kCases[] = {
-    {"sample", "sample", File("examples/sample.json"), {}},
+    {"sample", "sample", File("examples/sample.json")},
     // 120 walls, 75 windows, 75 objects, 30 zones and 15 objects without a flag.
-    {"all_kinds_mixed", "all_kinds_mixed", AllRuleKinds(GeneratedProjects::ShapeFor(300), 1), {}},
+    {"all_kinds_mixed", "all_kinds_mixed", AllRuleKinds(GeneratedProjects::ShapeFor(300), 1)},
     // Five windows in every wall, few zones.
-    {"all_kinds_openings", "all_kinds_openings", AllRuleKinds(Shape(30, 150, 30, 6), 2), {}},
+    {"all_kinds_openings", "all_kinds_openings", AllRuleKinds(Shape(30, 150, 30, 6), 2)},
     // The benchmarks' project.
-    {"bench_project", "bench_project", BenchProject(GeneratedProjects::ShapeFor(200)), {}},
-    // The same projects with a batch size for streamed writes set go here, each naming the
-    // golden of its unbatched twin, e.g. {"all_kinds_mixed_batched", "all_kinds_mixed", <the
-    // same project>, {<the option that sets the batch size>}}.
+    {"bench_project", "bench_project", BenchProject(GeneratedProjects::ShapeFor(200))},
+    // Written one element at a time, or all at the end: the same projects.
+    {"sample_batch_1", "sample", File("examples/sample.json"), "1"},
+    {"all_kinds_mixed_batch_1", "all_kinds_mixed", AllRuleKinds(GeneratedProjects::ShapeFor(300), 1), "1"},
+    {"all_kinds_mixed_at_the_end", "all_kinds_mixed", AllRuleKinds(GeneratedProjects::ShapeFor(300), 1), "0"},
+    {"all_kinds_openings_batch_1", "all_kinds_openings", AllRuleKinds(Shape(30, 150, 30, 6), 2), "1"},
+    {"all_kinds_openings_at_the_end", "all_kinds_openings", AllRuleKinds(Shape(30, 150, 30, 6), 2), "0"},
+    {"bench_project_batch_1", "bench_project", BenchProject(GeneratedProjects::ShapeFor(200)), "1"},
 };
 
 void PrintTo(const SyncAllCase& c, std::ostream* os) { *os << c.name; }
@@ -96,10 +102,12 @@ std::string ProjectPath(const Project& project, const std::string& folder)
 std::string Written(const std::string& project, const SyncAllCase& c, int syncRuns)
 {
     const std::string userFolder = TestHost::MakeTempDir();
-    std::vector<std::string> actions = c.options;
+    std::vector<std::string> actions;
     for (int i = 0; i < syncRuns; ++i) actions.insert(actions.end(), {"--menu", "Sync all"});
     TestHost::RunResult result;
+    if (c.batch != nullptr) setenv("QUILLMARK_SYNC_WRITE_BATCH", c.batch, 1);
     const std::string written = TestHost::RunAndWrite(project, userFolder, actions, &result);
+    unsetenv("QUILLMARK_SYNC_WRITE_BATCH");
     std::filesystem::remove_all(userFolder);
     EXPECT_EQ(result.exitCode, 0) << c.name << ", " << syncRuns << " runs: " << result.err;
     return written;

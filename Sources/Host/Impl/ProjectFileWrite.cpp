@@ -394,11 +394,14 @@ void WritePropertyMap(Writer& w, const Project& project, const NameCounts& count
     if (properties.IsEmpty()) return;
     Key(w, "properties");
     w.StartObject();
-    for (const auto& entry : properties) {
-        const PropertyDefinition* d = FindPropertyDefinition(project, entry.key);
-        if (d == nullptr) continue;  // a value of a deleted definition is not part of the project
-        String(w, DefinitionRef(project, counts, *d));
-        WritePropertyValue(w, *d, entry.value);
+    // In the project's order of definitions, as an element's values have no order of their own:
+    // the file says the same whatever order they were set in. A value of a deleted definition
+    // is not part of the project.
+    for (const auto& definition : project.propertyDefinitions) {
+        const PropertyValue* value = properties.GetPtr(definition.key);
+        if (value == nullptr) continue;
+        String(w, DefinitionRef(project, counts, definition.value));
+        WritePropertyValue(w, definition.value, *value);
     }
     w.EndObject();
 }
