@@ -234,6 +234,66 @@ void NoteRun(SyncMemo::ElementRun run, const ParamDictByElement& readRequests, c
     SyncMemo::NoteSynced(std::move(run));
 }
 
+// Where the reading of a run stands: the types in order, and within the current type its
+// elements, listed when the type starts. Reading can stop after an element and go on later,
+// so the writes of "Sync all" can open their undo step only once there is something to write.
+struct ReadCursor {
+    GS::Array<API_ElemTypeID> types;
+    UIndex type = 0;
+    bool listed = false;
+    GS::Array<API_Guid> guids;
+    UIndex next = 0;
+    Int64 start = 0;
+    GS::UniString typeName;
+};
+
+enum class ReadStop { Done, Cancelled, Paused };
+
+// The elements of the type as a run reads them, MEP elements added for type 150.
+GS::Array<API_Guid> ListTypeElements(API_ElemTypeID elementType)
+{
+    GS::Array<API_Guid> guids;
+    ACAPI_Element_GetElemList(API_ElemType(elementType), &guids, EditableFilter, APIVarId_Generic, APINULLGuid);
+    if (elementType == API_ExternalElemID) {
+        MEPv1::ClearCache();
+        // The host may list MEP elements under their type too; each is counted once.
+        GS::HashSet<API_Guid> listed;
+        for (const API_Guid& guid : guids) listed.Add(guid);
+        for (const ACAPI::MEP::UniqueID& id : ACAPI::MEP::CollectAllMEPElements(ACAPI_GetToken()))
+            if (listed.Add(id.GetGuid())) guids.Push(id.GetGuid());
+    }
+    return guids;
+}
+
+// Reads on from the cursor; pause, asked after each element, stops the reading there.
+ReadStop ReadOn(ReadCursor& cursor, const SyncSettings& syncSettings, ParamDictByElement& queue, short mode,
+                SyncedElements& syncedElements, const std::function<bool()>& pause)
+{
+    for (; cursor.type < cursor.types.GetSize(); ++cursor.type, cursor.listed = false) {
+        const API_ElemTypeID elementType = cursor.types[cursor.type];
+        if (!cursor.listed) {
+            cursor.start = ACAPI_GetClockMilliseconds();
+            cursor.guids = ListTypeElements(elementType);
+            cursor.next = 0;
+            cursor.listed = true;
+            if (cursor.guids.IsEmpty()) continue;
+            cursor.typeName.Clear();
+            ACAPI_Element_GetElemTypeName(API_ElemType(elementType), cursor.typeName);
+        }
+        const UInt32 n = cursor.guids.GetSize();
+        while (cursor.next < n) {
+            const UIndex i = cursor.next++;
+            SyncElement(cursor.guids[i], syncSettings, queue, mode, syncedElements);
+            const bool paused = pause && pause();
+            if (i % 10 == 0) NextPhase(cursor.typeName, static_cast<Int32>(n), true);
+            if (ACAPI_ProcessWindow_IsProcessCanceled()) return ReadStop::Cancelled;
+            if (paused) return ReadStop::Paused;
+        }
+        if (n > 0) Report("SyncByType", cursor.typeName + Quantity(n) + ElapsedText(cursor.start));
+    }
+    return ReadStop::Done;
+}
+
 }  // namespace
 
 // ---- entries ----
@@ -243,33 +303,34 @@ void SyncAll(SyncSettings& syncSettings)
     ClearSyncRuleCache();
     OpenProcessWindow("Sync All");
     PropertyCache& cache = PropertyCache::Instance();
+    Int64 start = ACAPI_GetClockMilliseconds();
     ParamDictByElement queue;
+    SyncedElements syncedElements;
+    const short mode = static_cast<short>(GetDefaultSyncMode());
     RunWrites writes;
     writes.batch = GetSyncAllWriteBatch();
-    bool cancelled = false;
 
-    const auto run = [&](bool canWrite) {
-        Int64 start = ACAPI_GetClockMilliseconds();
-        SyncedElements syncedElements;
-        const short mode = static_cast<short>(GetDefaultSyncMode());
-        const auto afterElement = [&]() {
-            if (canWrite) RunWrites_AfterElement(writes, queue, syncedElements);
-        };
-        const auto syncTypes = [&](bool on, const auto& types) {
-            if (!on) return false;
-            for (const API_ElemTypeID type : types)
-                if (SyncByType(type, syncSettings, queue, mode, syncedElements, afterElement)) return true;
-            return false;
-        };
-        const API_ElemTypeID dimensions[] = {API_DimensionID};
-        const API_ElemTypeID mepElements[] = {API_ExternalElemID};
-        SyncMemo::BeginRun(cache, syncSettings);
-        // The first cancelled type ends the reading; what was queued is still written.
-        cancelled = syncTypes(syncSettings.GetObjS(), ObjectFamily) || syncTypes(syncSettings.GetWallS(), WallFamily) ||
-                    syncTypes(syncSettings.GetWidoS(), OpeningFamily) ||
-                    syncTypes(syncSettings.GetCwallS(), CurtainWallFamily) ||
-                    syncTypes(cache.dimRulesPresent, dimensions) || syncTypes(syncSettings.GetObjS(), mepElements);
+    ReadCursor cursor;
+    const auto addTypes = [&](bool on, const auto& types) {
+        if (on)
+            for (const API_ElemTypeID type : types) cursor.types.Push(type);
+    };
+    const API_ElemTypeID dimensions[] = {API_DimensionID};
+    const API_ElemTypeID mepElements[] = {API_ExternalElemID};
+    addTypes(syncSettings.GetObjS(), ObjectFamily);
+    addTypes(syncSettings.GetWallS(), WallFamily);
+    addTypes(syncSettings.GetWidoS(), OpeningFamily);
+    addTypes(syncSettings.GetCwallS(), CurtainWallFamily);
+    addTypes(cache.dimRulesPresent, dimensions);
+    addTypes(syncSettings.GetObjS(), mepElements);
+    SyncMemo::BeginRun(cache, syncSettings);
 
+    // Reading goes on outside any undo step until a batch of done elements waits to be written;
+    // from then on reading and writing share the one step, and the queue holds only what waits.
+    // A run with nothing to write opens no step at all.
+    const auto batchReady = [&]() { return RunWrites_Ready(writes, queue, syncedElements); };
+    ReadStop stop = ReadOn(cursor, syncSettings, queue, mode, syncedElements, batchReady);
+    const auto finish = [&](bool canWrite) {
         Report("SyncAll - read", ElapsedText(start) + cache.GetSkipStatistics());
         start = ACAPI_GetClockMilliseconds();
         if (!RunWrites_Any(writes, queue)) {
@@ -285,21 +346,32 @@ void SyncAll(SyncSettings& syncSettings)
         RunWrites_Finish(writes, queue);
         Report("SyncAll - write", subtitle + ElapsedText(start) + cache.GetSkipStatistics());
     };
-    // Reading and writing share the one undo step: an element's values are written as soon as
-    // it is done, and the queue holds only what waits.
     bool ran = false;
-    const GSErrCode err = ACAPI_CallUndoableCommand(SyncUndoName(), [&]() -> GSErrCode {
-        ran = true;
-        // Groups suspended for the writes come back inside the step, whatever happens.
-        struct Resume {
-            RunWrites& writes;
-            ~Resume() { writes.suspension.reset(); }
-        } resume{writes};
-        run(true);
-        return NoError;
-    });
-    // A step the host refused: the run reads and reports, and writes nothing.
-    if (!ran) run(false);
+    GSErrCode err = NoError;
+    if (stop != ReadStop::Paused && !RunWrites_Any(writes, queue)) {
+        finish(false);
+    } else {
+        err = ACAPI_CallUndoableCommand(SyncUndoName(), [&]() -> GSErrCode {
+            ran = true;
+            // Groups suspended for the writes come back inside the step, whatever happens.
+            struct Resume {
+                RunWrites& writes;
+                ~Resume() { writes.suspension.reset(); }
+            } resume{writes};
+            while (stop == ReadStop::Paused) {
+                RunWrites_WriteReady(writes, queue, syncedElements);
+                stop = ReadOn(cursor, syncSettings, queue, mode, syncedElements, batchReady);
+            }
+            finish(true);
+            return NoError;
+        });
+        // A step the host refused: the run reads on and reports, and writes nothing.
+        if (!ran) {
+            if (stop == ReadStop::Paused) stop = ReadOn(cursor, syncSettings, queue, mode, syncedElements, {});
+            finish(false);
+        }
+    }
+    const bool cancelled = stop == ReadStop::Cancelled;
     const bool written = ran ? err == NoError : !RunWrites_Any(writes, queue);
     // A run whose writes did not all happen teaches nothing about settled elements.
     SyncMemo::EndRun(writes.queued, writes.reported, writes.reclassified, cancelled || !written);
@@ -370,32 +442,11 @@ bool SyncElementFromEvent(const API_Guid& elemGuid, const SyncSettings& syncSett
 // ---- one run ----
 
 bool SyncByType(API_ElemTypeID elementType, const SyncSettings& syncSettings, ParamDictByElement& queue, short mode,
-                SyncedElements& syncedElements, const std::function<void()>& afterElement)
+                SyncedElements& syncedElements)
 {
-    const Int64 start = ACAPI_GetClockMilliseconds();
-    GS::Array<API_Guid> guids;
-    ACAPI_Element_GetElemList(API_ElemType(elementType), &guids, EditableFilter, APIVarId_Generic, APINULLGuid);
-    if (elementType == API_ExternalElemID) {
-        MEPv1::ClearCache();
-        // The host may list MEP elements under their type too; each is counted once.
-        GS::HashSet<API_Guid> listed;
-        for (const API_Guid& guid : guids) listed.Add(guid);
-        for (const ACAPI::MEP::UniqueID& id : ACAPI::MEP::CollectAllMEPElements(ACAPI_GetToken()))
-            if (listed.Add(id.GetGuid())) guids.Push(id.GetGuid());
-    }
-    if (guids.IsEmpty()) return false;
-
-    GS::UniString typeName;
-    ACAPI_Element_GetElemTypeName(API_ElemType(elementType), typeName);
-    const UInt32 n = guids.GetSize();
-    for (UInt32 i = 0; i < n; ++i) {
-        SyncElement(guids[i], syncSettings, queue, mode, syncedElements);
-        if (afterElement) afterElement();
-        if (i % 10 == 0) NextPhase(typeName, static_cast<Int32>(n), true);
-        if (ACAPI_ProcessWindow_IsProcessCanceled()) return true;
-    }
-    Report("SyncByType", typeName + Quantity(n) + ElapsedText(start));
-    return false;
+    ReadCursor cursor;
+    cursor.types.Push(elementType);
+    return ReadOn(cursor, syncSettings, queue, mode, syncedElements, {}) == ReadStop::Cancelled;
 }
 
 bool SyncElement(const API_Guid& elemGuid, const SyncSettings& syncSettings, ParamDictByElement& queue, short mode,

@@ -1,8 +1,6 @@
 #pragma once
 // Running the property rules: all elements, a list of elements, the selection, one element
 // from an element event.
-#include <functional>
-
 #include "API/APIGuid.hpp"
 #include "API/Elements.hpp"
 #include "API/Properties.hpp"
@@ -36,10 +34,9 @@ bool SyncElementFromEvent(const API_Guid& elemGuid, const SyncSettings& syncSett
 // the element it shows. True when one of them needs another pass.
 bool SyncElement(const API_Guid& elemGuid, const SyncSettings& syncSettings, ParamDictByElement& queue, short mode,
                  SyncedElements& syncedElements);
-// Every element of the type; true when the user cancelled. afterElement, when given, runs
-// after each element with its related elements is done.
+// Every element of the type; true when the user cancelled.
 bool SyncByType(API_ElemTypeID elementType, const SyncSettings& syncSettings, ParamDictByElement& queue, short mode,
-                SyncedElements& syncedElements, const std::function<void()>& afterElement = {});
+                SyncedElements& syncedElements);
 // Queues what the element's rules change; appends the element to related, which names the
 // sub-elements of its "to_sub{" and "from_sub{" rules. True when it needs another pass.
 bool SyncData(const API_Guid& elemGuid, const SyncSettings& syncSettings, GS::Array<API_Guid>& related,

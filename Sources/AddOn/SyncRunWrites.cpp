@@ -87,13 +87,21 @@ UInt32 GetSyncAllWriteBatch()
     return static_cast<UInt32>(elements);
 }
 
-void RunWrites_AfterElement(RunWrites& writes, ParamDictByElement& queue, const SyncedElements& synced)
+bool RunWrites_Ready(const RunWrites& writes, const ParamDictByElement& queue, const SyncedElements& synced)
 {
-    if (writes.batch == 0 || queue.GetSize() < writes.batch) return;
+    if (writes.batch == 0 || queue.GetSize() < writes.batch) return false;
+    UInt32 ready = 0;
+    for (const auto& entry : queue)
+        if (synced.ContainsKey(entry.key) && ++ready >= writes.batch) return true;
+    return false;
+}
+
+void RunWrites_WriteReady(RunWrites& writes, ParamDictByElement& queue, const SyncedElements& synced)
+{
     GS::Array<API_Guid> ready;
     for (const auto& entry : queue)
         if (synced.ContainsKey(entry.key)) ready.Push(entry.key);
-    if (ready.GetSize() >= writes.batch) Write(writes, queue, ready);
+    Write(writes, queue, ready);
 }
 
 void RunWrites_Finish(RunWrites& writes, ParamDictByElement& queue)

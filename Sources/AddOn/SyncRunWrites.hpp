@@ -43,9 +43,10 @@ struct RunWrites {
     std::optional<GroupSuspensionGuard> suspension;  // groups stay suspended from the first write on
 };
 
-// After an element and its related elements are done: writes the done elements' values once
-// a batch of them is waiting.
-void RunWrites_AfterElement(RunWrites& writes, ParamDictByElement& queue, const SyncedElements& synced);
+// Whether a batch of done elements' values waits to be written.
+bool RunWrites_Ready(const RunWrites& writes, const ParamDictByElement& queue, const SyncedElements& synced);
+// Writes the values of the done elements.
+void RunWrites_WriteReady(RunWrites& writes, ParamDictByElement& queue, const SyncedElements& synced);
 // Writes everything still queued, then the project information the run claimed.
 void RunWrites_Finish(RunWrites& writes, ParamDictByElement& queue);
 // Whether the run queued anything at all.
