@@ -124,6 +124,11 @@ GS::Array<API_Guid> ElementsWrite(ParamDictByElement& queue, GS::HashSet<API_Gui
 bool WriteElementValues(const API_Guid& elemGuid, ParamDict& dict)
 {
     if (dict.IsEmpty() || elemGuid == APINULLGuid) return false;
+    if (!HoldsValuesToWrite(dict)) return false;
+    GS::Array<GS::UniString> held;
+    for (const auto& entry : dict)
+        if (entry.value.holdsTarget) held.Push(entry.key);
+    for (const GS::UniString& key : held) dict.Delete(key);
     bool classified = false;
     const ParamType single = StampKindsAndFindSingleKind(dict);
     if (IsWrittenKind(single)) {
@@ -200,13 +205,32 @@ bool WriteClassification(const API_Guid& elemGuid, const ParamDict& dict)
     return added;
 }
 
+bool HoldsValuesToWrite(const ParamDict& values)
+{
+    for (const auto& entry : values)
+        if (!entry.value.holdsTarget) return true;
+    return false;
+}
+
+UInt32 CountElementsToWrite(const ParamDictByElement& queue)
+{
+    UInt32 count = 0;
+    for (const auto& element : queue)
+        if (element.key != APINULLGuid && HoldsValuesToWrite(element.value)) ++count;
+    return count;
+}
+
 void WriteInfo(const ParamDictByElement& queue)
 {
     if (queue.IsEmpty()) return;
     const Int64 start = ACAPI_GetClockMilliseconds();
     GS::HashTable<GS::UniString, GS::UniString> texts;
+    // A run of the rules files the project information under the null GUID, where the first
+    // element to queue a key keeps it; other callers queue it under their elements.
+    const bool shared = queue.ContainsKey(APINULLGuid);
     for (const auto& element : queue)
         for (const auto& entry : element.value) {
+            if (shared && element.key != APINULLGuid) continue;
             const ParamValue& value = entry.value;
             if (value.fromInfo && value.isValid) texts.Add(value.name, ParamValueToString(value));
         }

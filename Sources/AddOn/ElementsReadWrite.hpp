@@ -43,5 +43,9 @@ bool WriteClassification(const API_Guid& elemGuid, const ParamDict& dict);
 // Sets the project-information autotexts named by the queue's info values, the first value of a
 // name winning. Not undoable: runs after the write step has closed.
 void WriteInfo(const ParamDictByElement& queue);
+// The elements the queue holds values to write for: values that only hold a target and the
+// project's shared entry (the null GUID) do not count.
+UInt32 CountElementsToWrite(const ParamDictByElement& queue);
+bool HoldsValuesToWrite(const ParamDict& values);
 
 }  // namespace ParamHelpers

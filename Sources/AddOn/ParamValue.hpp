@@ -93,6 +93,9 @@ struct ParamValue {
     bool toQRCode = false;
     bool arrayBoundsFromParams = false;
     bool resetToDefault = false;
+    // Queued unchanged, only so that the first element of a run keeps a target other elements
+    // write too: never written.
+    bool holdsTarget = false;
     // GDL arrays: keys of the parameters giving the slice bounds. Table files: the search
     // texts, the first one in columnEndText.
     GS::UniString rowStartText;

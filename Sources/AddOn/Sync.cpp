@@ -222,12 +222,34 @@ bool WritesProjectInfo(const WriteGroups& writeGroups)
     return false;
 }
 
-void NoteRun(SyncMemo::ElementRun run, const ParamDictByElement& readRequests, const QueuedKeys& queuedHere,
-             const QueuedKeys& queuedLater, const QueueTrace& trace, bool unsettled)
+// Whether every value queued under these keys only holds its target.
+bool OnlyHeld(const ParamDictByElement& queue, const API_Guid& target, const GS::HashSet<GS::UniString>& keys)
+{
+    const ParamDict* values = queue.GetPtr(target);
+    if (values == nullptr) return false;
+    for (const GS::UniString& key : keys) {
+        const ParamValue* value = values->GetPtr(key);
+        if (value == nullptr || !value->holdsTarget) return false;
+    }
+    return true;
+}
+
+void NoteRun(SyncMemo::ElementRun run, const ParamDictByElement& readRequests, const ParamDictByElement& queue,
+             const QueuedKeys& queuedHere, const QueuedKeys& queuedLater, const QueueTrace& trace, bool unsettled)
 {
     for (const auto& element : readRequests) run.sources.Push(element.key);
+    GS::HashTable<API_Guid, bool> held;
     for (const QueuedKeys* keys : {&queuedHere, &queuedLater})
-        for (const auto& target : *keys) run.queuedTargets.Add(target.key);
+        for (const auto& target : *keys) {
+            run.queuedTargets.Add(target.key);
+            const bool onlyHeld = OnlyHeld(queue, target.key, target.value);
+            if (const bool* known = held.GetPtr(target.key))
+                held.Put(target.key, *known && onlyHeld);
+            else
+                held.Put(target.key, onlyHeld);
+        }
+    for (const auto& target : held)
+        if (target.value) run.heldTargets.Add(target.key);
     run.unsettled = unsettled || !SyncMemo::ReadsOnlyWatchedSources(readRequests, run.type);
     run.readsExpressions = SyncMemo::HasExpressions(readRequests);
     SyncMemo::NoteConflicts(trace.conflicts);
@@ -339,7 +361,10 @@ void SyncAll(SyncSettings& syncSettings)
         }
         if (!canWrite) return;
         UInt32 elements = writes.queued.GetSize();
-        for (const auto& entry : queue) elements += writes.queued.ContainsKey(entry.key) ? 0 : 1;
+        for (const auto& entry : queue)
+            if (entry.key != APINULLGuid && !writes.queued.ContainsKey(entry.key) &&
+                ParamHelpers::HoldsValuesToWrite(entry.value))
+                ++elements;
         const GS::UniString subtitle = GS::UniString::Printf("Writing data to %d elements : ", static_cast<int>(elements));
         NextPhase(subtitle, 2, false);
         // Project information is written here too, so one undo takes the whole run back.
@@ -405,7 +430,7 @@ GS::Array<API_Guid> SyncSelected(const SyncSettings& syncSettings, const GS::Arr
     }
     const PropertyCache& cache = PropertyCache::Instance();
     Report("SyncSelected - read", readingText + Quantity(n) + cache.GetSkipStatistics() + ElapsedText(start));
-    if (queue.IsEmpty()) Report("SyncSelected - write", "No data to write");
+    if (ParamHelpers::CountElementsToWrite(queue) == 0) Report("SyncSelected - write", "No data to write");
 
     const auto write = [&]() -> GSErrCode {
         start = ACAPI_GetClockMilliseconds();
@@ -413,7 +438,8 @@ GS::Array<API_Guid> SyncSelected(const SyncSettings& syncSettings, const GS::Arr
         result.Append(ParamHelpers::ElementsWrite(queue));
         ParamHelpers::WriteInfo(queue);
         Report("SyncSelected - write",
-               GS::UniString::Printf("Writing data to %d elements : ", static_cast<int>(queue.GetSize())) +
+               GS::UniString::Printf("Writing data to %d elements : ",
+                                     static_cast<int>(ParamHelpers::CountElementsToWrite(queue))) +
                    ElapsedText(start));
         return NoError;
     };
@@ -559,7 +585,7 @@ bool SyncData(const API_Guid& elemGuid, const SyncSettings& syncSettings, GS::Ar
         const bool secondPassMoved = trace.replacedDifferent || !queuedLater.IsEmpty();
         const bool settles = !secondPassMoved || SettlesInTwoPasses(writeGroups, related, readRequests, queue,
                                                                     queuedHere, queuedLater);
-        NoteRun(std::move(run), readRequests, queuedHere, queuedLater, trace,
+        NoteRun(std::move(run), readRequests, queue, queuedHere, queuedLater, trace,
                 resync || !settles || WritesProjectInfo(writeGroups));
     }
     return resync;

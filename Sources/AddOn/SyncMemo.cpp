@@ -479,7 +479,9 @@ void EndRun(const QueuedElements& queue, const GS::HashSet<API_Guid>& reportedWr
         bool ok = true;
         // Whatever an element wrote must come from its own rules alone, and nothing it read
         // may have been written in the run: its rules saw the values from before.
-        for (const API_Guid& target : run.queuedTargets) ok = ok && target == run.guid;
+        for (const API_Guid& target : run.queuedTargets)
+            ok = ok && (target == run.guid ||
+                        (run.heldTargets.Contains(target) && !state.sharedTargets.Contains(target)));
         if (const bool* movesOthers = queue.GetPtr(run.guid)) {
             const API_Guid* writer = state.writer.GetPtr(run.guid);
             ok = ok && writer != nullptr && *writer == run.guid && !state.sharedTargets.Contains(run.guid) &&
@@ -547,11 +549,15 @@ bool ReadsOnlyWatchedSources(const ParamDictByElement& readRequests, API_ElemTyp
     return true;
 }
 
+// A formula is evaluated when its references are read: a value the element writes in the run
+// reaches it only in the next run, as a computed property does.
+static bool IsFormula(const ParamValue& value) { return value.val.hasFormula || value.fromType == ParamKind::Formula; }
+
 bool HasExpressions(const ParamDictByElement& readRequests)
 {
     for (const auto& element : readRequests)
         for (const auto& entry : element.value)
-            if (entry.value.definition.defaultValue.hasExpression) return true;
+            if (entry.value.definition.defaultValue.hasExpression || IsFormula(entry.value)) return true;
     return false;
 }
 

@@ -30,6 +30,9 @@ struct ElementRun {
     bool unsettled = false;       // its own outcome says a second run could differ
     bool readsExpressions = false;
     GS::HashSet<API_Guid> queuedTargets;
+    // Targets of other elements it queued only values holding them for, none to write: it may
+    // settle while no other element targets them too.
+    GS::HashSet<API_Guid> heldTargets;
 };
 
 // Starts a run of "Sync all": a changed fingerprint forgets every settled element.
@@ -67,7 +70,8 @@ bool Remembers(const API_Guid& elemGuid);
 // itself and at what the property cache holds.
 bool ReadsOnlyWatchedSources(const ParamDictByElement& readRequests, API_ElemTypeID type);
 
-// Whether a read value is a property computed from an expression, which writes can move.
+// Whether a read value is a property computed from an expression or a formula, which writes
+// of the same run reach only in the next run.
 bool HasExpressions(const ParamDictByElement& readRequests);
 
 // The fingerprint of what the refreshed cache holds.

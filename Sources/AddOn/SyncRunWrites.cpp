@@ -25,22 +25,6 @@ UInt64 EntryOrder(const RunWrites& writes, const API_Guid& elemGuid)
     return order != nullptr ? *order : 0;
 }
 
-// The value the whole queue would have met first wins the key.
-void Claim(RunWrites& writes, const API_Guid& elemGuid, const GS::UniString& key, const ParamValue& value)
-{
-    RunWrites::InfoClaim claim;
-    claim.entry = EntryOrder(writes, elemGuid);
-    claim.value = writes.valueOrder++;
-    RunWrites::InfoClaim* present = writes.infoClaims.GetPtr(value.name);
-    if (present != nullptr &&
-        (present->entry < claim.entry || (present->entry == claim.entry && present->value < claim.value)))
-        return;
-    claim.elemGuid = elemGuid;
-    claim.key = key;
-    claim.info = value;
-    writes.infoClaims.Put(value.name, std::move(claim));
-}
-
 // Takes the element's values out of the queue, drops those whose key was written for it
 // already and files the rest for writing.
 void TakeElement(RunWrites& writes, ParamDictByElement& queue, const API_Guid& elemGuid, ParamDictByElement& batch)
@@ -56,11 +40,9 @@ void TakeElement(RunWrites& writes, ParamDictByElement& queue, const API_Guid& e
         for (UIndex i = 0; i < writtenBefore && !known; ++i) known = written[i] == entry.key;
         if (known) continue;
         written.Push(entry.key);
-        const ParamValue& value = entry.value;
-        if (value.fromInfo && value.isValid) Claim(writes, elemGuid, entry.key, value);
         kept.Add(entry.key, std::move(entry.value));
     }
-    SyncMemo::NoteQueued(elemGuid, kept, writes.queued);
+    if (ParamHelpers::HoldsValuesToWrite(kept)) SyncMemo::NoteQueued(elemGuid, kept, writes.queued);
     batch.Add(elemGuid, std::move(kept));
 }
 
@@ -106,16 +88,16 @@ void RunWrites_WriteReady(RunWrites& writes, ParamDictByElement& queue, const Sy
 
 void RunWrites_Finish(RunWrites& writes, ParamDictByElement& queue)
 {
+    // The project information the run's elements queued waits under the null GUID to the end.
+    ParamDictByElement info;
+    if (ParamDict* shared = queue.GetPtr(APINULLGuid)) {
+        info.Add(APINULLGuid, std::move(*shared));
+        queue.Delete(APINULLGuid);
+    }
     GS::Array<API_Guid> rest;
     for (const auto& entry : queue) rest.Push(entry.key);
     Write(writes, queue, rest);
-    ParamDictByElement info;
-    for (const auto& claim : writes.infoClaims) {
-        if (!info.ContainsKey(claim.value.elemGuid)) info.Add(claim.value.elemGuid, ParamDict());
-        info[claim.value.elemGuid].Add(claim.value.key, claim.value.info);
-    }
     ParamHelpers::WriteInfo(info);
-    writes.infoClaims.Clear();
     writes.reclassified.Sort(
         [&](const API_Guid& a, const API_Guid& b) { return EntryOrder(writes, a) < EntryOrder(writes, b); });
     GS::Array<API_Guid> once;
@@ -128,5 +110,5 @@ void RunWrites_Finish(RunWrites& writes, ParamDictByElement& queue)
 
 bool RunWrites_Any(const RunWrites& writes, const ParamDictByElement& queue)
 {
-    return !queue.IsEmpty() || !writes.queued.IsEmpty();
+    return !writes.queued.IsEmpty() || queue.ContainsKey(APINULLGuid) || ParamHelpers::CountElementsToWrite(queue) > 0;
 }

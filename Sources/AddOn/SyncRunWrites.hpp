@@ -25,19 +25,9 @@ struct RunWrites {
     // short list each costs less than a set.
     GS::HashTable<API_Guid, GS::Array<GS::UniString>> writtenKeys;
     SyncMemo::QueuedElements queued;  // every element values were queued for
-    // When each element first had values queued: what the whole queue's order would have been,
-    // which decides the project information and the order of the reclassified elements.
+    // When each element first had values queued: what the whole queue's order would have
+    // been, which orders the reclassified elements.
     GS::HashTable<API_Guid, UInt64> entryOrder;
-    UInt64 valueOrder = 0;
-    // The first valid value of each project-information key, by that order.
-    struct InfoClaim {
-        UInt64 entry = 0;
-        UInt64 value = 0;
-        API_Guid elemGuid;
-        GS::UniString key;
-        ParamValue info;
-    };
-    GS::HashTable<GS::UniString, InfoClaim> infoClaims;
     GS::Array<API_Guid> reclassified;
     GS::HashSet<API_Guid> reported;
     std::optional<GroupSuspensionGuard> suspension;  // groups stay suspended from the first write on

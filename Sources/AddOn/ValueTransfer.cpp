@@ -48,6 +48,8 @@ void QueueFirst(const API_Guid& target, const ParamValue& value, ParamDictByElem
 {
     const API_Guid& elemGuid = value.fromGuid != APINULLGuid ? value.fromGuid : target;
     if (ParamValue* present = writeQueue.ContainsKey(elemGuid) ? writeQueue[elemGuid].GetPtr(value.rawName) : nullptr) {
+        // A value that only holds the target never displaces one queued before it.
+        if (value.holdsTarget) return;
         const GS::HashSet<GS::UniString>* replaceable =
             keys.mayReplace != nullptr ? keys.mayReplace->GetPtr(elemGuid) : nullptr;
         const bool different = !(*present == value);
@@ -84,7 +86,16 @@ GS::Array<API_Guid> TargetOrder(const WriteGroups& writeGroups, const GS::Array<
     return order;
 }
 
-void ComputeTargetWrites(const API_Guid& target, const GS::Array<WriteData>& group,
+// Project information is one value for the whole project: it is queued a second time under
+// the null GUID, where the first element of the run to queue it keeps it.
+void QueueProjectInfo(const ParamValue& value, ParamDictByElement& writeQueue, const QueueKeys& keys)
+{
+    ParamValue shared = value;
+    shared.fromGuid = APINULLGuid;
+    QueueFirst(APINULLGuid, shared, writeQueue, keys);
+}
+
+void ComputeTargetWrites(const API_Guid& self, const API_Guid& target, const GS::Array<WriteData>& group,
                          const ParamDictByElement& readRequests, ParamDictByElement& writeQueue,
                          WrittenProperties& writtenProperties, const QueueKeys& keys)
 {
@@ -108,15 +119,22 @@ void ComputeTargetWrites(const API_Guid& target, const GS::Array<WriteData>& gro
         bool skip = false;
         bool equal = false;
         if (TransferParamValue(src, dst, write.formatstring, write, skip, equal)) {
+            dst.holdsTarget = false;
             QueueFirst(target, dst, writeQueue, keys);
+            if (dst.fromInfo) QueueProjectInfo(dst, writeQueue, keys);
             if (dst.definition.guid != APINULLGuid) writtenProperties.Put(dst.definition.guid, key);
             done.Add(key);
             pendingReset.Delete(key);
         } else if (equal && !skip) {
-            // Project information is one value shared by every element that targets it: the
-            // first element of the run decides it even when it would not change it, so a later
-            // element holding another value cannot take it over on every other run.
-            if (dst.fromInfo) QueueFirst(target, dst, writeQueue, keys);
+            // A target other elements may write too (project information, another element's
+            // value) goes to the first element of the run even when it would not change it, so
+            // a later element holding another value cannot take it over on every other run.
+            if (dst.fromInfo) {
+                QueueProjectInfo(dst, writeQueue, keys);
+            } else if (target != self && self != APINULLGuid) {
+                dst.holdsTarget = true;
+                QueueFirst(target, dst, writeQueue, keys);
+            }
             done.Add(key);
             pendingReset.Delete(key);
         } else if (skip && write.ignoreDefault && dst.definition.guid != APINULLGuid && !ShowsDefault(dst)) {
@@ -132,6 +150,7 @@ void ComputeTargetWrites(const API_Guid& target, const GS::Array<WriteData>& gro
         ParamValue reset = *current;
         reset.isValid = true;
         reset.resetToDefault = true;
+        reset.holdsTarget = false;
         QueueFirst(target, reset, writeQueue, keys);
     }
 }
@@ -144,10 +163,12 @@ void ComputeWriteValues(const WriteGroups& writeGroups, const GS::Array<API_Guid
                         QueueTrace* trace)
 {
     const QueueKeys keys{queuedHere, mayReplace, trace};
+    // The element whose rules these are stands last among its related elements.
+    const API_Guid self = related.IsEmpty() ? APINULLGuid : related[related.GetSize() - 1];
     for (const API_Guid& target : TargetOrder(writeGroups, related)) {
         const GS::Array<WriteData>* group = writeGroups.GetPtr(target);
         if (group == nullptr || group->IsEmpty()) continue;
-        ComputeTargetWrites(target, *group, readRequests, writeQueue, writtenProperties, keys);
+        ComputeTargetWrites(self, target, *group, readRequests, writeQueue, writtenProperties, keys);
     }
 }
 

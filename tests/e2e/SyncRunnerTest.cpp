@@ -174,7 +174,8 @@ TEST_F(SyncRunner, RelatedElementKeepsItsOwnSubElementRules)
 }
 
 // A second run over an unchanged project changes nothing: a project-information target shared by
-// two walls keeps the first wall's value, a dimension marked by "checkcustom" keeps its pen.
+// two walls keeps the first wall's value, so does a wall's property two objects write through
+// their links, and a dimension marked by "checkcustom" keeps its pen.
 TEST_F(SyncRunner, SecondSyncAllChangesNothing)
 {
     struct Case {
@@ -184,6 +185,7 @@ TEST_F(SyncRunner, SecondSyncAllChangesNothing)
     const Case cases[] = {
         {"sync_shared_info.json", "\"value\": \"n1\""},
         {"dim_checkcustom.json", "\"pen\": 3"},
+        {"sync_shared_target.json", "\"S/Child note\": \"n1\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);

@@ -14,15 +14,15 @@
 
 namespace {
 
-// The projects after each run until one changes nothing, at most four runs.
+// The projects after each run until one changes nothing, at most six runs.
 std::vector<std::string> RunSyncAll(const std::string& text, bool memo)
 {
     std::vector<std::string> projects;
     if (!Fuzz::StartAddOnOnProject(text)) return projects;
     SyncMemo::SetEnabled(memo);
     projects.push_back(Host::SaveProjectText());
-    // Chains of rules across elements may take a run each to settle; four runs show a flip.
-    for (int run = 0; run < 4; ++run) {
+    // Chains of rules across elements may take a run each to settle; six runs show a flip.
+    for (int run = 0; run < 6; ++run) {
         Fuzz::RunMenu("Sync all");
         const std::string after = Host::SaveProjectText();
         if (after == projects.back()) break;
