@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Formula.hpp"
+#include "PropertyCache.hpp"
 
 namespace {
 
@@ -13,7 +14,7 @@ void RunDistinct(benchmark::State& state, const std::string& head, const std::st
     int n = 0;
     for (auto _ : state) {
         GS::UniString t = GS::UniString(head) + std::to_string(n++) + tail;
-        benchmark::DoNotOptimize(EvalExpression(t));
+        benchmark::DoNotOptimize(EvalExpression(GetValueContext(), t));
     }
 }
 

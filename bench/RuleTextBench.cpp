@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "API/Elements.hpp"
+#include "PropertyCache.hpp"
 #include "SyncRules.hpp"
 #include "SyncString.hpp"
 
@@ -18,8 +19,8 @@ void ReadRules(benchmark::State& state, const std::vector<GS::UniString>& rules)
         ParamValue param;
         SyncIgnoreList ignore;
         FormatString format;
-        benchmark::DoNotOptimize(SyncString(API_ObjectID, rules[i++ % rules.size()], direction, param, ignore, format,
-                                            true, true, true, true));
+        benchmark::DoNotOptimize(SyncString(GetValueContext(), API_ObjectID, rules[i++ % rules.size()], direction,
+                                            param, ignore, format, true, true, true, true));
         benchmark::DoNotOptimize(param.rawName);
     }
     state.SetItemsProcessed(state.iterations());

@@ -17,7 +17,7 @@ void BM_EvalExpression_RepeatedText(benchmark::State& state)
     const GS::UniString text = "S=<12.5*3.2+1>.2m m2, V=<12.5*3.2*0.25>.3m m3";
     for (auto _ : state) {
         GS::UniString t = text;
-        benchmark::DoNotOptimize(EvalExpression(t));
+        benchmark::DoNotOptimize(EvalExpression(GetValueContext(), t));
     }
 }
 BENCHMARK(BM_EvalExpression_RepeatedText);
@@ -28,7 +28,7 @@ void BM_EvalExpression_DistinctTextsSameExpression(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         GS::UniString t = GS::UniString("element ") + std::to_string(n++) + ": <12.5*3.2+1>.2m";
-        benchmark::DoNotOptimize(EvalExpression(t));
+        benchmark::DoNotOptimize(EvalExpression(GetValueContext(), t));
     }
 }
 BENCHMARK(BM_EvalExpression_DistinctTextsSameExpression);
@@ -39,7 +39,7 @@ void BM_EvalExpression_DistinctExpressions(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         GS::UniString t = GS::UniString("<") + std::to_string(n++) + "*1.5+2>.1mm";
-        benchmark::DoNotOptimize(EvalExpression(t));
+        benchmark::DoNotOptimize(EvalExpression(GetValueContext(), t));
     }
 }
 BENCHMARK(BM_EvalExpression_DistinctExpressions);
@@ -52,7 +52,7 @@ void BM_GetRawParamName(benchmark::State& state)
     std::size_t i = 0;
     for (auto _ : state) {
         FormatString format;
-        benchmark::DoNotOptimize(GetRawParamName(references[i++ % references.size()], format));
+        benchmark::DoNotOptimize(GetRawParamName(GetValueContext(), references[i++ % references.size()], format));
     }
 }
 BENCHMARK(BM_GetRawParamName);
@@ -61,7 +61,7 @@ void BM_ParseFormatString_Cached(benchmark::State& state)
 {
     const std::vector<GS::UniString> formats = {"1mm", ".3m", "2cmp", "03m", "0m", "1mmr"};
     std::size_t i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(ParseFormatString(formats[i++ % formats.size()]));
+    for (auto _ : state) benchmark::DoNotOptimize(ParseFormatString(GetValueContext(), formats[i++ % formats.size()]));
 }
 BENCHMARK(BM_ParseFormatString_Cached);
 
@@ -72,14 +72,16 @@ void BM_ParseFormatString_Uncached(benchmark::State& state)
     std::size_t i = 0;
     for (auto _ : state) {
         PropertyCache::Instance().formatStrings.Clear();
-        benchmark::DoNotOptimize(ParseFormatString(formats[i++ % formats.size()]));
+        benchmark::DoNotOptimize(ParseFormatString(GetValueContext(), formats[i++ % formats.size()]));
     }
 }
 BENCHMARK(BM_ParseFormatString_Uncached);
 
 void BM_NumToString(benchmark::State& state)
 {
-    const FormatString formats[] = {ParseFormatString("1mm"), ParseFormatString(".3m"), ParseFormatString("2cmp")};
+    const FormatString formats[] = {ParseFormatString(GetValueContext(), "1mm"),
+                                    ParseFormatString(GetValueContext(), ".3m"),
+                                    ParseFormatString(GetValueContext(), "2cmp")};
     std::size_t i = 0;
     double x = 1.23456;
     for (auto _ : state) {

@@ -131,7 +131,7 @@ bool AddIndexValues(API_AttributeIndex index, const GS::UniString& suffix, Param
         ParamValue value = *requested;
         value.rawName = PerMaterialKey(k.key, suffix);
         value.name = k.name;
-        ConvertIntToParamValue(value, "", index);
+        ConvertIntToParamValue(GetValueContext(), value, "", index);
         added |= AddIfMissing(value, params);
     }
     return added;
@@ -217,7 +217,7 @@ void RegisterReferences(API_Property& property, ParamDict& paramsAdd)
     GS::UniString text = PropertyValueToString(property);
     const bool mayRefer =
         text.Count(Text::Percent) > 1 || (text.Contains(Char::OpenBrace) && text.Contains(Char::CloseBrace));
-    if (!mayRefer || !AddParamsFromRuleText(text, paramsAdd, true)) return;
+    if (!mayRefer || !AddParamsFromRuleText(GetValueContext(), text, paramsAdd, true)) return;
     property.definition.valueType = API_PropertyStringValueType;
     property.definition.collectionType = API_PropertySingleCollectionType;
     property.value.variantStatus = API_VariantStatusNormal;
@@ -294,9 +294,10 @@ void ReadBuildingMaterialValues(ParamDict& paramsAdd, ParamCompositeTable& compo
 {
     if (paramsAdd.IsEmpty()) return;
     if (withQuantities) {
-        AddEmptyParamToParamDict(paramsAdd, PropertyKey::BuildingMaterialTh);
-        AddEmptyParamToParamDict(paramsAdd, PropertyKey::BuildingMaterialUnits);
-        AddEmptyParamToParamDict(paramsAdd, PropertyKey::BuildingMaterialKzap);
+        const ValueContext context = GetValueContext();
+        AddEmptyParamToParamDict(context, paramsAdd, PropertyKey::BuildingMaterialTh);
+        AddEmptyParamToParamDict(context, paramsAdd, PropertyKey::BuildingMaterialUnits);
+        AddEmptyParamToParamDict(context, paramsAdd, PropertyKey::BuildingMaterialKzap);
     }
     PropertyCache& cache = PropertyCache::Instance();
     if (!cache.EnsurePropertyDefinitions()) return;

@@ -65,10 +65,13 @@ struct Out {
 
     void Length(const GS::UniString& name, double metres)
     {
-        AddLengthValueToParamDict(dict, guid, "{@coord:", name, metres, true);
+        AddLengthValueToParamDict(GetValueContext(), dict, guid, "{@coord:", name, metres, true);
     }
     void Number(const GS::UniString& name, double value) { AddValueToParamDict(dict, guid, "{@coord:", name, value, true); }
-    void Flag(const GS::UniString& name, bool value) { AddValueToParamDict(dict, guid, "{@coord:", name, value, true); }
+    void Flag(const GS::UniString& name, bool value)
+    {
+        AddValueToParamDict(GetValueContext(), dict, guid, "{@coord:", name, value, true);
+    }
     void Text(const GS::UniString& name, const GS::UniString& value)
     {
         AddValueToParamDict(dict, guid, "{@coord:", name, value, true);

@@ -72,17 +72,18 @@ bool ReadDimKeywords(GS::UniString& options, DimRule& rule)
     return found;
 }
 
-void ReadDimFormula(GS::UniString piece, DimRule& rule, bool& formulaHasReferences)
+void ReadDimFormula(const ValueContext& context, GS::UniString piece, DimRule& rule, bool& formulaHasReferences)
 {
     // The options are lower case by now, so this also matches <MeasuredValue>.
     piece.ReplaceAll("<measuredvalue>", "{MeasuredValue}");
-    formulaHasReferences = AddParamsFromText(piece, rule.formulaParams) || formulaHasReferences;
+    formulaHasReferences = AddParamsFromText(context, piece, rule.formulaParams) || formulaHasReferences;
     rule.formula = piece;
 }
 
 }  // namespace
 
-bool ParseDimRule(const GS::UniString& ruleText, DimRule& rule, bool& formulaHasReferences, bool& layerRule)
+bool ParseDimRule(const ValueContext& context, const GS::UniString& ruleText, DimRule& rule,
+                  bool& formulaHasReferences, bool& layerRule)
 {
     rule = DimRule();
     formulaHasReferences = false;
@@ -117,7 +118,7 @@ bool ParseDimRule(const GS::UniString& ruleText, DimRule& rule, bool& formulaHas
     accepted = UniStringToShort(pieces[1], rule.markPen);
     for (UIndex i = 2; i < pieces.GetSize(); ++i) {
         if (pieces[i].Contains(Char::OpenBrace) && pieces[i].Contains(Char::CloseBrace)) {
-            ReadDimFormula(pieces[i], rule, formulaHasReferences);
+            ReadDimFormula(context, pieces[i], rule, formulaHasReferences);
         } else if (i == 2) {
             Int32 write = 0;
             accepted = ParseInt32(pieces[i], write);
@@ -127,7 +128,7 @@ bool ParseDimRule(const GS::UniString& ruleText, DimRule& rule, bool& formulaHas
     return accepted;
 }
 
-bool ParseDimRules(DimRules& dimRules, const GS::UniString& text, bool& layerRules)
+bool ParseDimRules(const ValueContext& context, DimRules& dimRules, const GS::UniString& text, bool& layerRules)
 {
     dimRules.Clear();
     layerRules = false;
@@ -142,7 +143,7 @@ bool ParseDimRules(DimRules& dimRules, const GS::UniString& text, bool& layerRul
         DimRule rule;
         bool hasReferences = false;
         bool isLayerRule = false;
-        if (!ParseDimRule(ruleText, rule, hasReferences, isLayerRule)) continue;
+        if (!ParseDimRule(context, ruleText, rule, hasReferences, isLayerRule)) continue;
         if (dimRules.ContainsKey(rule.ruleKey)) continue;
         layerRules = layerRules || isLayerRule;
         dimRules.Add(rule.ruleKey, rule);
@@ -162,10 +163,11 @@ constexpr API_ElemFilterFlags DimensionFilter = 5651;
 constexpr UInt64 DimMemoMask = 0x3FFFFFFFBFFFFFFFULL;
 
 // Fills the formula's values: the measured value as rounded, then what the element gives.
-void FillFormulaValues(ParamDict& params, Int32 rounded, const API_Guid& elemGuid, const ParamDict* values)
+void FillFormulaValues(const ValueContext& context, ParamDict& params, Int32 rounded, const API_Guid& elemGuid,
+                       const ParamDict* values)
 {
     if (ParamValue* measured = params.GetPtr(MeasuredValueKey)) {
-        ConvertIntToParamValue(*measured, "MeasuredValue", rounded);
+        ConvertIntToParamValue(context, *measured, "MeasuredValue", rounded);
         measured->isValid = true;
     }
     if (values != nullptr && !values->IsEmpty()) {
@@ -245,8 +247,9 @@ bool SameNote(const API_NoteType& a, const API_NoteType& b)
 }
 
 // One rule on one segment.
-void ApplyDimRule(const DimRule& rule, const DimContext& dim, API_DimElem& point, bool same, const API_Guid& g,
-                  const GS::UniString& cur, Int32 e0, const ParamDict& values, DimProgress& progress)
+void ApplyDimRule(const ValueContext& context, const DimRule& rule, const DimContext& dim, API_DimElem& point,
+                  bool same, const API_Guid& g, const GS::UniString& cur, Int32 e0, const ParamDict& values,
+                  DimProgress& progress)
 {
     bool& changed = progress.changed;
     API_NoteType& note = point.note;
@@ -263,7 +266,7 @@ void ApplyDimRule(const DimRule& rule, const DimContext& dim, API_DimElem& point
         GS::UniString text;
         short a = DimText_None;
         short p = DimPen_None;
-        if (DimParse(point.dimVal, g, e0, cur, text, a, p, rule, g != APINULLGuid ? &values : nullptr)) {
+        if (DimParse(context, point.dimVal, g, e0, cur, text, a, p, rule, g != APINULLGuid ? &values : nullptr)) {
             if (!rule.writeRounded && a != DimText_Formula) a = DimText_Measured;
             if ((a == DimText_Rounded && rule.writeRounded) || a == DimText_Formula) {
                 SetCustomText(note, text, dim.noteFlag);
@@ -299,9 +302,9 @@ void ApplyDimRule(const DimRule& rule, const DimContext& dim, API_DimElem& point
 
 }  // namespace
 
-bool DimParse(double measured, const API_Guid& elemGuid, Int32 contentType, const GS::UniString& current,
-              GS::UniString& newText, short& textAction, short& penAction, const DimRule& rule,
-              const ParamDict* values)
+bool DimParse(const ValueContext& context, double measured, const API_Guid& elemGuid, Int32 contentType,
+              const GS::UniString& current, GS::UniString& newText, short& textAction, short& penAction,
+              const DimRule& rule, const ParamDict* values)
 {
     textAction = DimText_None;
     penAction = DimPen_None;
@@ -316,11 +319,11 @@ bool DimParse(double measured, const API_Guid& elemGuid, Int32 contentType, cons
     if (!rule.formula.IsEmpty()) {
         ParamDict params = rule.formulaParams;
         if (params.ContainsKey(MeasuredValueKey) || elemGuid != APINULLGuid)
-            FillFormulaValues(params, n, elemGuid, values);
+            FillFormulaValues(context, params, n, elemGuid, values);
         GS::UniString text = rule.formula;
-        if (ReplaceParamInExpression(params, text)) {
+        if (ReplaceParamInExpression(context, params, text)) {
             f = true;
-            if (text.Contains(Char::Less) && text.Contains(Char::Greater)) f = EvalExpression(text);
+            if (text.Contains(Char::Less) && text.Contains(Char::Greater)) f = EvalExpression(context, text);
             ReplaceBackslashN(text, false);
             newText = text;
         }
@@ -393,6 +396,7 @@ GSErrCode DimAutoRound(const API_Guid& elemGuid, const SyncSettings&, bool direc
         for (const auto& entry : rule->formulaParams)
             if (!params.ContainsKey(entry.key)) params.Add(entry.key, entry.value);
     dim.manyPoints = points.GetSize() > 2;
+    const ValueContext context = GetValueContext();
     DimProgress progress;
     bool changed = false;
     API_Guid prevGuid = points[0].base.guid;
@@ -408,7 +412,8 @@ GSErrCode DimAutoRound(const API_Guid& elemGuid, const SyncSettings&, bool direc
         ParamDict values = params;
         if (g != APINULLGuid && !values.IsEmpty()) ParamDictReadSimple(g, values);
         const API_NoteType before = point.note;
-        for (const DimRule* rule : rules) ApplyDimRule(*rule, dim, point, same, g, cur, e0, values, progress);
+        for (const DimRule* rule : rules)
+            ApplyDimRule(context, *rule, dim, point, same, g, cur, e0, values, progress);
         // Rules may set a note and set it back: only a note that ends up different is a change.
         changed = changed || !SameNote(before, point.note);
         prevGuid = point.base.guid;

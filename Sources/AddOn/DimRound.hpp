@@ -32,9 +32,10 @@ using DimRules = GS::HashTable<GS::UniString, DimRule>;
 
 // Files every accepted rule of the text under its key, the first rule of a key winning.
 // True when at least one rule was filed; layerRules tells whether one of them is a layer rule.
-bool ParseDimRules(DimRules& dimRules, const GS::UniString& text, bool& layerRules);
+bool ParseDimRules(const ValueContext& context, DimRules& dimRules, const GS::UniString& text, bool& layerRules);
 // One "key - options" rule; text that does not follow the format is rejected.
-bool ParseDimRule(const GS::UniString& ruleText, DimRule& rule, bool& formulaHasReferences, bool& layerRule);
+bool ParseDimRule(const ValueContext& context, const GS::UniString& ruleText, DimRule& rule,
+                  bool& formulaHasReferences, bool& layerRule);
 
 // Rounds dimension texts by the project's dimension rules, when it has any. Each changed
 // dimension is one undo step "Change dimension text"; direct writes without one.
@@ -52,9 +53,9 @@ enum DimPenAction : short { DimPen_None = 0, DimPen_Mark = 1, DimPen_Dimension =
 // One segment under one rule: measured value in metres, the element both its ends lie on (or
 // null), its content type (0 measured, 1 custom) and shown text. values, when given, are the
 // formula's values read for that element. True when there is a text or a pen action.
-bool DimParse(double measured, const API_Guid& elemGuid, Int32 contentType, const GS::UniString& current,
-              GS::UniString& newText, short& textAction, short& penAction, const DimRule& rule,
-              const ParamDict* values);
+bool DimParse(const ValueContext& context, double measured, const API_Guid& elemGuid, Int32 contentType,
+              const GS::UniString& current, GS::UniString& newText, short& textAction, short& penAction,
+              const DimRule& rule, const ParamDict* values);
 
 // DimAutoRound for an element that passes the dimension filter and, with checkType, is a dimension.
 GSErrCode DimAutoRoundElement(const API_Guid& elemGuid, const SyncSettings& syncSettings, bool checkType);

@@ -82,9 +82,10 @@ bool AddPropertyValuesToParamDict(ParamDict& dict, const GS::Array<API_Property>
                                   const API_Guid& elemGuid)
 {
     bool put = false;
+    const ValueContext context = GetPropertyValueContext();
     for (const API_Property& property : properties) {
         ParamValue value;
-        const PreparedProperty* prepared = PrepareProperty(property.definition, value);
+        const PreparedProperty* prepared = PrepareProperty(context, property.definition, value);
         const GS::UniString& askedKey = prepared != nullptr ? prepared->key : value.rawName;
         const ParamValue* requested = dict.GetPtr(askedKey);
         if (requested == nullptr && !ParamDictHasBaseKey(dict, askedKey)) continue;
@@ -93,8 +94,8 @@ bool AddPropertyValuesToParamDict(ParamDict& dict, const GS::Array<API_Property>
         const bool descriptionGivesFormat = prepared != nullptr && prepared->descriptionGivesFormat;
         if (requested != nullptr && !requested->val.formatstring.isEmpty && !descriptionGivesFormat)
             value.val.formatstring = requested->val.formatstring;
-        const bool converted =
-            prepared != nullptr ? ConvertPropertyContent(value, property) : ConvertToParamValue(value, property);
+        const bool converted = prepared != nullptr ? ConvertPropertyContent(context, value, property)
+                                                   : ConvertToParamValue(context, value, property);
         if (!converted) continue;
         if (requested != nullptr) {
             TakeClassificationItem(value);
@@ -146,9 +147,10 @@ bool SubGuid_GetParamValue(const API_Guid& elemGuid, const GS::Array<API_Propert
         return false;
     }
     bool read = false;
+    const ValueContext context = GetPropertyValueContext();
     for (const API_Property& property : properties) {
         ParamValue value;
-        if (!ConvertToParamValue(value, property)) continue;
+        if (!ConvertToParamValue(context, value, property)) continue;
         if (elemGuid != APINULLGuid) value.fromGuid = elemGuid;
         if (!linkedValues.ContainsKey(value.rawName)) linkedValues.Add(value.rawName, value);
         read = true;
@@ -191,25 +193,28 @@ bool ReadID(const API_Elem_Head& elemHead, ParamDict& dict)
 bool ReadElementFlags(const API_Element& element, ParamDict& dict)
 {
     const API_ElemTypeID type = element.header.type.typeID;
+    auto setFlag = [](ParamValue& value, bool on) {
+        return ConvertBoolToParamValue(GetValueContext(), value, value.name, on);
+    };
     bool set = false;
     if (ParamValue* value = dict.GetPtr("{@element:material overridden}")) {
         switch (type) {
-            case API_WindowID: set = ConvertBoolToParamValue(*value, value->name, !element.window.openingBase.useObjMaterials); break;
-            case API_DoorID: set = ConvertBoolToParamValue(*value, value->name, !element.door.openingBase.useObjMaterials); break;
-            case API_ObjectID: set = ConvertBoolToParamValue(*value, value->name, !element.object.useObjMaterials); break;
-            case API_LampID: set = ConvertBoolToParamValue(*value, value->name, !element.lamp.useObjMaterials); break;
-            case API_ZoneID: set = ConvertBoolToParamValue(*value, value->name, element.zone.oneMat); break;
+            case API_WindowID: set = setFlag(*value, !element.window.openingBase.useObjMaterials); break;
+            case API_DoorID: set = setFlag(*value, !element.door.openingBase.useObjMaterials); break;
+            case API_ObjectID: set = setFlag(*value, !element.object.useObjMaterials); break;
+            case API_LampID: set = setFlag(*value, !element.lamp.useObjMaterials); break;
+            case API_ZoneID: set = setFlag(*value, element.zone.oneMat); break;
             default: value->isValid = false; set = false; break;
         }
         set = set && value->isValid;
     }
     if (type != API_ZoneID) return set;
     if (ParamValue* value = dict.GetPtr("{@element:zone manual poly}")) {
-        ConvertBoolToParamValue(*value, value->name, element.zone.manualPoly);
+        setFlag(*value, element.zone.manualPoly);
         set = set || value->isValid;
     }
     if (ParamValue* value = dict.GetPtr("{@element:zone by ref line}")) {
-        ConvertBoolToParamValue(*value, value->name, element.zone.refLineFlag);
+        setFlag(*value, element.zone.refLineFlag);
         set = set || value->isValid;
     }
     return set;
@@ -290,7 +295,8 @@ bool ReadMorphBoundingBox(const API_Guid& elemGuid, ParamDict& dict)
         {"l", l},         {"lx", lx},       {"ly", ly},       {"lz", lz},          {"max_x", maxX},
         {"min_x", minX},  {"max_y", maxY},  {"min_y", minY},  {"max_z", maxZ},     {"min_z", minZ},
         {"a", maxX - minX}, {"b", maxY - minY}, {"zzyzx", maxZ - minZ}};
-    for (const auto& v : values) AddLengthValueToParamDict(dict, elemGuid, prefix, v.name, v.value, true);
+    const ValueContext context = GetValueContext();
+    for (const auto& v : values) AddLengthValueToParamDict(context, dict, elemGuid, prefix, v.name, v.value, true);
     return true;
 }
 

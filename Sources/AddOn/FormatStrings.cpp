@@ -5,16 +5,9 @@
 
 #include "Definitions.hpp"
 #include "Helpers.hpp"
-#include "PropertyCache.hpp"
+#include "ValueContext.hpp"
 
 namespace {
-
-// The cache with its localised texts read.
-PropertyCache& LanguageCache()
-{
-    EnsureLanguageRead();
-    return PropertyCache::Instance();
-}
 
 struct Unit {
     const GS::UniString& text;
@@ -46,10 +39,10 @@ Int32 LeadingInteger(const GS::UniString& text)
     return static_cast<Int32>(value);
 }
 
-bool ContainsMetre(const GS::UniString& text, const PropertyCache& cache)
+bool ContainsMetre(const ValueContext& context, const GS::UniString& text)
 {
     if (text.Contains(FormatText::Metre)) return true;
-    return cache.languageRead && !cache.unitLetterMetre.IsEmpty() && text.Contains(cache.unitLetterMetre);
+    return context.languageRead && !context.unitLetterMetre.IsEmpty() && text.Contains(context.unitLetterMetre);
 }
 
 // Quotes, ">", "%", "}" and blanks around a format written after an expression.
@@ -77,27 +70,25 @@ GS::UniString JoinTexts(const GS::Array<GS::UniString>& parts)
 
 }  // namespace
 
-void NormalizeUnitLetters(GS::UniString& text)
+void NormalizeUnitLetters(const ValueContext& context, GS::UniString& text)
 {
-    const PropertyCache& cache = LanguageCache();
     // Until the language is read the letters are placeholders, not localised letters.
-    if (!cache.languageRead) return;
+    if (!context.languageRead) return;
     const struct {
         const GS::UniString& from;
         const GS::UniString& to;
     } letters[] = {
-        {cache.unitLetterMetre, FormatText::Metre},
-        {cache.unitLetterDeci, FormatText::D},
-        {cache.unitLetterCenti, FormatText::C},
+        {context.unitLetterMetre, FormatText::Metre},
+        {context.unitLetterDeci, FormatText::D},
+        {context.unitLetterCenti, FormatText::C},
     };
     for (const auto& letter : letters)
         if (!letter.from.IsEmpty()) text.ReplaceAll(letter.from, letter.to);
 }
 
-FormatString ParseFormatString(const GS::UniString& formatText)
+FormatString ParseFormatString(const ValueContext& context, const GS::UniString& formatText)
 {
-    PropertyCache& cache = PropertyCache::Instance();
-    if (const FormatString* cached = cache.formatStrings.GetPtr(formatText)) return *cached;
+    if (const FormatString* cached = context.formatStrings.GetPtr(formatText)) return *cached;
 
     FormatString format;
     format.formatText = formatText;
@@ -107,7 +98,7 @@ FormatString ParseFormatString(const GS::UniString& formatText)
             s.DeleteAll(FormatText::Point);
             format.formatText.DeleteAll(FormatText::Point);
         }
-        NormalizeUnitLetters(s);
+        NormalizeUnitLetters(context, s);
         if (s.Contains(FormatText::Metre)) {
             const GS::UniString* unitText = &FormatText::Metre;
             format.factor = 1.0;
@@ -143,14 +134,14 @@ FormatString ParseFormatString(const GS::UniString& formatText)
         format.isEmpty = false;
     }
     format.roundStep = 0;
-    cache.formatStrings.Add(formatText, format);
+    context.formatStrings.Add(formatText, format);
     return format;
 }
 
-bool IsFormatString(GS::UniString text)
+bool IsFormatString(const ValueContext& context, GS::UniString text)
 {
-    NormalizeUnitLetters(text);
-    if (PropertyCache::Instance().formatStrings.ContainsKey(text)) return true;
+    NormalizeUnitLetters(context, text);
+    if (context.formatStrings.ContainsKey(text)) return true;
     if (!text.Contains(FormatText::Metre)) return false;
     for (const char* mark : {"m", ".", "0", " "}) text.DeleteAll(GS::UniString(mark));
     for (const char* mark : {"1", "2", "3", "c", "d", "p", "r", "f", "g", "k", "4", "5", "6", "7", "8", "9"})
@@ -158,30 +149,29 @@ bool IsFormatString(GS::UniString text)
     return text.IsEmpty();
 }
 
-GS::UniString GetFormatStringFromRawName(GS::UniString& name)
+GS::UniString GetFormatStringFromRawName(const ValueContext& context, GS::UniString& name)
 {
-    const PropertyCache& cache = LanguageCache();
-    if (!name.Contains(FormatText::Point) || !ContainsMetre(name, cache)) return {};
+    if (!name.Contains(FormatText::Point) || !ContainsMetre(context, name)) return {};
     GS::Array<GS::UniString> parts;
     SplitText(name, FormatText::Point, parts, true);
     if (parts.GetSize() < 2) return {};
     GS::UniString last = parts.GetLast();
-    if (!ContainsMetre(last, cache)) return {};
+    if (!ContainsMetre(context, last)) return {};
     const UIndex sub = last.FindLast(GS::UniChar(3));
     if (sub != GS::MaxUIndex) last = last.GetPrefix(sub);
-    if (!IsFormatString(last)) return {};
+    if (!IsFormatString(context, last)) return {};
     name.DeleteAll(FormatText::Point + last);
-    NormalizeUnitLetters(last);
+    NormalizeUnitLetters(context, last);
     return last;
 }
 
-FormatString FindFormatStringInText(const GS::UniString& text, const GS::UniString& reference,
-                                    GS::UniString& formatText)
+FormatString FindFormatStringInText(const ValueContext& context, const GS::UniString& text,
+                                    const GS::UniString& reference, GS::UniString& formatText)
 {
-    FormatString result = ParseFormatString(FormatText::ThreeDecimalsM);
+    FormatString result = ParseFormatString(context, FormatText::ThreeDecimalsM);
     if (!text.Contains(FormatText::Point)) return result;
     GS::UniString t = text;
-    NormalizeUnitLetters(t);
+    NormalizeUnitLetters(context, t);
     if (!t.Contains(FormatText::Metre)) return result;
 
     // t is searched, the text as written (t2) gives the format back with its own letters.
@@ -214,7 +204,7 @@ FormatString FindFormatStringInText(const GS::UniString& text, const GS::UniStri
     GS::UniString found = t2.GetSubstring(gAt, length);
     TrimFormatEnds(found);
     formatText = found;
-    return ParseFormatString(found);
+    return ParseFormatString(context, found);
 }
 
 GS::UniString NumToString(double value, const FormatString& format)
@@ -330,16 +320,15 @@ GS::UniString VariantToString(const API_Variant& variant, const FormatString& fo
     }
 }
 
-GS::UniString GetUnitClass(const GS::UniString& unitWord)
+GS::UniString GetUnitClass(const ValueContext& context, const GS::UniString& unitWord)
 {
     if (unitWord.IsEmpty()) return {};
-    const PropertyCache& cache = LanguageCache();
     const GS::UniString word = unitWord.ToLowerCase();
     // A word that was not loaded must not match everything.
     auto has = [&word](const GS::UniString& part) { return !part.IsEmpty() && word.Contains(part); };
-    if (has(cache.unitNoSpecifyRu)) return {};
-    if (has(cache.unitAreaRu) || has(cache.unitAreaRuSymbol)) return "S";
-    if (has(cache.unitVolumeRu) || has(cache.unitVolumeRuSymbol)) return "V";
-    if (has(cache.unitLengthRu)) return "L";
+    if (has(context.unitNoSpecifyRu)) return {};
+    if (has(context.unitAreaRu) || has(context.unitAreaRuSymbol)) return "S";
+    if (has(context.unitVolumeRu) || has(context.unitVolumeRuSymbol)) return "V";
+    if (has(context.unitLengthRu)) return "L";
     return {};
 }

@@ -10,23 +10,25 @@
 #include "GS/UniString.hpp"
 #include "ParamValue.hpp"
 
-// Parsed once per text (PropertyCache::formatStrings); an empty text gives the defaults
-// with isEmpty set.
-FormatString ParseFormatString(const GS::UniString& formatText);
+struct ValueContext;
 
-bool IsFormatString(GS::UniString text);
+// Parsed once per text (the context's formatStrings); an empty text gives the defaults with
+// isEmpty set.
+FormatString ParseFormatString(const ValueContext& context, const GS::UniString& formatText);
+
+bool IsFormatString(const ValueContext& context, GS::UniString text);
 
 // Replaces the localised metre, deci and centi letters by "m", "d" and "c".
-void NormalizeUnitLetters(GS::UniString& text);
+void NormalizeUnitLetters(const ValueContext& context, GS::UniString& text);
 
 // Cuts a format suffix (".1mm") off a key or name and gives it with its unit letters
 // normalised; an empty text when the name carries none.
-GS::UniString GetFormatStringFromRawName(GS::UniString& name);
+GS::UniString GetFormatStringFromRawName(const ValueContext& context, GS::UniString& name);
 
 // The format written after the expression holding reference, ".3m" when none is; formatText
 // receives the text the format was read from.
-FormatString FindFormatStringInText(const GS::UniString& text, const GS::UniString& reference,
-                                    GS::UniString& formatText);
+FormatString FindFormatStringInText(const ValueContext& context, const GS::UniString& text,
+                                    const GS::UniString& reference, GS::UniString& formatText);
 
 GS::UniString NumToString(double value, const FormatString& format);
 
@@ -39,4 +41,4 @@ GS::UniString VariantToString(const API_Variant& variant);
 GS::UniString VariantToString(const API_Variant& variant, const FormatString& format);
 
 // "S" area, "V" volume, "L" length or empty, by the unit words of quantities.
-GS::UniString GetUnitClass(const GS::UniString& unitWord);
+GS::UniString GetUnitClass(const ValueContext& context, const GS::UniString& unitWord);

@@ -20,6 +20,7 @@
 #include "Definitions.hpp"
 #include "FormatStrings.hpp"
 #include "Helpers.hpp"
+#include "ValueContext.hpp"
 
 namespace {
 
@@ -235,7 +236,7 @@ USize SegmentLength(const GS::UniString& text, UIndex open, UIndex close, const 
 
 }  // namespace
 
-bool EvalExpression(GS::UniString& text)
+bool EvalExpression(const ValueContext& context, GS::UniString& text)
 {
     if (text.IsEmpty()) return false;
     if (!text.Contains(Char::Less) && !text.Contains(Char::Greater)) return false;
@@ -264,7 +265,8 @@ bool EvalExpression(GS::UniString& text)
         if (!expression.IsEmpty()) {
             // Searched from this segment on: the same expression earlier in the text, or a
             // format-like text before it, must not lend it its format.
-            const FormatString format = FindFormatStringInText(text.GetSubstring(open, GS::MaxUSize), expression, formatText);
+            const FormatString format =
+                FindFormatStringInText(context, text.GetSubstring(open, GS::MaxUSize), expression, formatText);
             std::string formula = expression.ToCStr(0, GS::MaxUSize, charCode).Get();
             if (commasArePoints) CommasToPoints(formula);
             const ExprResult result = EvaluateCached(formula);

@@ -4,6 +4,7 @@
 #include "Formula.hpp"
 #include "ParamConvert.hpp"
 #include "ParamKeys.hpp"
+#include "PropertyCache.hpp"
 
 namespace {
 
@@ -20,16 +21,16 @@ ParamValueData Converted(const GS::UniString& name, const GS::UniString& text, c
     return converted.val;
 }
 
-bool Evaluate(const ParamDict& params, ParamValue& value)
+bool Evaluate(const ValueContext& context, const ParamDict& params, ParamValue& value)
 {
     const FormatString format = value.val.formatstring;
     GS::UniString text = WithFormat(value.val.uniStringValue, format);
-    if (!ReplaceParamInExpression(params, text) || !EvalExpression(text)) return false;
+    if (!ReplaceParamInExpression(context, params, text) || !EvalExpression(context, text)) return false;
     value.val = Converted(value.name, text, format);
 
     // The whole result evaluated once more gives the number; the text stays as first printed.
     GS::UniString whole = WithFormat("<" + text + ">", format);
-    if (EvalExpression(whole)) {
+    if (EvalExpression(context, whole)) {
         value.val = Converted(value.name, whole, format);
         value.val.uniStringValue = text;
     }
@@ -45,11 +46,12 @@ namespace ParamHelpers {
 bool ReadFormula(ParamDict& params, bool allowListData)
 {
     bool anyEvaluated = false;
+    const ValueContext context = GetValueContext();
     for (auto& entry : params) {
         ParamValue& value = entry.value;
         if (!value.val.hasFormula) continue;
         if (!allowListData && IsListDataKey(value.val.uniStringValue)) continue;
-        if (Evaluate(params, value)) anyEvaluated = true;
+        if (Evaluate(context, params, value)) anyEvaluated = true;
     }
     return anyEvaluated;
 }

@@ -174,10 +174,10 @@ void StoreResults(const API_Element& element, const ParamDict& requests, const R
 bool IsNeverRead(API_ElemTypeID typeId) { return typeId == API_RailingID || typeId == API_CurtainWallID; }
 
 // A slice keeps the format it asked for; the parameter's own format would replace it.
-bool ConvertSlice(ParamValue& slice, const API_AddParType& parameter)
+bool ConvertSlice(const ValueContext& context, ParamValue& slice, const API_AddParType& parameter)
 {
     const FormatString format = slice.val.formatstring;
-    if (!ConvertToParamValue(slice, parameter)) return false;
+    if (!ConvertToParamValue(context, slice, parameter)) return false;
     if (!format.isEmpty) slice.val.formatstring = format;
     return slice.isValid;
 }
@@ -237,6 +237,7 @@ bool GDLParamByName(const API_Element& element, const API_Elem_Head& elemHead, P
 
     bool result = false;
     Int64 remaining = static_cast<Int64>(requests.GetSize());
+    const ValueContext context = GetValueContext();
     for (const API_AddParType& parameter : memo.params) {
         const GS::UniString key = GetGDLParamRawName(parameter.name);
         ParamValue* request = requests.GetPtr(key);
@@ -246,11 +247,11 @@ bool GDLParamByName(const API_Element& element, const API_Elem_Head& elemHead, P
             for (const GS::UniString& sliceKey : *sliceKeys) {
                 ParamValue* slice = requests.GetPtr(sliceKey);
                 if (slice == nullptr) continue;
-                if (ConvertSlice(*slice, parameter)) result = true;
+                if (ConvertSlice(context, *slice, parameter)) result = true;
                 --remaining;
             }
         }
-        if (ConvertToParamValueKeepFormat(request, parameter)) result = true;
+        if (ConvertToParamValueKeepFormat(context, request, parameter)) result = true;
         // Stops once every request has met its parameter.
         if (remaining <= 1) break;
         --remaining;

@@ -5,6 +5,7 @@
 #include "Definitions.hpp"
 #include "GS/HashSet.hpp"
 #include "ParamConvertHost.hpp"
+#include "PropertyCache.hpp"
 #include "Reporter.hpp"
 
 namespace {
@@ -12,14 +13,14 @@ namespace {
 GS::UniString IfcKey(const GS::UniString& name) { return ParamPrefix::Ifc + name.ToLowerCase() + Text::CloseBrace; }
 
 // Converts into the entry under key unless an earlier property already filled it.
-void Fill(const GS::UniString& key, const API_IFCProperty& property, ParamDict& kindValues,
-          GS::HashSet<GS::UniString>& matched, bool& replaced)
+void Fill(const ValueContext& context, const GS::UniString& key, const API_IFCProperty& property,
+          ParamDict& kindValues, GS::HashSet<GS::UniString>& matched, bool& replaced)
 {
     ParamValue* entry = kindValues.GetPtr(key);
     if (entry == nullptr || matched.Contains(key)) return;
     matched.Add(key);
     ParamValue converted;
-    if (ConvertToParamValue(converted, property)) {
+    if (ConvertToParamValue(context, converted, property)) {
         *entry = converted;
         replaced = true;
     }
@@ -41,10 +42,12 @@ bool ParamDictGetIFCValues(const API_Guid& elemGuid, ParamDict& kindValues)
     const USize requested = kindValues.GetSize();
     GS::HashSet<GS::UniString> matched;
     bool replaced = false;
+    const ValueContext context = GetValueContext();
     for (const API_IFCProperty& property : properties) {
         const API_IFCPropertyHead& head = property.head;
-        Fill(IfcKey(head.propertySetName + Text::Slash + head.propertyName), property, kindValues, matched, replaced);
-        Fill(IfcKey(head.propertyName), property, kindValues, matched, replaced);
+        const GS::UniString fullName = head.propertySetName + Text::Slash + head.propertyName;
+        Fill(context, IfcKey(fullName), property, kindValues, matched, replaced);
+        Fill(context, IfcKey(head.propertyName), property, kindValues, matched, replaced);
         if (matched.GetSize() >= requested) break;
     }
     return replaced;

@@ -159,7 +159,7 @@ void AddMaterialRequest(ParamDict& params, const GS::UniString& reference)
 {
     const GS::UniString key = PropertyStem(reference) + Text::CloseBrace;
     if (params.ContainsKey(key)) return;
-    AddEmptyParamToParamDict(params, reference);
+    AddEmptyParamToParamDict(GetValueContext(), params, reference);
     if (ParamValue* value = params.GetPtr(key)) ApplyCachedParamValue(key, *value);
 }
 

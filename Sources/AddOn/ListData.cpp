@@ -6,6 +6,7 @@
 #include "Definitions.hpp"
 #include "Helpers.hpp"
 #include "ParamDict.hpp"
+#include "PropertyCache.hpp"
 #include "Reporter.hpp"
 
 namespace {
@@ -279,7 +280,8 @@ struct FieldWriter {
     }
     void Length(const char* field, double metres) const
     {
-        AddLengthValueToParamDict(dict, elemGuid, ParamPrefix::Listdata, prefix + field, metres, true);
+        AddLengthValueToParamDict(GetValueContext(), dict, elemGuid, ParamPrefix::Listdata, prefix + field, metres,
+                                  true);
     }
     void Type(const char* type) const
     {

@@ -5,6 +5,7 @@
 #include "Definitions.hpp"
 #include "Helpers.hpp"
 #include "ParamDict.hpp"
+#include "PropertyCache.hpp"
 #include "Reporter.hpp"
 
 namespace {
@@ -33,7 +34,7 @@ void AddThickness(ParamDict& params, const API_Guid& elemGuid, const GS::UniStri
     double millimetres = 0.0;
     if (!UniStringToDouble(parts[2], millimetres)) return;
     const GS::UniString name = kThicknessMarker + GS::UniChar(0x0003) + parts[1];
-    AddLengthValueToParamDict(params, elemGuid, ParamPrefix::Listdata, name, millimetres / 1000.0);
+    AddLengthValueToParamDict(GetValueContext(), params, elemGuid, ParamPrefix::Listdata, name, millimetres / 1000.0);
 }
 
 bool ReadDescriptors(const API_Elem_Head& elemHead, ParamDict& params)

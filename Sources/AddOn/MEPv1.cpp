@@ -8,6 +8,7 @@
 #include "GS/HashTable.hpp"
 #include "Helpers.hpp"
 #include "ParamConvert.hpp"
+#include "PropertyCache.hpp"
 #include "Reporter.hpp"
 
 namespace MEPv1 {
@@ -59,7 +60,7 @@ void SetShape(ParamDict& params, ConnectorShape shape)
     static const char* const names[] = {"Rectangular", "Circular", "Oval", "UShape"};
     const Int32 index = static_cast<Int32>(shape);
     if (index < 0 || index > 3) return;
-    ConvertIntToParamValue(*value, {}, index + 1);
+    ConvertIntToParamValue(GetValueContext(), *value, {}, index + 1);
     value->val.uniStringValue = names[index];
     value->type = API_PropertyStringValueType;
     value->val.type = API_PropertyStringValueType;

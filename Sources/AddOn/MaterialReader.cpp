@@ -41,11 +41,12 @@ ParamValue& LayerValue(ParamDict& params, const GS::UniString& name)
     return *params.GetPtr(key);
 }
 
-void SetReal(ParamDict& params, const GS::UniString& name, double number, const GS::UniString& defaultFormat)
+void SetReal(const ValueContext& context, ParamDict& params, const GS::UniString& name, double number,
+             const GS::UniString& defaultFormat)
 {
     ParamValue& value = LayerValue(params, name);
     FormatString format = value.val.formatstring;
-    if (format.isEmpty) format = ParseFormatString(defaultFormat);
+    if (format.isEmpty) format = ParseFormatString(context, defaultFormat);
     ConvertDoubleToParamValue(value, {}, number);
     value.val.formatstring = format;
     value.val.doubleValue = number;
@@ -53,11 +54,11 @@ void SetReal(ParamDict& params, const GS::UniString& name, double number, const 
     value.val.uniStringValue = NumToString(number, format);
 }
 
-void SetInteger(ParamDict& params, const GS::UniString& name, Int32 number)
+void SetInteger(const ValueContext& context, ParamDict& params, const GS::UniString& name, Int32 number)
 {
     ParamValue& value = LayerValue(params, name);
     const FormatString format = value.val.formatstring;
-    ConvertIntToParamValue(value, {}, number);
+    ConvertIntToParamValue(context, value, {}, number);
     if (!format.isEmpty) value.val.formatstring = format;
 }
 
@@ -89,20 +90,21 @@ void SetStructureType(ParamDict& params, Int16 structureType)
     value.val.boolValue = structureType == 2;
 }
 
-void SetLayerKeys(ParamDict& params, const ParamValueComposite& layer, bool withQuantities)
+void SetLayerKeys(const ValueContext& context, ParamDict& params, const ParamValueComposite& layer,
+                  bool withQuantities)
 {
     SetStructureType(params, layer.structureType);
-    SetReal(params, "layer thickness", layer.thickness, FormatText::OneDecimalMm);
+    SetReal(context, params, "layer thickness", layer.thickness, FormatText::OneDecimalMm);
     if (layer.minThickness != -1.0 && !nearly_equal(layer.minThickness, layer.thickness))
-        SetReal(params, "layer min thickness", layer.minThickness, FormatText::OneDecimalMm);
+        SetReal(context, params, "layer min thickness", layer.minThickness, FormatText::OneDecimalMm);
     if (!withQuantities) return;
-    SetReal(params, "area", layer.area, "2m");
-    SetReal(params, "area_section", layer.areaSection, "2m");
-    SetReal(params, "width", layer.width, "0mm");
-    SetReal(params, "length", layer.length, "0mm");
-    SetReal(params, "volume", layer.volume, "2m");
-    SetReal(params, "qty", layer.quantity, "2m");
-    SetText(params, "unit_prefix", GetUnitClass(layer.unit));
+    SetReal(context, params, "area", layer.area, "2m");
+    SetReal(context, params, "area_section", layer.areaSection, "2m");
+    SetReal(context, params, "width", layer.width, "0mm");
+    SetReal(context, params, "length", layer.length, "0mm");
+    SetReal(context, params, "volume", layer.volume, "2m");
+    SetReal(context, params, "qty", layer.quantity, "2m");
+    SetText(params, "unit_prefix", GetUnitClass(context, layer.unit));
 }
 
 // The text of the first building-material "sync_name" property the material sets itself.
@@ -166,7 +168,8 @@ TemplateForm ReadForm(const GS::UniString& key, const ParamComposite& composite,
 }
 
 // Fills the request's template once per layer; false when no layer gave text.
-bool FillTemplate(const GS::UniString& key, ParamComposite& composite, API_ElemTypeID elemType, ParamDict& params)
+bool FillTemplate(const ValueContext& context, const GS::UniString& key, ParamComposite& composite,
+                  API_ElemTypeID elemType, ParamDict& params)
 {
     GS::UniString templ = composite.name;
     const TemplateForm form = ReadForm(key, composite, elemType, templ);
@@ -181,7 +184,7 @@ bool FillTemplate(const GS::UniString& key, ParamComposite& composite, API_ElemT
     if (formula) {
         output = templ;
         expression = FirstExpression(output);
-        FindFormatStringInText(output, expression, formatText);
+        FindFormatStringInText(context, output, expression, formatText);
         // Each layer gets a placeholder where the expression stood, the last layer's first.
         if (!expression.IsEmpty()) {
             for (Int32 i = 0; i < count; ++i)
@@ -200,14 +203,14 @@ bool FillTemplate(const GS::UniString& key, ParamComposite& composite, API_ElemT
         }
         const GS::UniString materialSuffix = MaterialKeySuffix(layer.index) + Text::CloseBrace;
         if (form.syncNames) FindSyncName(params, materialSuffix, text);
-        SetLayerKeys(params, layer, withQuantities);
+        SetLayerKeys(context, params, layer, withQuantities);
         text.ReplaceAll(NKey, GS::UniString::Printf("%d", w));
-        SetInteger(params, "n", w);
+        SetInteger(context, params, "n", w);
         text.ReplaceAll(NsKey, GS::UniString::Printf("%d", ns));
-        SetInteger(params, "ns", ns);
+        SetInteger(context, params, "ns", ns);
         text.ReplaceAll(Text::CloseBrace, materialSuffix);
 
-        const bool substituted = !text.Contains(Char::OpenBrace) || ReplaceParamInExpression(params, text);
+        const bool substituted = !text.Contains(Char::OpenBrace) || ReplaceParamInExpression(context, params, text);
         if (!substituted) {
             if (formula) output.DeleteAll(Placeholder(w - 1));
             continue;
@@ -226,11 +229,11 @@ bool FillTemplate(const GS::UniString& key, ParamComposite& composite, API_ElemT
     if (!produced) return false;
 
     if (formula) {
-        if (output.Contains(Char::OpenBrace)) ReplaceParamInExpression(params, output);
+        if (output.Contains(Char::OpenBrace)) ReplaceParamInExpression(context, params, output);
         if (!formatText.IsEmpty()) {
             const GS::UniString whole = Text::Less + FirstExpression(output) + Text::Greater + formatText;
             GS::UniString result = whole;
-            EvalExpression(result);
+            EvalExpression(context, result);
             output.ReplaceAll(whole, result);
         }
         if (output.Contains(Char::Less) && output.Contains(Char::Greater)) {
@@ -268,9 +271,10 @@ bool ReadMaterial(const API_Element& element, ParamDict& params, ParamCompositeT
     }
 
     bool produced = false;
+    const ValueContext context = GetValueContext();
     for (auto& entry : composites) {
         if (!entry.value.name.Contains(Char::OpenBrace)) continue;
-        if (FillTemplate(entry.key, entry.value, element.header.type.typeID, params)) produced = true;
+        if (FillTemplate(context, entry.key, entry.value, element.header.type.typeID, params)) produced = true;
     }
     return produced;
 }

@@ -11,8 +11,8 @@
 #include "Definitions.hpp"
 #include "FormatStrings.hpp"
 #include "Helpers.hpp"
-#include "PropertyCache.hpp"
 #include "ResourceIds.hpp"
+#include "ValueContext.hpp"
 
 namespace {
 
@@ -30,9 +30,9 @@ void SetType(ParamValue& pvalue, ParamValueType type)
     pvalue.val.type = type;
 }
 
-void SetFormatIfEmpty(ParamValueData& data, const GS::UniString& formatText)
+void SetFormatIfEmpty(const ValueContext& context, ParamValueData& data, const GS::UniString& formatText)
 {
-    if (data.formatstring.isEmpty) data.formatstring = ParseFormatString(formatText);
+    if (data.formatstring.isEmpty) data.formatstring = ParseFormatString(context, formatText);
 }
 
 // Natural order of two texts, as the add-on's sorting compares them.
@@ -52,32 +52,32 @@ void JoinText(GS::UniString& joined, const GS::UniString& text)
 
 }  // namespace
 
-GS::UniString BoolText(bool value)
+GS::UniString BoolText(const ValueContext& context, bool value)
 {
-    return RSGetIndString(ResId::MessageList + GetLanguageResourceOffset(),
+    return RSGetIndString(ResId::MessageList + context.languageOffset,
                           value ? MessageItem::True : MessageItem::False, ACAPI_GetOwnResModule());
 }
 
 // ---- simple values ----
 
-bool ConvertBoolToParamValue(ParamValue& pvalue, const GS::UniString& name, bool value)
+bool ConvertBoolToParamValue(const ValueContext& context, ParamValue& pvalue, const GS::UniString& name, bool value)
 {
     SetNameAndKey(pvalue, name, ParamPrefix::Gdl);
     SetType(pvalue, API_PropertyBooleanValueType);
     ParamValueData& v = pvalue.val;
     v.boolValue = value;
-    v.uniStringValue = BoolText(value);
+    v.uniStringValue = BoolText(context, value);
     v.intValue = value ? 1 : 0;
     v.doubleValue = value ? 1.0 : 0.0;
     v.rawDoubleValue = v.doubleValue;
     v.isNumeric = true;
     v.hasRawDouble = true;
     pvalue.isValid = true;
-    SetFormatIfEmpty(v, FormatText::WholeMetres);
+    SetFormatIfEmpty(context, v, FormatText::WholeMetres);
     return true;
 }
 
-bool ConvertIntToParamValue(ParamValue& pvalue, const GS::UniString& name, Int32 value)
+bool ConvertIntToParamValue(const ValueContext& context, ParamValue& pvalue, const GS::UniString& name, Int32 value)
 {
     SetNameAndKey(pvalue, name, ParamPrefix::Gdl);
     SetType(pvalue, API_PropertyIntegerValueType);
@@ -90,7 +90,7 @@ bool ConvertIntToParamValue(ParamValue& pvalue, const GS::UniString& name, Int32
     v.hasRawDouble = true;
     v.uniStringValue = GS::UniString::Printf("%d", value);
     pvalue.isValid = true;
-    SetFormatIfEmpty(v, FormatText::WholeMetres);
+    SetFormatIfEmpty(context, v, FormatText::WholeMetres);
     return true;
 }
 
@@ -167,15 +167,15 @@ void ConvertByFormatString(ParamValue& pvalue)
 
 // ---- GDL parameters ----
 
-bool ConvertToParamValue(ParamValue& pvalue, const API_AddParType& param)
+bool ConvertToParamValue(const ValueContext& context, ParamValue& pvalue, const API_AddParType& param)
 {
     ParamValueData data = pvalue.val;
     if (param.typeMod == API_ParArray) {
-        if (!ConvertArrayParamToParamValue(data, param.typeID, param.value.uStrArray, param.value.realArray,
-                                           param.dim1, param.dim2))
+        if (!ConvertArrayParamToParamValue(context, data, param.typeID, param.value.uStrArray,
+                                           param.value.realArray, param.dim1, param.dim2))
             return false;
     } else if (param.typeMod == API_ParSimple) {
-        if (!ConvertToParamValue(data, param.typeID, param.value.uStr, param.value.real)) return false;
+        if (!ConvertToParamValue(context, data, param.typeID, param.value.uStr, param.value.real)) return false;
     }
     if (pvalue.rawName.IsEmpty()) pvalue.rawName = ParamPrefix::Gdl + param.name.ToLowerCase() + Text::CloseBrace;
     if (pvalue.name.IsEmpty()) pvalue.name = param.name;
@@ -187,16 +187,17 @@ bool ConvertToParamValue(ParamValue& pvalue, const API_AddParType& param)
     return true;
 }
 
-bool ConvertToParamValueKeepFormat(ParamValue* pvalue, const API_AddParType& param)
+bool ConvertToParamValueKeepFormat(const ValueContext& context, ParamValue* pvalue, const API_AddParType& param)
 {
     if (pvalue == nullptr) return false;
     const FormatString format = pvalue->val.formatstring;
-    ConvertToParamValue(*pvalue, param);
+    ConvertToParamValue(context, *pvalue, param);
     if (pvalue->isValid && !format.isEmpty) pvalue->val.formatstring = format;
     return pvalue->isValid;
 }
 
-bool ConvertToParamValue(ParamValueData& data, API_AddParID typeID, const GS::UniString& text, double number)
+bool ConvertToParamValue(const ValueContext& context, ParamValueData& data, API_AddParID typeID,
+                         const GS::UniString& text, double number)
 {
     data.isNumeric = false;
     const double r = Round5(number);
@@ -229,14 +230,14 @@ bool ConvertToParamValue(ParamValueData& data, API_AddParID typeID, const GS::Un
             resultInt = DoubleToInt32Ceil(r, funcName, "параметр " + text);
             resultText = GS::UniString::Printf("%d", resultInt);
             data.isNumeric = true;
-            data.formatstring = ParseFormatString(FormatText::WholeMetres);
+            data.formatstring = ParseFormatString(context, FormatText::WholeMetres);
             break;
         case APIParT_Length:
             data.type = API_PropertyRealValueType;
             resultText = GS::UniString::Printf("%.0f", r * 1000.0);
             resultInt = DoubleToInt32Ceil(r, funcName, "параметр " + text);
             data.isNumeric = true;
-            data.formatstring = ParseFormatString(FormatText::OneDecimalMm);
+            data.formatstring = ParseFormatString(context, FormatText::OneDecimalMm);
             break;
         case APIParT_Angle:
             data.type = API_PropertyRealValueType;
@@ -244,7 +245,7 @@ bool ConvertToParamValue(ParamValueData& data, API_AddParID typeID, const GS::Un
             resultInt = DoubleToInt32Ceil(resultNumber, funcName, "угол");
             resultText = GS::UniString::Printf("%.1f", resultNumber);
             data.isNumeric = true;
-            data.formatstring = ParseFormatString("2m");
+            data.formatstring = ParseFormatString(context, "2m");
             break;
         case APIParT_RealNum:
         case APIParT_ColRGB:
@@ -253,7 +254,7 @@ bool ConvertToParamValue(ParamValueData& data, API_AddParID typeID, const GS::Un
             resultText = GS::UniString::Printf("%.3f", r);
             resultInt = DoubleToInt32Ceil(r, funcName, "параметр " + text);
             data.isNumeric = true;
-            data.formatstring = ParseFormatString("3m");
+            data.formatstring = ParseFormatString(context, "3m");
             break;
         case APIParT_LineTyp:
         case APIParT_Mater:
@@ -278,17 +279,17 @@ bool ConvertToParamValue(ParamValueData& data, API_AddParID typeID, const GS::Un
             resultInt = index;
             data.boolValue = index != 0;
             boolIsSet = true;
-            data.formatstring = ParseFormatString(FormatText::WholeMetres);
+            data.formatstring = ParseFormatString(context, FormatText::WholeMetres);
             break;
         }
         case APIParT_Boolean: {
             data.type = API_PropertyBooleanValueType;
             const bool on = IsNonZero(r);
-            resultText = BoolText(on);
+            resultText = BoolText(context, on);
             resultNumber = on ? 1.0 : 0.0;
             resultInt = on ? 1 : 0;
             data.isNumeric = true;
-            data.formatstring = ParseFormatString(FormatText::WholeMetres);
+            data.formatstring = ParseFormatString(context, FormatText::WholeMetres);
             break;
         }
         default:
@@ -304,8 +305,9 @@ bool ConvertToParamValue(ParamValueData& data, API_AddParID typeID, const GS::Un
     return true;
 }
 
-bool ConvertArrayParamToParamValue(ParamValueData& data, API_AddParID typeID, const GS::Array<GS::UniString>& texts,
-                                   const GS::Array<double>& numbers, Int32 rows, Int32 columns)
+bool ConvertArrayParamToParamValue(const ValueContext& context, ParamValueData& data, API_AddParID typeID,
+                                   const GS::Array<GS::UniString>& texts, const GS::Array<double>& numbers,
+                                   Int32 rows, Int32 columns)
 {
     const Int32 firstRow = data.arrayRowStart;
     const Int32 lastRow = data.arrayRowEnd > 0 ? data.arrayRowEnd : rows;
@@ -325,8 +327,8 @@ bool ConvertArrayParamToParamValue(ParamValueData& data, API_AddParID typeID, co
         if (row < firstRow || row > lastRow || column < firstColumn || column > lastColumn) continue;
         ParamValueData cell;
         const UIndex at = static_cast<UIndex>(k);
-        const bool converted = isText ? ConvertToParamValue(cell, typeID, texts[at], 0.0)
-                                      : ConvertToParamValue(cell, typeID, GS::UniString(), numbers[at]);
+        const bool converted = isText ? ConvertToParamValue(context, cell, typeID, texts[at], 0.0)
+                                      : ConvertToParamValue(context, cell, typeID, GS::UniString(), numbers[at]);
         if (!converted) continue;
         cell.arrayRowStart = row;
         cell.arrayRowEnd = row;

@@ -13,14 +13,16 @@
 #include "GS/UniString.hpp"
 #include "ParamValue.hpp"
 
+struct ValueContext;
+
 // The localised TRUE or FALSE.
-GS::UniString BoolText(bool value);
+GS::UniString BoolText(const ValueContext& context, bool value);
 
 // ---- simple values (key prefix "{@gdl:") ----
 
 // Texts are the localised TRUE and FALSE; an empty format becomes "0m".
-bool ConvertBoolToParamValue(ParamValue& pvalue, const GS::UniString& name, bool value);
-bool ConvertIntToParamValue(ParamValue& pvalue, const GS::UniString& name, Int32 value);
+bool ConvertBoolToParamValue(const ValueContext& context, ParamValue& pvalue, const GS::UniString& name, bool value);
+bool ConvertIntToParamValue(const ValueContext& context, ParamValue& pvalue, const GS::UniString& name, Int32 value);
 // Keeps the exact number in both number fields; the text has three decimals.
 bool ConvertDoubleToParamValue(ParamValue& pvalue, const GS::UniString& name, double value);
 // A text that reads as a number ("," as decimal point) is numeric; another non-empty text
@@ -37,17 +39,19 @@ void ConvertByFormatString(ParamValue& pvalue);
 
 // A scalar, or an array slice collapsed by the value's arrayMode. Key prefix "{@gdl:"; the
 // value becomes a valid GDL value. False (value unchanged) when the parameter cannot be read.
-bool ConvertToParamValue(ParamValue& pvalue, const API_AddParType& param);
+bool ConvertToParamValue(const ValueContext& context, ParamValue& pvalue, const API_AddParType& param);
 // As above, but a format the value already had survives. False for a missing value.
-bool ConvertToParamValueKeepFormat(ParamValue* pvalue, const API_AddParType& param);
+bool ConvertToParamValueKeepFormat(const ValueContext& context, ParamValue* pvalue, const API_AddParType& param);
 // One GDL value of a type: text for APIParT_CString, number for the others. Attribute types
 // read the attribute's name from the host.
-bool ConvertToParamValue(ParamValueData& data, API_AddParID typeID, const GS::UniString& text, double number);
+bool ConvertToParamValue(const ValueContext& context, ParamValueData& data, API_AddParID typeID,
+                         const GS::UniString& text, double number);
 // The cells of a rows x columns array (texts for APIParT_CString, else numbers, row by row)
 // within the slice bounds of data, collapsed by data.arrayMode. False when no cell is in the
 // slice.
-bool ConvertArrayParamToParamValue(ParamValueData& data, API_AddParID typeID, const GS::Array<GS::UniString>& texts,
-                                   const GS::Array<double>& numbers, Int32 rows, Int32 columns);
+bool ConvertArrayParamToParamValue(const ValueContext& context, ParamValueData& data, API_AddParID typeID,
+                                   const GS::Array<GS::UniString>& texts, const GS::Array<double>& numbers,
+                                   Int32 rows, Int32 columns);
 // Mode 1 sums numbers and joins the distinct texts sorted naturally, 2 sums and joins in cell
 // order, 3 takes the maximum, 4 the minimum; any other mode blanks the value. The slice
 // bounds of data survive.

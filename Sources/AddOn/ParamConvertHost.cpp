@@ -9,7 +9,7 @@
 #include "FormatStrings.hpp"
 #include "Helpers.hpp"
 #include "ParamConvert.hpp"
-#include "PropertyCache.hpp"
+#include "ValueContext.hpp"
 
 namespace {
 
@@ -31,7 +31,6 @@ const GS::UniString MarkThickness = "quill_mark_th";
 const GS::UniString MarkUnits = "quill_mark_units";
 const GS::UniString MarkLayer = "quill_mark_layer_";
 const GS::UniString MarkKzap = "quill_mark_kzap";
-const GS::UniString SyncNameInName = "ync_name";
 
 // A text read as a number when it is one, else 1 for a non-empty text and 0 for an empty one.
 void ReadTextNumber(ParamValueData& v, const GS::UniString& text, const char* funcName, const char* description)
@@ -282,65 +281,54 @@ GS::HashTable<API_Guid, MemoEntry>& Memo()
     return memo;
 }
 
-// As GetPropertyFullName decides it: only the other names are built from their group's.
-bool NamedByGroup(const API_PropertyDefinition& definition)
-{
-    return definition.groupGuid != APINULLGuid && !definition.name.Contains(SyncNameInName) &&
-           BuiltInPropertyName(definition.guid).IsEmpty();
-}
-
-// What GetGroupFromCache gives without asking the host; nullptr when it would ask.
-const API_PropertyGroup* CachedGroup(const API_Guid& groupGuid)
-{
-    return PropertyCache::Instance().propertyGroups.GetPtr(groupGuid);
-}
-
-bool StillMatches(const MemoEntry& entry, const API_PropertyDefinition& definition)
+bool StillMatches(const ValueContext& context, const MemoEntry& entry, const API_PropertyDefinition& definition)
 {
     // Texts shared with the host's compare by address first.
     if (entry.groupGuid != definition.groupGuid || entry.name != definition.name ||
         entry.description != definition.description)
         return false;
     if (!entry.namedByGroup) return true;
-    const API_PropertyGroup* group = CachedGroup(definition.groupGuid);
+    const API_PropertyGroup* group = context.propertyGroups.GetPtr(definition.groupGuid);
     return group != nullptr && group->name == entry.groupName;
 }
 
 // The part of a conversion the definition alone decides, after the key and name.
-void TagDefinitionValue(ParamValue& pvalue, const API_PropertyDefinition& definition)
+void TagDefinitionValue(const ValueContext& context, ParamValue& pvalue, const API_PropertyDefinition& definition)
 {
     pvalue.fromProperty = true;
-    TagPropertyByDescription(pvalue, definition);
+    TagPropertyByDescription(context, pvalue, definition);
     if (!pvalue.fromMaterialProperty) pvalue.fromPropertyDefinition = true;
 }
 
 // Key, name and tags of a value, from the memo when pvalue has neither key nor name.
-void NameAndTag(ParamValue& pvalue, const API_PropertyDefinition& definition)
+void NameAndTag(const ValueContext& context, ParamValue& pvalue, const API_PropertyDefinition& definition)
 {
     if (pvalue.rawName.IsEmpty() && pvalue.name.IsEmpty()) {
-        if (const PreparedProperty* prepared = PrepareProperty(definition, pvalue)) {
+        if (const PreparedProperty* prepared = PrepareProperty(context, definition, pvalue)) {
             TakePrepared(pvalue, *prepared);
             return;
         }
     } else if (pvalue.rawName.IsEmpty() || pvalue.name.IsEmpty()) {
-        SetRawNameFromPropertyDefinition(pvalue, definition);
+        SetRawNameFromPropertyDefinition(context, pvalue, definition);
     }
-    TagDefinitionValue(pvalue, definition);
+    TagDefinitionValue(context, pvalue, definition);
 }
 
 }  // namespace
 
-const PreparedProperty* PrepareProperty(const API_PropertyDefinition& definition, ParamValue& unnamed)
+const PreparedProperty* PrepareProperty(const ValueContext& context, const API_PropertyDefinition& definition,
+                                        ParamValue& unnamed)
 {
     GS::HashTable<API_Guid, MemoEntry>& memo = Memo();
     const MemoEntry* known = memo.GetPtr(definition.guid);
-    if (known != nullptr && StillMatches(*known, definition)) return &known->prepared;
+    if (known != nullptr && StillMatches(context, *known, definition)) return &known->prepared;
 
     ParamValue named;
-    SetRawNameFromPropertyDefinition(named, definition);
+    SetRawNameFromPropertyDefinition(context, named, definition);
     MemoEntry entry;
-    entry.namedByGroup = NamedByGroup(definition);
-    const API_PropertyGroup* group = entry.namedByGroup ? CachedGroup(definition.groupGuid) : nullptr;
+    entry.namedByGroup = IsNamedByGroup(definition);
+    const API_PropertyGroup* group =
+        entry.namedByGroup ? context.propertyGroups.GetPtr(definition.groupGuid) : nullptr;
     if (named.name.IsEmpty() || (entry.namedByGroup && group == nullptr)) {
         unnamed.rawName = named.rawName;
         unnamed.name = named.name;
@@ -357,7 +345,7 @@ const PreparedProperty* PrepareProperty(const API_PropertyDefinition& definition
     prepared.keyGivesFormat = !named.val.formatstring.isEmpty;
     prepared.value = named;
     prepared.value.val.formatstring = FormatString();
-    TagDefinitionValue(prepared.value, definition);
+    TagDefinitionValue(context, prepared.value, definition);
     prepared.descriptionGivesFormat = !prepared.value.val.formatstring.isEmpty;
     if (!prepared.descriptionGivesFormat) prepared.value.val.formatstring = named.val.formatstring;
 
@@ -381,7 +369,7 @@ void TakePrepared(ParamValue& pvalue, const PreparedProperty& prepared)
 
 // ---- IFC values ----
 
-bool ConvertToParamValue(ParamValue& pvalue, const API_IFCProperty& property)
+bool ConvertToParamValue(const ValueContext& context, ParamValue& pvalue, const API_IFCProperty& property)
 {
     if (pvalue.rawName.IsEmpty() || pvalue.name.IsEmpty()) {
         const GS::UniString fullName = property.head.propertySetName + Text::Slash + property.head.propertyName;
@@ -403,7 +391,7 @@ bool ConvertToParamValue(ParamValue& pvalue, const API_IFCProperty& property)
                 v.rawDoubleValue = v.doubleValue;
                 v.boolValue = any.intValue > 0;
                 v.uniStringValue = GS::UniString::Printf("%d", v.intValue);
-                v.formatstring = ParseFormatString(FormatText::WholeMetres);
+                v.formatstring = ParseFormatString(context, FormatText::WholeMetres);
                 v.hasRawDouble = true;
                 break;
             case API_IFCPropertyAnyValueRealType:
@@ -420,19 +408,19 @@ bool ConvertToParamValue(ParamValue& pvalue, const API_IFCProperty& property)
                 v.type = API_PropertyBooleanValueType;
                 v.isNumeric = true;
                 v.boolValue = any.boolValue;
-                v.uniStringValue = BoolText(any.boolValue);
+                v.uniStringValue = BoolText(context, any.boolValue);
                 v.intValue = any.boolValue ? 1 : 0;
                 v.doubleValue = v.intValue;
                 v.rawDoubleValue = v.doubleValue;
                 v.hasRawDouble = true;
                 break;
             case API_IFCPropertyAnyValueLogicalType: {
-                v.formatstring = ParseFormatString(FormatText::WholeMetres);
+                v.formatstring = ParseFormatString(context, FormatText::WholeMetres);
                 v.type = API_PropertyBooleanValueType;
                 const bool isTrue = any.intValue == API_IFCLogicalTrue;
                 if (any.intValue == API_IFCLogicalUnknown) pvalue.isValid = false;
                 v.boolValue = isTrue;
-                v.uniStringValue = BoolText(isTrue);
+                v.uniStringValue = BoolText(context, isTrue);
                 v.intValue = isTrue ? 1 : 0;
                 v.doubleValue = v.intValue;
                 v.rawDoubleValue = v.doubleValue;
@@ -460,13 +448,13 @@ bool ConvertToParamValue(ParamValue& pvalue, const API_IFCProperty& property)
 
 // ---- host properties ----
 
-bool ConvertToParamValue(ParamValue& pvalue, const API_Property& property)
+bool ConvertToParamValue(const ValueContext& context, ParamValue& pvalue, const API_Property& property)
 {
-    NameAndTag(pvalue, property.definition);
-    return ConvertPropertyContent(pvalue, property);
+    NameAndTag(context, pvalue, property.definition);
+    return ConvertPropertyContent(context, pvalue, property);
 }
 
-bool ConvertPropertyContent(ParamValue& pvalue, const API_Property& property)
+bool ConvertPropertyContent(const ValueContext& context, ParamValue& pvalue, const API_Property& property)
 {
     const API_PropertyDefinition& definition = property.definition;
     pvalue.isValid = property.status == API_Property_HasValue;
@@ -493,7 +481,7 @@ bool ConvertPropertyContent(ParamValue& pvalue, const API_Property& property)
             v.boolValue = primary.intValue > 0;
             v.type = API_PropertyIntegerValueType;
             v.isNumeric = true;
-            v.formatstring = ParseFormatString(FormatText::WholeMetres);
+            v.formatstring = ParseFormatString(context, FormatText::WholeMetres);
             v.uniStringValue = PropertyValueToString(property, v.formatstring);
             break;
         case API_PropertyRealValueType: {
@@ -516,15 +504,13 @@ bool ConvertPropertyContent(ParamValue& pvalue, const API_Property& property)
             v.boolValue = IsNonZero(v.doubleValue);
             v.type = API_PropertyRealValueType;
 
-            PropertyCache& cache = PropertyCache::Instance();
-            if (!cache.unitsRead) cache.ReadUnits();
-            if (const FormatString* unitFormat = cache.measureTypeFormats.GetPtr(measure)) {
+            if (const FormatString* unitFormat = context.measureTypeFormats.GetPtr(measure)) {
                 if (!isThickness && unitFormat->useRounded && measure != API_PropertyLengthMeasureType) {
                     v.doubleValue = round_to_digits(v.doubleValue, unitFormat->decimals);
                     v.intValue = DoubleToInt32(v.doubleValue, ConvertFunction, RoundedPropertyText);
                 }
                 if (v.formatstring.isEmpty) {
-                    v.formatstring = ParseFormatString(unitFormat->formatText);
+                    v.formatstring = ParseFormatString(context, unitFormat->formatText);
                     v.formatstring.useRounded = isThickness ? false : unitFormat->useRounded;
                 }
                 v.uniStringValue = ParamValueToString(pvalue);
@@ -546,7 +532,7 @@ bool ConvertPropertyContent(ParamValue& pvalue, const API_Property& property)
             v.doubleValue = v.intValue;
             v.type = API_PropertyBooleanValueType;
             v.isNumeric = true;
-            v.formatstring = ParseFormatString(FormatText::WholeMetres);
+            v.formatstring = ParseFormatString(context, FormatText::WholeMetres);
             v.rawDoubleValue = v.doubleValue;
             v.hasRawDouble = true;
             break;
@@ -558,16 +544,17 @@ bool ConvertPropertyContent(ParamValue& pvalue, const API_Property& property)
     return true;
 }
 
-bool ConvertToParamValue(ParamValue& pvalue, const API_PropertyDefinition& definition)
+bool ConvertToParamValue(const ValueContext& context, ParamValue& pvalue, const API_PropertyDefinition& definition)
 {
-    NameAndTag(pvalue, definition);
+    NameAndTag(context, pvalue, definition);
     pvalue.type = definition.valueType;
     pvalue.val.type = definition.valueType;
     pvalue.definition = definition;
     return true;
 }
 
-void TagPropertyByDescription(ParamValue& pvalue, const API_PropertyDefinition& definition)
+void TagPropertyByDescription(const ValueContext& context, ParamValue& pvalue,
+                              const API_PropertyDefinition& definition)
 {
     const GS::UniString description = definition.description.ToLowerCase();
     pvalue.fromType = 2;
@@ -618,7 +605,7 @@ void TagPropertyByDescription(ParamValue& pvalue, const API_PropertyDefinition& 
             pvalue.name = mark.word;
         }
         if (mark.key == &PropertyKey::BuildingMaterialTh)
-            pvalue.val.formatstring = ParseFormatString(FormatText::OneDecimalMm);
+            pvalue.val.formatstring = ParseFormatString(context, FormatText::OneDecimalMm);
         pvalue.fromMaterialProperty = true;
         return;
     }

@@ -5,13 +5,20 @@
 #include "API/Properties.hpp"
 #include "ParamValue.hpp"
 
+struct ValueContext;
+
 // Key prefix "{@ifc:", name "Set/Name". Only single values are converted.
-bool ConvertToParamValue(ParamValue& pvalue, const API_IFCProperty& property);
+bool ConvertToParamValue(const ValueContext& context, ParamValue& pvalue, const API_IFCProperty& property);
+
+// The converters of properties and definitions below name a value that lacks its key or name
+// from the context's property groups, and a real takes its measure type's format from the
+// context's units formats: both must have been read (GetPropertyValueContext).
+
 // The property's value, or its definition's default when the host did not evaluate it. Reals
 // take the format of their measure type from the units preferences.
-bool ConvertToParamValue(ParamValue& pvalue, const API_Property& property);
+bool ConvertToParamValue(const ValueContext& context, ParamValue& pvalue, const API_Property& property);
 // A value without content that knows its definition; it stays invalid.
-bool ConvertToParamValue(ParamValue& pvalue, const API_PropertyDefinition& definition);
+bool ConvertToParamValue(const ValueContext& context, ParamValue& pvalue, const API_PropertyDefinition& definition);
 
 // What a fresh value of a definition looks like before its content: key, name, tags and format.
 struct PreparedProperty {
@@ -24,15 +31,17 @@ struct PreparedProperty {
 // changes. nullptr for a definition without a full name: unnamed, whose key and name must be
 // empty, then holds what SetRawNameFromPropertyDefinition gives, and the conversion takes the
 // long way, reporting the failure each time. The record lives until the next call.
-const PreparedProperty* PrepareProperty(const API_PropertyDefinition& definition, ParamValue& unnamed);
+const PreparedProperty* PrepareProperty(const ValueContext& context, const API_PropertyDefinition& definition,
+                                        ParamValue& unnamed);
 // Gives pvalue, whose key and name are empty, what prepared holds.
 void TakePrepared(ParamValue& pvalue, const PreparedProperty& prepared);
 // The rest of ConvertToParamValue(pvalue, property) for a value that already has its key, name
 // and tags.
-bool ConvertPropertyContent(ParamValue& pvalue, const API_Property& property);
+bool ConvertPropertyContent(const ValueContext& context, ParamValue& pvalue, const API_Property& property);
 // Marks a property value by its definition's description: classification targets, the
 // reserved "sync_name" properties and building-material properties.
-void TagPropertyByDescription(ParamValue& pvalue, const API_PropertyDefinition& definition);
+void TagPropertyByDescription(const ValueContext& context, ParamValue& pvalue,
+                              const API_PropertyDefinition& definition);
 
 // Writes pvalue into property; true when the property now carries a new value. An unchanged
 // value is not written. A value asking for its reset marks the property as default.

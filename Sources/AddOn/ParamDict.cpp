@@ -4,6 +4,7 @@
 #include "FormatStrings.hpp"
 #include "ParamConvert.hpp"
 #include "ParamKeys.hpp"
+#include "ValueContext.hpp"
 
 namespace {
 
@@ -40,11 +41,11 @@ GS::UniString ReadKey(const GS::UniString& prefix, const GS::UniString& name)
 
 }  // namespace
 
-void AddValueToParamDict(ParamDict& dict, const API_Guid&, const GS::UniString& prefix, const GS::UniString& name,
-                         bool value, bool updateOnly)
+void AddValueToParamDict(const ValueContext& context, ParamDict& dict, const API_Guid&, const GS::UniString& prefix,
+                         const GS::UniString& name, bool value, bool updateOnly)
 {
     ParamValue pvalue = NewReadValue(ReadKey(prefix, name), name);
-    ConvertBoolToParamValue(pvalue, {}, value);
+    ConvertBoolToParamValue(context, pvalue, {}, value);
     StoreReadValue(dict, pvalue, updateOnly);
 }
 
@@ -64,11 +65,11 @@ void AddValueToParamDict(ParamDict& dict, const API_Guid&, const GS::UniString& 
     StoreReadValue(dict, pvalue, updateOnly);
 }
 
-void AddLengthValueToParamDict(ParamDict& dict, const API_Guid&, const GS::UniString& prefix,
-                               const GS::UniString& name, double value, bool updateOnly)
+void AddLengthValueToParamDict(const ValueContext& context, ParamDict& dict, const API_Guid&,
+                               const GS::UniString& prefix, const GS::UniString& name, double value, bool updateOnly)
 {
     ParamValue pvalue = NewReadValue(ReadKey(prefix, name), name);
-    pvalue.val.formatstring = ParseFormatString(FormatText::OneDecimalMm);
+    pvalue.val.formatstring = ParseFormatString(context, FormatText::OneDecimalMm);
     ConvertDoubleToParamValue(pvalue, {}, value);
     StoreReadValue(dict, pvalue, updateOnly);
 }
@@ -112,11 +113,11 @@ void AddParamDict2ParamDictByElement(const API_Guid& elemGuid, const ParamDict& 
     }
 }
 
-void AddEmptyParamToParamDict(ParamDict& dict, const GS::UniString& reference)
+void AddEmptyParamToParamDict(const ValueContext& context, ParamDict& dict, const GS::UniString& reference)
 {
     if (reference.IsEmpty()) return;
     FormatString format;
-    const GS::UniString key = GetRawParamName(reference, format);
+    const GS::UniString key = GetRawParamName(context, reference, format);
     if (dict.ContainsKey(key)) return;
     ParamValue value;
     value.rawName = key;

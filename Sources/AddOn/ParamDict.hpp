@@ -6,12 +6,17 @@
 #include "GS/UniString.hpp"
 #include "ParamValue.hpp"
 
+struct ValueContext;
+
 // Store one read value under prefix + name + "}" (lower-cased; the display name keeps its
 // case). With updateOnly an existing entry is replaced, keeping its element and QR settings,
 // and a missing key is not added; without it an existing entry is left alone. The element
-// GUID is not used.
+// GUID is not used. A boolean's text is the localised TRUE or FALSE.
+void AddValueToParamDict(const ValueContext& context, ParamDict& dict, const API_Guid& elemGuid,
+                         const GS::UniString& prefix, const GS::UniString& name, bool value, bool updateOnly = false);
+// A boolean without the context would otherwise be stored as a number.
 void AddValueToParamDict(ParamDict& dict, const API_Guid& elemGuid, const GS::UniString& prefix,
-                         const GS::UniString& name, bool value, bool updateOnly = false);
+                         const GS::UniString& name, bool value, bool updateOnly = false) = delete;
 void AddValueToParamDict(ParamDict& dict, const API_Guid& elemGuid, const GS::UniString& prefix,
                          const GS::UniString& name, double value, bool updateOnly = false);
 void AddValueToParamDict(ParamDict& dict, const API_Guid& elemGuid, const GS::UniString& prefix,
@@ -20,8 +25,9 @@ void AddValueToParamDict(ParamDict& dict, const API_Guid& elemGuid, const GS::Un
 void AddValueToParamDict(ParamDict& dict, const API_Guid& elemGuid, const GS::UniString& prefix,
                          const GS::UniString& name, const char* value, bool updateOnly = false) = delete;
 // A length in metres, shown as "1mm".
-void AddLengthValueToParamDict(ParamDict& dict, const API_Guid& elemGuid, const GS::UniString& prefix,
-                               const GS::UniString& name, double value, bool updateOnly = false);
+void AddLengthValueToParamDict(const ValueContext& context, ParamDict& dict, const API_Guid& elemGuid,
+                               const GS::UniString& prefix, const GS::UniString& name, double value,
+                               bool updateOnly = false);
 
 // Adds the value under its rawName unless the key is present. A value without an element
 // gets elemGuid written into the caller's record too.
@@ -40,7 +46,7 @@ void AddParamDict2ParamDictByElement(const API_Guid& elemGuid, const ParamDict& 
 
 // Registers an empty value for a reference a user wrote, so the readers know what to read.
 // An existing entry is never touched.
-void AddEmptyParamToParamDict(ParamDict& dict, const GS::UniString& reference);
+void AddEmptyParamToParamDict(const ValueContext& context, ParamDict& dict, const GS::UniString& reference);
 
 // Whether the dictionary holds the base of a sub-part key: the text before the first
 // character 3, closed by "}". False for a key without that character.

@@ -3,7 +3,7 @@
 #include "Definitions.hpp"
 #include "FormatStrings.hpp"
 #include "Helpers.hpp"
-#include "PropertyCache.hpp"
+#include "ValueContext.hpp"
 
 namespace {
 
@@ -183,36 +183,34 @@ void SetArraySliceFromKey(ParamValue& value)
     value.isArray = true;
 }
 
-GS::UniString ApplyMaterialAliases(const GS::UniString& reference)
+GS::UniString ApplyMaterialAliases(const ValueContext& context, const GS::UniString& reference)
 {
     if (!reference.Contains(PropertyKey::Prefix) || reference.Contains(PropertyKey::SyncName)) return reference;
     for (const Alias& alias : FixedAliases)
         if (reference == alias.written) return alias.target;
 
-    EnsureLanguageRead();
-    const PropertyCache& cache = PropertyCache::Instance();
     const Alias localised[] = {
-        {cache.materialKeyName, PropertyKey::BuildingMaterialName},
-        {cache.materialKeyDescription, PropertyKey::BuildingMaterialDescription},
-        {cache.materialKeyDensity, PropertyKey::BuildingMaterialDensity},
-        {cache.materialKeyManufacturer, PropertyKey::BuildingMaterialManufacturer},
-        {cache.materialKeyCutFill, PropertyKey::BuildingMaterialCutFill},
-        {cache.materialKeyThickness, MaterialKey::LayerThickness},
+        {context.materialKeyName, PropertyKey::BuildingMaterialName},
+        {context.materialKeyDescription, PropertyKey::BuildingMaterialDescription},
+        {context.materialKeyDensity, PropertyKey::BuildingMaterialDensity},
+        {context.materialKeyManufacturer, PropertyKey::BuildingMaterialManufacturer},
+        {context.materialKeyCutFill, PropertyKey::BuildingMaterialCutFill},
+        {context.materialKeyThickness, MaterialKey::LayerThickness},
     };
     for (const Alias& alias : localised)
         if (!alias.written.IsEmpty() && reference == alias.written) return alias.target;
     return reference;
 }
 
-GS::UniString GetRawParamName(const GS::UniString& text, FormatString& format)
+GS::UniString GetRawParamName(const ValueContext& context, const GS::UniString& text, FormatString& format)
 {
     if (text.IsEmpty()) return {};
     GS::UniString reference = text.ToLowerCase();
     if (reference.Contains(Char::OpenBrace) && reference.Contains(Char::CloseBrace))
         reference = InsideBraces(reference);
 
-    format = ParseFormatString(GetFormatStringFromRawName(reference));
-    reference = ApplyMaterialAliases(reference).ToLowerCase();
+    format = ParseFormatString(context, GetFormatStringFromRawName(context, reference));
+    reference = ApplyMaterialAliases(context, reference).ToLowerCase();
 
     GS::UniString prefix;
     GS::UniString name = reference;
@@ -230,13 +228,13 @@ GS::UniString GetRawParamName(const GS::UniString& text, FormatString& format)
     return Text::OpenBrace + prefix + name + Text::CloseBrace;
 }
 
-bool AddParamsFromText(GS::UniString& text, ParamDict& dict)
+bool AddParamsFromText(const ValueContext& context, GS::UniString& text, ParamDict& dict)
 {
     if (text.IsEmpty() || !text.Contains(Char::OpenBrace)) return false;
     GS::UniString rewritten;
     RewriteDelimited(text, Char::OpenBrace, Char::CloseBrace, rewritten, [&](const GS::UniString& reference) {
         FormatString format;
-        const GS::UniString key = GetRawParamName(reference, format);
+        const GS::UniString key = GetRawParamName(context, reference, format);
         if (!dict.ContainsKey(key)) {
             ParamValue value;
             value.rawName = key;
@@ -275,10 +273,11 @@ void ReplacePercentNames(GS::UniString& text, bool plainNamesAreProperties)
     text = rewritten;
 }
 
-bool AddParamsFromRuleText(GS::UniString& text, ParamDict& dict, bool plainNamesAreProperties)
+bool AddParamsFromRuleText(const ValueContext& context, GS::UniString& text, ParamDict& dict,
+                           bool plainNamesAreProperties)
 {
     ReplacePercentNames(text, plainNamesAreProperties);
-    return AddParamsFromText(text, dict);
+    return AddParamsFromText(context, text, dict);
 }
 
 GS::UniString MaterialKeySuffix(Int32 materialIndex)
@@ -293,7 +292,7 @@ GS::UniString PerMaterialKey(const GS::UniString& rawKey, const GS::UniString& m
     return base + materialSuffix + Text::CloseBrace;
 }
 
-bool ReplaceParamInExpression(const ParamDict& dict, GS::UniString& text)
+bool ReplaceParamInExpression(const ValueContext& context, const ParamDict& dict, GS::UniString& text)
 {
     if (dict.IsEmpty() || text.IsEmpty()) return false;
     if (!text.Contains(Char::OpenBrace)) return true;
@@ -319,14 +318,14 @@ bool ReplaceParamInExpression(const ParamDict& dict, GS::UniString& text)
                 subPart = inner.GetSubstring(mark, inner.GetLength()) + Text::CloseBrace;
                 inner = inner.GetPrefix(mark);
             }
-            const GS::UniString formatText = GetFormatStringFromRawName(inner);
+            const GS::UniString formatText = GetFormatStringFromRawName(context, inner);
 
             const ParamValue* value = valid(Text::OpenBrace + inner + Text::CloseBrace);
             if (value == nullptr && !subPart.IsEmpty()) value = valid(Text::OpenBrace + inner + subPart);
             if (value == nullptr && !lastSubPart.IsEmpty()) value = valid(Text::OpenBrace + inner + lastSubPart);
             if (value != nullptr) {
                 rewritten += formatText.IsEmpty() ? ParamValueToString(*value)
-                                                  : ParamValueToString(*value, ParseFormatString(formatText));
+                                                  : ParamValueToString(*value, ParseFormatString(context, formatText));
                 replacedInPass = true;
             }
             if (!subPart.IsEmpty()) lastSubPart = subPart;

@@ -11,6 +11,8 @@
 #include "GS/UniString.hpp"
 #include "ParamValue.hpp"
 
+struct ValueContext;
+
 // The source kind of a key, kept in ParamValue::fromType; 0 not yet known.
 using ParamType = Int16;
 
@@ -59,22 +61,23 @@ void SetArraySliceFromKey(ParamValue& value);
 // Normalises a reference written by a user into a key; its format suffix goes to format.
 // Property:Name, {Property:Name} and property:name give {@property:name}; length.1mm gives
 // {@gdl:length} with the format 1mm; id gives {@id:id}.
-GS::UniString GetRawParamName(const GS::UniString& text, FormatString& format);
+GS::UniString GetRawParamName(const ValueContext& context, const GS::UniString& text, FormatString& format);
 
 // Maps short material and building-material names onto their keys (lower-case input).
-GS::UniString ApplyMaterialAliases(const GS::UniString& reference);
+GS::UniString ApplyMaterialAliases(const ValueContext& context, const GS::UniString& reference);
 
 // Adds every reference between "{" and "}" to dict and rewrites it as its key (with its
 // format). False when the text is empty or holds no "{".
-bool AddParamsFromText(GS::UniString& text, ParamDict& dict);
+bool AddParamsFromText(const ValueContext& context, GS::UniString& text, ParamDict& dict);
 // %name% becomes {@property:name} (plain names are properties) or {name}.
 void ReplacePercentNames(GS::UniString& text, bool plainNamesAreProperties);
-bool AddParamsFromRuleText(GS::UniString& text, ParamDict& dict, bool plainNamesAreProperties);
+bool AddParamsFromRuleText(const ValueContext& context, GS::UniString& text, ParamDict& dict,
+                           bool plainNamesAreProperties);
 
 // Replaces every reference of the text by its value's text; a reference without a valid
 // value disappears. True when at least one reference got a value. Values that hold references
 // are replaced again, up to ten passes, while the text stays within MaxExpandedLength.
 constexpr USize MaxExpandedLength = 65536;
-bool ReplaceParamInExpression(const ParamDict& dict, GS::UniString& text);
+bool ReplaceParamInExpression(const ValueContext& context, const ParamDict& dict, GS::UniString& text);
 
 bool IsListDataKey(const GS::UniString& text);

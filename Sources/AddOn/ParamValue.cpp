@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "API/ErrorCodes.hpp"
 #include "Definitions.hpp"
 #include "FormatStrings.hpp"
 #include "Helpers.hpp"
-#include "PropertyCache.hpp"
+#include "Reporter.hpp"
+#include "ValueContext.hpp"
 
 namespace {
 
@@ -13,6 +15,7 @@ const GS::UniString CorrectionFlagKey = "{@property:sync_correct_flag}";
 const GS::UniString MarkThickness = "quill_mark_th";
 const GS::UniString MarkUnits = "quill_mark_units";
 const GS::UniString MarkKzap = "quill_mark_kzap";
+const GS::UniString SyncNameInName = "ync_name";
 
 // The unrounded number counts unless the format asks for the rounded one; a raw number that
 // is nearly 0 was never really set.
@@ -69,11 +72,12 @@ ParamValueData SumParamValueData(const ParamValueData& a, const ParamValueData& 
     return sum;
 }
 
-void SetRawNameFromPropertyDefinition(ParamValue& pvalue, const API_PropertyDefinition& definition)
+void SetRawNameFromPropertyDefinition(const ValueContext& context, ParamValue& pvalue,
+                                      const API_PropertyDefinition& definition)
 {
     if (pvalue.rawName.IsEmpty() || pvalue.name.IsEmpty()) {
         GS::UniString fullName;
-        GetPropertyFullName(definition, fullName);
+        PropertyFullName(context.propertyGroups, definition, fullName);
         if (pvalue.name.IsEmpty()) pvalue.name = fullName;
         if (pvalue.rawName.IsEmpty())
             pvalue.rawName = ParamPrefix::Property + fullName.ToLowerCase() + Text::CloseBrace;
@@ -102,7 +106,68 @@ void SetRawNameFromPropertyDefinition(ParamValue& pvalue, const API_PropertyDefi
         pvalue.rawName = Text::OpenBrace + m.key + GS::UniString(1, GS::UniChar(3)) + material + Text::CloseBrace;
         pvalue.name = m.word;
         if (&m.key == &PropertyKey::BuildingMaterialTh)
-            pvalue.val.formatstring = ParseFormatString(FormatText::OneDecimalMm);
+            pvalue.val.formatstring = ParseFormatString(context, FormatText::OneDecimalMm);
         return;
     }
+}
+
+GS::UniString BuiltInPropertyName(const API_Guid& definitionGuid)
+{
+    struct BuiltIn {
+        API_Guid guid;
+        GS::UniString name;
+    };
+    static const BuiltIn table[] = {
+        {APIGuidFromString("2E906CCE-9A42-4E49-AE45-193D0D709CC4"),
+         "BuildingMaterialProperties/Building Material CutFill"},
+        {APIGuidFromString("FAF74D9D-3CD4-4A03-9840-A39DB757DB1C"),
+         "BuildingMaterialProperties/Building Material Density"},
+        {APIGuidFromString("68947382-7220-449A-AE47-F6F8CB47DE49"),
+         "BuildingMaterialProperties/Building Material Description"},
+        {APIGuidFromString("902756A0-71D1-402B-B639-640BA5837A95"),
+         "BuildingMaterialProperties/Building Material ID"},
+        {APIGuidFromString("A01BCC22-D1FC-4CD8-AD34-95BBE73BDD5E"),
+         "BuildingMaterialProperties/Building Material Manufacturer"},
+        {APIGuidFromString("294C063C-98D8-42B5-B2C1-C27DE7CAB756"),
+         "BuildingMaterialProperties/Building Material Thermal Conductivity"},
+        {APIGuidFromString("F99C8A52-810A-4D01-A33A-AB5FDBA43A20"),
+         "BuildingMaterialProperties/Building Material Heat Capacity"},
+        {APIGuidFromString("A936C5CB-5126-4135-BD87-D2A46AEF5A07"),
+         "BuildingMaterialProperties/Building Material Name"},
+    };
+    if (definitionGuid == APINULLGuid) return {};
+    for (const BuiltIn& entry : table)
+        if (entry.guid == definitionGuid) return entry.name;
+    return {};
+}
+
+bool IsNamedByGroup(const API_PropertyDefinition& definition)
+{
+    return definition.groupGuid != APINULLGuid && !definition.name.Contains(SyncNameInName) &&
+           BuiltInPropertyName(definition.guid).IsEmpty();
+}
+
+GSErrCode PropertyFullName(const GS::HashTable<API_Guid, API_PropertyGroup>& groups,
+                           const API_PropertyDefinition& definition, GS::UniString& fullName)
+{
+    if (definition.groupGuid == APINULLGuid) return APIERR_BADID;
+    if (definition.name.Contains(SyncNameInName)) {
+        fullName = definition.name;
+        return NoError;
+    }
+    const GS::UniString builtIn = BuiltInPropertyName(definition.guid);
+    if (!builtIn.IsEmpty()) {
+        fullName = builtIn;
+        const UIndex sub = definition.name.FindFirst(GS::UniChar(3));
+        if (sub != GS::MaxUIndex) fullName += definition.name.GetSubstring(sub, definition.name.GetLength() - sub);
+        return NoError;
+    }
+    if (const API_PropertyGroup* group = groups.GetPtr(definition.groupGuid)) {
+        fullName = group->name + "/" + definition.name;
+        return NoError;
+    }
+    report_error("GetPropertyFullName", "ACAPI_Property_GetPropertyGroup err " + definition.name, NoError,
+                 APINULLGuid);
+    fullName.Clear();
+    return NoError;
 }

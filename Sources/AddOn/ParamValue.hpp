@@ -8,6 +8,8 @@
 #include "GS/Types.hpp"
 #include "GS/UniString.hpp"
 
+struct ValueContext;
+
 // Numbered like the host's variant types: 0 undefined, 1 integer, 2 real, 3 text, 4 boolean,
 // 5 GUID (API_PropertyIntegerValueType ...).
 using ParamValueType = Int32;
@@ -114,9 +116,22 @@ bool operator!=(const ParamValue& a, const ParamValue& b);
 // Numbers are added, texts joined with ";"; type, flags, format and slice stay those of a.
 ParamValueData SumParamValueData(const ParamValueData& a, const ParamValueData& b);
 
-// Key and name from the definition's full name when either is empty; some definitions have
-// reserved keys.
-void SetRawNameFromPropertyDefinition(ParamValue& pvalue, const API_PropertyDefinition& definition);
+// Key and name from the definition's full name when either is empty (its group from the
+// context's groups); some definitions have reserved keys.
+void SetRawNameFromPropertyDefinition(const ValueContext& context, ParamValue& pvalue,
+                                      const API_PropertyDefinition& definition);
+
+// The fixed full name of a built-in building-material property; empty for any other GUID.
+GS::UniString BuiltInPropertyName(const API_Guid& definitionGuid);
+// Whether a definition's full name is made from its group's name: not for one without a group,
+// a reserved "sync_name" one or a built-in building-material property.
+bool IsNamedByGroup(const API_PropertyDefinition& definition);
+// "Group/Name" of a definition, its group looked up in groups; the name alone for the reserved
+// "sync_name" definitions, a fixed name for the built-in building-material properties.
+// APIERR_BADID (text untouched) for a definition without a group; a group missing from groups
+// leaves the text empty with 0 and a report line.
+GSErrCode PropertyFullName(const GS::HashTable<API_Guid, API_PropertyGroup>& groups,
+                           const API_PropertyDefinition& definition, GS::UniString& fullName);
 
 // One layer of an element's structure.
 struct ParamValueComposite {

@@ -36,7 +36,7 @@ void AddOriginGlob(ParamDict& dict, const GS::UniString& name, double metres)
     ParamValue* value = AddNew(dict, "{@glob:" + name.ToLowerCase() + "}", name);
     if (value == nullptr) return;
     ConvertDoubleToParamValue(*value, GS::UniString(), metres);
-    value->val.formatstring = ParseFormatString("1mm");
+    value->val.formatstring = ParseFormatString(GetValueContext(), "1mm");
     value->fromCoord = true;
 }
 

@@ -85,6 +85,43 @@ GS::UniString GetMessageText(Int32 item)
     return RSGetIndString(ResId::MessageList + GetLanguageResourceOffset(), item, ACAPI_GetOwnResModule());
 }
 
+ValueContext GetValueContext()
+{
+    EnsureLanguageRead();
+    PropertyCache& cache = PropertyCache::Instance();
+    return ValueContext{
+        cache.languageOffset,
+        cache.languageRead,
+        cache.unitLetterMetre,
+        cache.unitLetterDeci,
+        cache.unitLetterCenti,
+        cache.materialKeyName,
+        cache.materialKeyDescription,
+        cache.materialKeyDensity,
+        cache.materialKeyManufacturer,
+        cache.materialKeyCutFill,
+        cache.materialKeyThickness,
+        cache.unitNoSpecifyRu,
+        cache.unitAreaRu,
+        cache.unitAreaRuSymbol,
+        cache.unitVolumeRu,
+        cache.unitVolumeRuSymbol,
+        cache.unitLengthRu,
+        cache.formatStrings,
+        cache.propertyGroups,
+        cache.measureTypeFormats,
+    };
+}
+
+ValueContext GetPropertyValueContext()
+{
+    PropertyCache& cache = PropertyCache::Instance();
+    // Before any refresh (the add-on loaded into an open project) both are read on first use.
+    if (!cache.groupsRead) ReadAllPropertyGroups(cache);
+    if (!cache.unitsRead) cache.ReadUnits();
+    return GetValueContext();
+}
+
 void PropertyCache::ReadUnits()
 {
     unitsRead = true;
@@ -147,57 +184,12 @@ bool GetGroupFromCache(const API_Guid& groupGuid, API_PropertyGroup& group)
 
 GSErrCode GetPropertyFullName(const API_PropertyDefinition& definition, GS::UniString& fullName)
 {
-    if (definition.groupGuid == APINULLGuid) return APIERR_BADID;
-    if (definition.name.Contains("ync_name")) {
-        fullName = definition.name;
-        return NoError;
+    // The group the cache lacks is read first; the name is then made from the groups it holds.
+    if (IsNamedByGroup(definition)) {
+        API_PropertyGroup group;
+        GetGroupFromCache(definition.groupGuid, group);
     }
-    const GS::UniString builtIn = BuiltInPropertyName(definition.guid);
-    if (!builtIn.IsEmpty()) {
-        fullName = builtIn;
-        const UIndex sub = definition.name.FindFirst(GS::UniChar(3));
-        if (sub != GS::MaxUIndex) fullName += definition.name.GetSubstring(sub, definition.name.GetLength() - sub);
-        return NoError;
-    }
-    API_PropertyGroup group;
-    if (GetGroupFromCache(definition.groupGuid, group)) {
-        fullName = group.name + "/" + definition.name;
-        return NoError;
-    }
-    report_error("GetPropertyFullName", "ACAPI_Property_GetPropertyGroup err " + definition.name, NoError,
-                 APINULLGuid);
-    fullName.Clear();
-    return NoError;
-}
-
-GS::UniString BuiltInPropertyName(const API_Guid& definitionGuid)
-{
-    struct BuiltIn {
-        API_Guid guid;
-        GS::UniString name;
-    };
-    static const BuiltIn table[] = {
-        {APIGuidFromString("2E906CCE-9A42-4E49-AE45-193D0D709CC4"),
-         "BuildingMaterialProperties/Building Material CutFill"},
-        {APIGuidFromString("FAF74D9D-3CD4-4A03-9840-A39DB757DB1C"),
-         "BuildingMaterialProperties/Building Material Density"},
-        {APIGuidFromString("68947382-7220-449A-AE47-F6F8CB47DE49"),
-         "BuildingMaterialProperties/Building Material Description"},
-        {APIGuidFromString("902756A0-71D1-402B-B639-640BA5837A95"),
-         "BuildingMaterialProperties/Building Material ID"},
-        {APIGuidFromString("A01BCC22-D1FC-4CD8-AD34-95BBE73BDD5E"),
-         "BuildingMaterialProperties/Building Material Manufacturer"},
-        {APIGuidFromString("294C063C-98D8-42B5-B2C1-C27DE7CAB756"),
-         "BuildingMaterialProperties/Building Material Thermal Conductivity"},
-        {APIGuidFromString("F99C8A52-810A-4D01-A33A-AB5FDBA43A20"),
-         "BuildingMaterialProperties/Building Material Heat Capacity"},
-        {APIGuidFromString("A936C5CB-5126-4135-BD87-D2A46AEF5A07"),
-         "BuildingMaterialProperties/Building Material Name"},
-    };
-    if (definitionGuid == APINULLGuid) return {};
-    for (const BuiltIn& entry : table)
-        if (entry.guid == definitionGuid) return entry.name;
-    return {};
+    return PropertyFullName(PropertyCache::Instance().propertyGroups, definition, fullName);
 }
 
 // ---- project information, attributes and global values ----
@@ -224,7 +216,7 @@ void PropertyCache::FillInfo()
     if (!infoOk) return;
     dimRules.Clear();
     if (const ParamValue* rules = infoDict.GetPtr("{@info:addon_dimension_autotext}"))
-        dimRulesPresent = ParseDimRules(dimRules, rules->val.uniStringValue, dimRuleFlag);
+        dimRulesPresent = ParseDimRules(GetValueContext(), dimRules, rules->val.uniStringValue, dimRuleFlag);
 }
 
 void PropertyCache::FillAttributes()

@@ -14,6 +14,7 @@
 #include "Story.hpp"
 #include "SyncRules.hpp"
 #include "TableFiles.hpp"
+#include "ValueContext.hpp"
 
 // One skin of a composite attribute.
 struct CachedLayer {
@@ -163,6 +164,13 @@ Int32 GetLanguageResourceOffset();
 // Item of the add-on's message list in the application's language.
 GS::UniString GetMessageText(Int32 item);
 
+// What values, keys and formats read of the cache, for callers to pass down; the language is
+// read first.
+ValueContext GetValueContext();
+// The same for converting host properties and naming definitions: the property groups and the
+// units preferences are read first, unless read since the last refresh.
+ValueContext GetPropertyValueContext();
+
 // Clears and refills the whole cache before a command.
 void UpdatePropertyCache();
 
@@ -189,6 +197,3 @@ bool GetGroupFromCache(const API_Guid& groupGuid, API_PropertyGroup& group);
 // name for the built-in building-material properties. APIERR_BADID (text untouched) for a
 // definition without a group; a group the cache cannot give leaves the text empty with 0.
 GSErrCode GetPropertyFullName(const API_PropertyDefinition& definition, GS::UniString& fullName);
-
-// The fixed full name of a built-in building-material property; empty for any other GUID.
-GS::UniString BuiltInPropertyName(const API_Guid& definitionGuid);

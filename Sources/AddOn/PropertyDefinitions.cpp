@@ -17,7 +17,8 @@ void FillDefinitionValue(ParamValue& value, const GS::UniString& rawKey, const G
     value = ParamValue();
     value.rawName = rawKey;
     value.name = name;
-    ConvertToParamValue(value, definition);
+    // Named already: no group is looked up, and the units are not read while the cache fills.
+    ConvertToParamValue(GetValueContext(), value, definition);
 }
 
 // Filled in place: a definition available everywhere carries every classification item, too

@@ -264,7 +264,7 @@ void AddRenumFormulaParam(const API_Guid& elemGuid, const GS::UniString& name, c
 {
     GS::UniString formula = text;
     ParamDict dict;
-    AddParamsFromRuleText(formula, dict, true);
+    AddParamsFromRuleText(GetValueContext(), formula, dict, true);
     ParamValue value;
     value.rawName = MakeRenumFormulaKey(name, text);
     value.name = name;

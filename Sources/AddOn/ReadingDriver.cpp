@@ -200,9 +200,10 @@ ParamReadPlan PlanParamDictRead(const API_Guid& elemGuid, API_ElemTypeID typeId,
         plan.materialAllowed = true;
         if (!plan.listDataAsked) {
             // Layer templates of library parts take their thickness from the list data.
+            const ValueContext context = GetValueContext();
             FormatString unused;
-            const GS::UniString key = GetRawParamName(ListDataThickness, unused);
-            AddEmptyParamToParamDict(dict, ListDataThickness);
+            const GS::UniString key = GetRawParamName(context, ListDataThickness, unused);
+            AddEmptyParamToParamDict(context, dict, ListDataThickness);
             if (ParamValue* added = dict.GetPtr(key); added != nullptr && added->fromGuid == APINULLGuid)
                 added->fromGuid = elemGuid;
             plan.requestedKinds.Put(ParamKind::Listdata, true);

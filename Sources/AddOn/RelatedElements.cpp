@@ -339,6 +339,7 @@ bool IsElementTypeEnabled(API_ElemTypeID elementType, const SyncSettings& syncSe
 
 void GetElementForPropertyDefinition(const RuleDefinitions& definitions, GS::Array<API_Guid>& guids)
 {
+    const ValueContext context = GetPropertyValueContext();
     GS::HashSet<API_Guid> listed;
     for (const auto& entry : definitions) {
         const API_PropertyDefinition& definition = entry.value;
@@ -364,7 +365,8 @@ void GetElementForPropertyDefinition(const RuleDefinitions& definitions, GS::Arr
             }
             for (const API_Property& property : properties) {
                 ParamValue value;
-                if (ConvertToParamValue(value, property) && value.isValid && listed.Add(guid)) guids.Push(guid);
+                if (ConvertToParamValue(context, value, property) && value.isValid && listed.Add(guid))
+                    guids.Push(guid);
             }
         }
     }

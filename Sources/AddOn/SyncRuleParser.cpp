@@ -90,13 +90,14 @@ GS::Array<GS::UniString> SplitRuleTexts(const GS::UniString& text)
 }
 
 // The linked element a GUID rule names through the element's own link property.
-bool ResolveGuidRule(GS::UniString& ruleText, const ParamDict& subGuidDict, API_Guid& linked, bool& isFromGuid)
+bool ResolveGuidRule(const ValueContext& context, GS::UniString& ruleText, const ParamDict& subGuidDict,
+                     API_Guid& linked, bool& isFromGuid)
 {
     GS::UniString reference;
     GS::UniString plainRule;
     if (!SplitGuidRule(ruleText, reference, plainRule, isFromGuid)) return false;
     GS::UniString key;
-    if (!GetRawNameFromShortKey(reference, key)) return false;
+    if (!GetRawNameFromShortKey(context, reference, key)) return false;
     const ParamValue* link = subGuidDict.GetPtr(key);
     if (link == nullptr || !link->isValid || link->val.uniStringValue.IsEmpty()) return false;
     linked = APIGuidFromString(link->val.uniStringValue);
@@ -107,50 +108,51 @@ bool ResolveGuidRule(GS::UniString& ruleText, const ParamDict& subGuidDict, API_
 
 // The reference is rewritten to the key it registers, so that the table reader, which takes
 // only texts holding "@" for keys, finds "Property:Group/Name" and plain names too.
-void AddReferencesOf(GS::UniString& text, ParamDict& dict)
+void AddReferencesOf(const ValueContext& context, GS::UniString& text, ParamDict& dict)
 {
     if (text.IsEmpty() || text.Contains(Char::Quote)) return;
     GS::UniString rewritten = text;
-    if (AddParamsFromRuleText(rewritten, dict, true)) text = rewritten;
+    if (AddParamsFromRuleText(context, rewritten, dict, true)) text = rewritten;
 }
 
 // The values a rule's parameter is computed from, besides the parameter itself.
-void AddDependencies(ParamValue& param, API_PropertyValueType valueType, ParamDict& dict)
+void AddDependencies(const ValueContext& context, ParamValue& param, API_PropertyValueType valueType,
+                     ParamDict& dict)
 {
     if (param.fromCoord && (param.rawName.Contains("north_dir") || param.rawName.Contains("_sp_")))
-        AddEmptyParamToParamDict(dict, "@glob:glob_north_dir");
+        AddEmptyParamToParamDict(context, dict, "@glob:glob_north_dir");
     if (param.fromStory && !param.val.uniStringValue.IsEmpty() && !param.hasRuleNumber)
-        AddEmptyParamToParamDict(dict, param.val.uniStringValue);
+        AddEmptyParamToParamDict(context, dict, param.val.uniStringValue);
     if (param.fromFile) {
-        AddReferencesOf(param.val.uniStringValue, dict);
+        AddReferencesOf(context, param.val.uniStringValue, dict);
         for (GS::UniString* key : {&param.columnEndText, &param.columnStartText, &param.rowEndText, &param.rowStartText})
-            AddReferencesOf(*key, dict);
+            AddReferencesOf(context, *key, dict);
     }
     if (param.fromMaterial) {
         GS::UniString templ = param.val.uniStringValue;
-        if (!AddParamsFromRuleText(templ, dict, true)) return;
+        if (!AddParamsFromRuleText(context, templ, dict, true)) return;
         param.val.uniStringValue = templ;
         for (int i = 0; i < 20; ++i)
-            AddEmptyParamToParamDict(dict, GS::UniString::Printf("@property:sync_name%d", i));
+            AddEmptyParamToParamDict(context, dict, GS::UniString::Printf("@property:sync_name%d", i));
         if (param.allLayers) {
-            AddEmptyParamToParamDict(dict, PropertyKey::BuildingMaterialTh);
-            AddEmptyParamToParamDict(dict, PropertyKey::BuildingMaterialUnits);
-            AddEmptyParamToParamDict(dict, PropertyKey::BuildingMaterialKzap);
+            AddEmptyParamToParamDict(context, dict, PropertyKey::BuildingMaterialTh);
+            AddEmptyParamToParamDict(context, dict, PropertyKey::BuildingMaterialUnits);
+            AddEmptyParamToParamDict(context, dict, PropertyKey::BuildingMaterialKzap);
         }
         return;
     }
     if (param.val.hasFormula) {
         param.type = valueType;
         GS::UniString formula = param.val.uniStringValue;
-        if (AddParamsFromRuleText(formula, dict, false)) param.val.uniStringValue = formula;
+        if (AddParamsFromRuleText(context, formula, dict, false)) param.val.uniStringValue = formula;
     }
 }
 
-bool RegisterCorrectionFlag(const API_Guid& elemGuid, const API_PropertyDefinition& definition,
-                            ParamDictByElement& paramToRead)
+bool RegisterCorrectionFlag(const ValueContext& context, const API_Guid& elemGuid,
+                            const API_PropertyDefinition& definition, ParamDictByElement& paramToRead)
 {
     ParamValue flag;
-    ConvertToParamValue(flag, definition);
+    ConvertToParamValue(context, flag, definition);
     flag.rawName = "{@property:sync_correct_flag}";
     flag.fromGuid = elemGuid;
     ParamDict dict;
@@ -180,7 +182,7 @@ bool SplitGuidRule(GS::UniString ruleText, GS::UniString& linkReference, GS::Uni
     return true;
 }
 
-bool GetRawNameFromShortKey(const GS::UniString& text, GS::UniString& rawName)
+bool GetRawNameFromShortKey(const ValueContext& context, const GS::UniString& text, GS::UniString& rawName)
 {
     if (text.IsEmpty()) return false;
     GS::UniString s = text;
@@ -239,7 +241,7 @@ bool GetRawNameFromShortKey(const GS::UniString& text, GS::UniString& rawName)
     SplitText(name, Text::Semicolon, parts, true);
     if (parts.IsEmpty()) return false;
     GS::UniString first = parts[0];
-    GetFormatStringFromRawName(first);
+    GetFormatStringFromRawName(context, first);
     first.ReplaceAll(Text::EscapedSlash, Text::Slash);
     first.SetToLowerCase();
     rawName = prefix + first + Text::CloseBrace;
@@ -299,30 +301,32 @@ bool IsGuidRule(const GS::UniString& text)
     return text.Contains(RuleWord::FromGuidOpen) || text.Contains(RuleWord::ToGuidOpen);
 }
 
-bool ReadRule(Int32 type, const GS::UniString& text, const ParsedDescription& inputs, ParsedRule& rule)
+bool ReadRule(const ValueContext& context, Int32 type, const GS::UniString& text, const ParsedDescription& inputs,
+              ParsedRule& rule)
 {
-    if (!SyncString(type, text, rule.direction, rule.param, rule.ignore, rule.format, inputs.syncOn,
+    if (!SyncString(context, type, text, rule.direction, rule.param, rule.ignore, rule.format, inputs.syncOn,
                     inputs.correctionOn, inputs.classOn, true))
         return false;
-    AddDependencies(rule.param, inputs.valueType, rule.dependencies);
+    AddDependencies(context, rule.param, inputs.valueType, rule.dependencies);
     return true;
 }
 
-void ParseDescription(const GS::UniString& description, ParsedDescription& parsed)
+void ParseDescription(const ValueContext& context, const GS::UniString& description, ParsedDescription& parsed)
 {
     for (const GS::UniString& text : SplitRuleTexts(NormaliseRuleText(description))) {
         ParsedRule rule;
         if (parsed.hasLinks && IsGuidRule(text)) {
             rule.isGuidRule = true;
             rule.text = text;
-        } else if (!ReadRule(parsed.elemType, text, parsed, rule)) {
+        } else if (!ReadRule(context, parsed.elemType, text, parsed, rule)) {
             continue;
         }
         parsed.rules.Push(std::move(rule));
     }
 }
 
-const ParsedDescription& ParsedRules(const GS::UniString& description, const ParsedDescription& inputs)
+const ParsedDescription& ParsedRules(const ValueContext& context, const GS::UniString& description,
+                                     const ParsedDescription& inputs)
 {
     RuleMemo& memo = Memo();
     const PropertyCache& cache = PropertyCache::Instance();
@@ -335,7 +339,7 @@ const ParsedDescription& ParsedRules(const GS::UniString& description, const Par
             if (parsed.Matches(inputs)) return parsed;
 
     ParsedDescription parsed = inputs;
-    ParseDescription(description, parsed);
+    ParseDescription(context, description, parsed);
     // Reading may have read the language; what was read before did not depend on it.
     memo.languageRead = cache.languageRead;
     memo.languageOffset = cache.languageOffset;
@@ -347,12 +351,12 @@ const ParsedDescription& ParsedRules(const GS::UniString& description, const Par
 }
 
 // A GUID rule read for the element its link names; source and target are set to the ends.
-bool ReadGuidRule(GS::UniString text, const ParsedDescription& inputs, const ParamDict& subGuidDict,
-                  ParsedRule& rule, API_Guid& source, API_Guid& target)
+bool ReadGuidRule(const ValueContext& context, GS::UniString text, const ParsedDescription& inputs,
+                  const ParamDict& subGuidDict, ParsedRule& rule, API_Guid& source, API_Guid& target)
 {
     API_Guid linked;
     bool isFromGuid = false;
-    if (!ResolveGuidRule(text, subGuidDict, linked, isFromGuid)) return false;
+    if (!ResolveGuidRule(context, text, subGuidDict, linked, isFromGuid)) return false;
     Int32 type = inputs.elemType;
     if (isFromGuid) {
         source = linked;
@@ -362,7 +366,7 @@ bool ReadGuidRule(GS::UniString text, const ParsedDescription& inputs, const Par
         target = linked;
         rule.param.fromGuid = linked;
     }
-    return ReadRule(type, text, inputs, rule);
+    return ReadRule(context, type, text, inputs, rule);
 }
 
 // Registers what the rule reads and plans its transfer between the element's property and
@@ -425,14 +429,15 @@ bool ParseSyncRule(const API_Guid& elemGuid, Int32 elemType, const API_PropertyD
 {
     const GS::UniString& description = definition.description;
     if (description.IsEmpty() || description.Contains(FlagName::Sync)) return false;
+    const ValueContext context = GetPropertyValueContext();
     if (description.Contains(FlagName::SyncCorrect))
-        return RegisterCorrectionFlag(elemGuid, definition, paramToRead);
+        return RegisterCorrectionFlag(context, elemGuid, definition, paramToRead);
     if (!description.Contains(RuleWord::SyncPrefix) || !description.Contains(Char::OpenBrace) ||
         !description.Contains(Char::CloseBrace))
         return false;
 
     ParamValue property;
-    ConvertToParamValue(property, definition);
+    ConvertToParamValue(context, property, definition);
     property.fromGuid = elemGuid;
 
     ParsedDescription inputs;
@@ -442,7 +447,7 @@ bool ParseSyncRule(const API_Guid& elemGuid, Int32 elemType, const API_PropertyD
     inputs.correctionOn = correctionOn;
     inputs.classOn = classOn;
     inputs.hasLinks = !subGuidDict.IsEmpty();
-    const ParsedDescription& parsed = ParsedRules(description, inputs);
+    const ParsedDescription& parsed = ParsedRules(context, description, inputs);
 
     bool planned = false;
     for (const ParsedRule& rule : parsed.rules) {
@@ -453,7 +458,7 @@ bool ParseSyncRule(const API_Guid& elemGuid, Int32 elemType, const API_PropertyD
         ParsedRule linkedRule;
         API_Guid source = elemGuid;
         API_Guid target = elemGuid;
-        if (!ReadGuidRule(rule.text, inputs, subGuidDict, linkedRule, source, target)) continue;
+        if (!ReadGuidRule(context, rule.text, inputs, subGuidDict, linkedRule, source, target)) continue;
         planned = PlanWrite(linkedRule, property, source, target, syncRules, paramToRead, hasSub) || planned;
     }
     return planned;

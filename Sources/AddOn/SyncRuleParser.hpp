@@ -41,7 +41,7 @@ void ClearSyncRuleCache();
 
 // The key of a short reference: Property:Name, {Property:Name}, attribute:x, id, a bare GDL
 // name or symb_pos_x; a full key stays as it is. The format suffix is dropped.
-bool GetRawNameFromShortKey(const GS::UniString& text, GS::UniString& rawName);
+bool GetRawNameFromShortKey(const ValueContext& context, const GS::UniString& text, GS::UniString& rawName);
 
 // A "from_GUID{link; rule}" or "to_GUID{link; rule}" text split into the reference of the
 // link property and the plain rule "Sync_from{rule}" or "Sync_to{rule}". False unless the

@@ -53,14 +53,15 @@ bool ReadSyncCommand(const GS::UniString& fullCommand, UInt32& direction, ParamV
                      FormatString& format, GS::UniString& ruleText)
 {
     ruleText = fullCommand;
+    const ValueContext context = GetValueContext();
     if (fullCommand.BeginsWith(RuleWord::FromGuidOpen) || fullCommand.BeginsWith(RuleWord::ToGuidOpen)) {
         GS::UniString link;
         bool isFromGuid = false;
         if (!SplitGuidRule(fullCommand, link, ruleText, isFromGuid)) return false;
         GS::UniString key;
-        if (!GetRawNameFromShortKey(link, key)) return false;
+        if (!GetRawNameFromShortKey(context, link, key)) return false;
     }
-    return SyncString(API_ObjectID, ruleText, direction, param, ignore, format, true, true, true, false);
+    return SyncString(context, API_ObjectID, ruleText, direction, param, ignore, format, true, true, true, false);
 }
 
 bool IsValidSyncCommand(const GS::UniString& fullCommand)

@@ -135,7 +135,7 @@ void ReadQRLevel(GS::UniString& text, ParamValue& param)
     text.Delete(semicolon, end - semicolon);
 }
 
-bool ReadStoryForm(GS::UniString& text, ParamValue& param, UInt32& direction)
+bool ReadStoryForm(const ValueContext& context, GS::UniString& text, ParamValue& param, UInt32& direction)
 {
     text.ReplaceFirst(SourceWord::Story, GS::UniString());
     SetKind(param, ParamKind::Story, &ParamValue::fromStory);
@@ -151,7 +151,7 @@ bool ReadStoryForm(GS::UniString& text, ParamValue& param, UInt32& direction)
     if (parts.GetSize() < 2 || parts[1].IsEmpty() || parts[1].ToLowerCase() == Self) return true;
     if (parts[1].BeginsWith(SourceWord::Property)) {
         FormatString unused;
-        param.val.uniStringValue = GetRawParamName(parts[1], unused);
+        param.val.uniStringValue = GetRawParamName(context, parts[1], unused);
         return true;
     }
     Int16 index = 0;
@@ -164,8 +164,8 @@ bool ReadStoryForm(GS::UniString& text, ParamValue& param, UInt32& direction)
     return true;
 }
 
-void ReadMaterialForm(GS::UniString& text, bool isFormula, ParamValue& param, FormatString& format,
-                      UInt32& direction)
+void ReadMaterialForm(const ValueContext& context, GS::UniString& text, bool isFormula, ParamValue& param,
+                      FormatString& format, UInt32& direction)
 {
     text.ReplaceAll(SourceWord::Material, GS::UniString());
     text.ReplaceAll("{Layers;", "{Layers,20;");
@@ -182,7 +182,7 @@ void ReadMaterialForm(GS::UniString& text, bool isFormula, ParamValue& param, Fo
         }
         if (found) {
             GS::UniString formatText;
-            format = FindFormatStringInText(text, templ.inner, formatText);
+            format = FindFormatStringInText(context, text, templ.inner, formatText);
             text.Delete(templ.from, templ.length);
             UIndex from = templ.from;
             DeleteFirstFrom(text, formatText, from);
@@ -218,7 +218,8 @@ void ReadMaterialForm(GS::UniString& text, bool isFormula, ParamValue& param, Fo
     if (!param.val.uniStringValue.IsEmpty()) direction = SyncDirection::From;
 }
 
-bool ReadFormulaForm(GS::UniString& text, ParamValue& param, FormatString& format, UInt32& direction)
+bool ReadFormulaForm(const ValueContext& context, GS::UniString& text, ParamValue& param, FormatString& format,
+                     UInt32& direction)
 {
     Delimited formula;
     if (FindQuoted(text, formula)) {
@@ -232,7 +233,7 @@ bool ReadFormulaForm(GS::UniString& text, ParamValue& param, FormatString& forma
         return false;  // "<" and ">" in the wrong order: nothing to evaluate
     }
     GS::UniString formatText;
-    format = FindFormatStringInText(text, formula.inner, formatText);
+    format = FindFormatStringInText(context, text, formula.inner, formatText);
     param.val.formatstring = format;
     text.Delete(formula.from, formula.length);
     UIndex from = formula.from;
@@ -344,15 +345,15 @@ void ApplyWordForm(const WordForm& form, GS::UniString& text, ParamValue& param,
 
 // Tries the source kinds in their fixed order, first match wins; false when none matches or
 // the matching form is malformed.
-bool ReadKindForm(GS::UniString& text, bool isFormula, UInt32& direction, ParamValue& param, FormatString& format,
-                  GS::UniString& prefix)
+bool ReadKindForm(const ValueContext& context, GS::UniString& text, bool isFormula, UInt32& direction,
+                  ParamValue& param, FormatString& format, GS::UniString& prefix)
 {
     GS::UniString body;
     BraceBody(text, body);
     body.Trim();
     if (body.BeginsWith(SourceWord::Story)) {
         prefix = ParamPrefix::Story;
-        return ReadStoryForm(text, param, direction);
+        return ReadStoryForm(context, text, param, direction);
     }
     if (text.Contains("{id}") || text.Contains("{ID}")) {
         prefix = ParamPrefix::Id;
@@ -370,7 +371,7 @@ bool ReadKindForm(GS::UniString& text, bool isFormula, UInt32& direction, ParamV
     }
     if (text.Contains(SourceWord::Material) && (text.Contains(Char::Quote) || isFormula)) {
         prefix = ParamPrefix::Material;
-        ReadMaterialForm(text, isFormula, param, format, direction);
+        ReadMaterialForm(context, text, isFormula, param, format, direction);
         return true;
     }
     if (text.Contains(SourceWord::Property)) {
@@ -391,7 +392,7 @@ bool ReadKindForm(GS::UniString& text, bool isFormula, UInt32& direction, ParamV
     }
     if (isFormula) {
         prefix = ParamPrefix::Formula;
-        return ReadFormulaForm(text, param, format, direction);
+        return ReadFormulaForm(context, text, param, format, direction);
     }
     for (const WordForm& form : LaterWordForms) {
         if (!text.Contains(form.word)) continue;
@@ -530,8 +531,8 @@ void ReadIgnoreValues(const GS::Array<GS::UniString>& parts, UIndex from, SyncIg
 
 // Key, name and format of the parameter from the body's parts; returns the part ignore
 // values start at.
-UIndex ReadKeyAndFormat(const GS::Array<GS::UniString>& parts, GS::UniString& g, const GS::UniString& prefix,
-                        ParamValue& param, FormatString& format)
+UIndex ReadKeyAndFormat(const ValueContext& context, const GS::Array<GS::UniString>& parts, GS::UniString& g,
+                        const GS::UniString& prefix, ParamValue& param, FormatString& format)
 {
     if (param.fromMaterial || param.val.hasFormula || param.fromStory) {
         GS::UniString selector = param.val.uniStringValue;
@@ -545,7 +546,7 @@ UIndex ReadKeyAndFormat(const GS::Array<GS::UniString>& parts, GS::UniString& g,
         param.rawName = prefix + g.ToLowerCase() + Text::Semicolon + selector + FormatText::Point +
                         format.formatText + Text::CloseBrace;
     } else {
-        format = ParseFormatString(GetFormatStringFromRawName(g));
+        format = ParseFormatString(context, GetFormatStringFromRawName(context, g));
     }
     UIndex ignoreFrom = 1;
     if (param.fromClassification) {
@@ -565,9 +566,9 @@ UIndex ReadKeyAndFormat(const GS::Array<GS::UniString>& parts, GS::UniString& g,
 
 }  // namespace
 
-bool SyncString(Int32 elemType, GS::UniString ruleText, UInt32& direction, ParamValue& param,
-                SyncIgnoreList& ignore, FormatString& format, bool syncOn, bool correctionOn, bool classOn,
-                bool checkType)
+bool SyncString(const ValueContext& context, Int32 elemType, GS::UniString ruleText, UInt32& direction,
+                ParamValue& param, SyncIgnoreList& ignore, FormatString& format, bool syncOn, bool correctionOn,
+                bool classOn, bool checkType)
 {
     if (ruleText.Contains(FromSubOpener)) {
         direction = SyncDirection::FromSub;
@@ -593,7 +594,7 @@ bool SyncString(Int32 elemType, GS::UniString ruleText, UInt32& direction, Param
     if (ruleText.Contains(SourceWord::QRCode)) ReadQRLevel(ruleText, param);
 
     GS::UniString prefix;
-    const bool formRead = ReadKindForm(ruleText, isFormula, direction, param, format, prefix);
+    const bool formRead = ReadKindForm(context, ruleText, isFormula, direction, param, format, prefix);
     if (!prefix.IsEmpty()) param.elemType = elemType;
     if (!formRead) return false;
     if (checkType && !TypeAllowsParam(elemType, param, ruleText)) return false;
@@ -607,12 +608,12 @@ bool SyncString(Int32 elemType, GS::UniString ruleText, UInt32& direction, Param
     g.ReplaceAll(Text::EscapedSlash, Text::Slash);
 
     if (param.fromStory) {
-        const GS::UniString formatText = GetFormatStringFromRawName(g);
-        if (!formatText.IsEmpty()) format = ParseFormatString(formatText);
+        const GS::UniString formatText = GetFormatStringFromRawName(context, g);
+        if (!formatText.IsEmpty()) format = ParseFormatString(context, formatText);
         const GS::UniString what = g.ToLowerCase();
         if (what != "level" && what != "height") return false;
     }
-    UIndex ignoreFrom = ReadKeyAndFormat(parts, g, prefix, param, format);
+    UIndex ignoreFrom = ReadKeyAndFormat(context, parts, g, prefix, param, format);
     if (parts.GetSize() < 2) return true;
     if (!param.fromStory && !param.fromClassification) ignoreFrom = ReadArraySlice(parts[1], prefix, g, param);
     if (param.fromStory) ignoreFrom = 2;

@@ -6,6 +6,8 @@
 #include "GS/UniString.hpp"
 #include "ParamValue.hpp"
 
+struct ValueContext;
+
 // Direction codes of a rule; a source kind may force one over the opener's.
 namespace SyncDirection {
 constexpr UInt32 None = 0;
@@ -28,6 +30,6 @@ struct SyncIgnoreList {
 // with syncOn off only coordinate and classification rules run, with correctionOn off no
 // coordinate rule, with classOn off no rule writing a classification. checkType refuses kinds
 // the element type does not have. Reports nothing.
-bool SyncString(Int32 elemType, GS::UniString ruleText, UInt32& direction, ParamValue& param,
-                SyncIgnoreList& ignore, FormatString& format, bool syncOn, bool correctionOn, bool classOn,
-                bool checkType);
+bool SyncString(const ValueContext& context, Int32 elemType, GS::UniString ruleText, UInt32& direction,
+                ParamValue& param, SyncIgnoreList& ignore, FormatString& format, bool syncOn, bool correctionOn,
+                bool classOn, bool checkType);

@@ -212,7 +212,7 @@ TEST_F(BuildingMaterialValuesTest, FailedReadsAreReportedAndKeepTheOtherValues)
 TEST_F(BuildingMaterialValuesTest, ReferencesInPropertyValuesAreReadInASecondPass)
 {
     ParamDict paramsAdd;
-    AddEmptyParamToParamDict(paramsAdd, "@property:Mat/Brand");
+    AddEmptyParamToParamDict(GetValueContext(), paramsAdd, "@property:Mat/Brand");
     ParamCompositeTable composites = OneLayer("{@property:mat/brand}", 7);
     ParamDict params;
     ParamHelpers::ReadBuildingMaterialValues(paramsAdd, composites, params, false);
@@ -229,7 +229,7 @@ TEST_F(BuildingMaterialValuesTest, QuantityPropertiesAreAddedOnRequest)
     ParamCompositeTable composites = OneLayer("{@material:n}", 8);
     for (const bool withQuantities : {false, true}) {
         ParamDict paramsAdd;
-        AddEmptyParamToParamDict(paramsAdd, "@property:Mat/Maker");
+        AddEmptyParamToParamDict(GetValueContext(), paramsAdd, "@property:Mat/Maker");
         ParamDict params;
         ParamHelpers::ReadBuildingMaterialValues(paramsAdd, composites, params, withQuantities);
         const std::string units =

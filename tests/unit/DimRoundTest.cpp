@@ -192,11 +192,13 @@ TEST_F(DimRoundTest, ParseDecidesTextAndPenActions)
         DimRule rule;
         bool references = false;
         bool layer = false;
-        ASSERT_TRUE(ParseDimRule(c.rules, rule, references, layer));
+        ASSERT_TRUE(ParseDimRule(GetValueContext(), c.rules, rule, references, layer));
         GS::UniString text;
         short a = -1;
         short p = -1;
-        EXPECT_EQ(DimParse(c.measured, APINULLGuid, c.contentType, c.current, text, a, p, rule, nullptr), c.result);
+        EXPECT_EQ(DimParse(GetValueContext(), c.measured, APINULLGuid, c.contentType, c.current, text, a, p, rule,
+                           nullptr),
+                  c.result);
         EXPECT_EQ(a, c.text);
         EXPECT_EQ(p, c.pen);
         EXPECT_EQ(text.ToUtf8(), c.newText);

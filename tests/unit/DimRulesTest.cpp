@@ -52,7 +52,7 @@ TEST_F(DimRulesTest, OneRule)
         DimRule rule;
         bool references = true;
         bool layer = true;
-        ASSERT_EQ(ParseDimRule(c.text, rule, references, layer), c.accepted) << c.text;
+        ASSERT_EQ(ParseDimRule(GetValueContext(), c.text, rule, references, layer), c.accepted) << c.text;
         EXPECT_FALSE(references) << c.text;
         if (!c.accepted) continue;
         EXPECT_EQ(layer, c.layerMatch[0] != '\0') << c.text;
@@ -91,7 +91,7 @@ TEST_F(DimRulesTest, Formulas)
         DimRule rule;
         bool references = false;
         bool layer = false;
-        ASSERT_EQ(ParseDimRule(c.text, rule, references, layer), c.accepted) << c.text;
+        ASSERT_EQ(ParseDimRule(GetValueContext(), c.text, rule, references, layer), c.accepted) << c.text;
         EXPECT_TRUE(references) << c.text;
         EXPECT_EQ(rule.writeRounded, c.writeRounded) << c.text;
         EXPECT_EQ(Str(rule.formula), c.formula) << c.text;
@@ -104,7 +104,8 @@ TEST_F(DimRulesTest, FilingByKey)
 {
     DimRules rules;
     bool layerRules = false;
-    ASSERT_TRUE(ParseDimRules(rules, "5-10,20,1; \"Dim\"-10,3;\n5-1,1; junk;; 6-deletewall", layerRules));
+    ASSERT_TRUE(ParseDimRules(GetValueContext(), rules, "5-10,20,1; \"Dim\"-10,3;\n5-1,1; junk;; 6-deletewall",
+                              layerRules));
     EXPECT_TRUE(layerRules);
     ASSERT_EQ(rules.GetSize(), 3u);
     // The first rule of a key stays.
@@ -112,13 +113,13 @@ TEST_F(DimRulesTest, FilingByKey)
     EXPECT_EQ(Str(rules["Dim"].layerMatch), "Dim");
     EXPECT_TRUE(rules["6"].deleteWall);
 
-    ASSERT_TRUE(ParseDimRules(rules, "7-10,20", layerRules));
+    ASSERT_TRUE(ParseDimRules(GetValueContext(), rules, "7-10,20", layerRules));
     EXPECT_FALSE(layerRules);
     ASSERT_EQ(rules.GetSize(), 1u);
     EXPECT_TRUE(rules.ContainsKey("7"));
 
     for (const char* text : {"", "; ;", "junk; 5-10", "5-10"}) {
-        EXPECT_FALSE(ParseDimRules(rules, text, layerRules)) << text;
+        EXPECT_FALSE(ParseDimRules(GetValueContext(), rules, text, layerRules)) << text;
         EXPECT_TRUE(rules.IsEmpty()) << text;
         EXPECT_FALSE(layerRules) << text;
     }

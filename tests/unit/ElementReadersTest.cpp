@@ -58,7 +58,7 @@ TEST_F(ElementReadersTest, PropertyValuesKeepTheRequestedFormatAndFillOnlyAskedK
     const API_PropertyDefinition width = Definition(elem, "Width");
 
     ParamDict dict = Dict({"{@property:g/width}"});
-    dict.Get("{@property:g/width}").val.formatstring = ParseFormatString("1mm");
+    dict.Get("{@property:g/width}").val.formatstring = ParseFormatString(GetValueContext(), "1mm");
     ASSERT_TRUE(ParamDictGetPropertyValues(elem, dict, {width, Definition(elem, "Mark")}));
     const ParamValue& read = dict["{@property:g/width}"];
     EXPECT_TRUE(read.isValid);
@@ -72,7 +72,7 @@ TEST_F(ElementReadersTest, PropertyValuesKeepTheRequestedFormatAndFillOnlyAskedK
     GS::Array<API_Property> properties;
     ASSERT_EQ(ACAPI_Element_GetPropertyValues(elem, {width}, properties), NoError);
     ParamValue converted;
-    ASSERT_TRUE(ConvertToParamValue(converted, properties[0]));
+    ASSERT_TRUE(ConvertToParamValue(GetPropertyValueContext(), converted, properties[0]));
     ParamDict plain = Dict({"{@property:g/width}"});
     ASSERT_TRUE(ParamDictGetPropertyValues(elem, plain, {width}));
     EXPECT_EQ(plain["{@property:g/width}"].val.formatstring.formatText, converted.val.formatstring.formatText);

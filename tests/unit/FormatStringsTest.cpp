@@ -12,7 +12,7 @@ namespace {
 
 class FormatStringsTest : public TestHost::AddOnTest {};
 
-FormatString Format(const char* text) { return ParseFormatString(text); }
+FormatString Format(const char* text) { return ParseFormatString(GetValueContext(), text); }
 
 TEST_F(FormatStringsTest, Grammar)
 {
@@ -127,10 +127,10 @@ TEST_F(FormatStringsTest, IsFormatString)
         {"1mm", true}, {"2cmp", true}, {".3m", true}, {"03m", true}, {"1gm", true}, {"4km", true},
         {"1\u043c\u043c", true}, {"12", false}, {"b", false}, {"mx", false}, {"1mm}", false}, {"m m", true},
     };
-    for (const Case& c : cases) EXPECT_EQ(IsFormatString(c.text), c.isFormat) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(IsFormatString(GetValueContext(), c.text), c.isFormat) << c.text;
     // A text parsed once counts as a format from then on.
     Format("m?");
-    EXPECT_TRUE(IsFormatString("m?"));
+    EXPECT_TRUE(IsFormatString(GetValueContext(), "m?"));
 }
 
 TEST_F(FormatStringsTest, FormatSuffixOfNames)
@@ -155,7 +155,7 @@ TEST_F(FormatStringsTest, FormatSuffixOfNames)
     };
     for (const Case& c : cases) {
         GS::UniString name = c.name;
-        EXPECT_EQ(GetFormatStringFromRawName(name), c.format) << c.name;
+        EXPECT_EQ(GetFormatStringFromRawName(GetValueContext(), name), c.format) << c.name;
         EXPECT_EQ(name, c.rest) << c.name;
     }
 }
@@ -182,7 +182,7 @@ TEST_F(FormatStringsTest, FormatAfterAnExpression)
     };
     for (const Case& c : cases) {
         GS::UniString formatText;
-        const FormatString f = FindFormatStringInText(c.text, c.reference, formatText);
+        const FormatString f = FindFormatStringInText(GetValueContext(), c.text, c.reference, formatText);
         EXPECT_EQ(formatText, c.formatText) << c.text;
         EXPECT_EQ(f.decimals, c.decimals) << c.text;
         EXPECT_DOUBLE_EQ(f.factor, c.factor) << c.text;
@@ -345,7 +345,7 @@ TEST_F(FormatStringsTest, UnitClasses)
         {"pcs", ""},
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(GetUnitClass(c.word), c.unitClass) << c.word;
+    for (const Case& c : cases) EXPECT_EQ(GetUnitClass(GetValueContext(), c.word), c.unitClass) << c.word;
 }
 
 TEST_F(FormatStringsTest, LanguageGivesLetterAndWords)

@@ -58,7 +58,7 @@ TEST_F(FormulaTest, SegmentsAreReplacedByTheirValues)
     };
     for (const Case& c : cases) {
         GS::UniString text = c.text;
-        EXPECT_EQ(EvalExpression(text), c.result) << c.text;
+        EXPECT_EQ(EvalExpression(GetValueContext(), text), c.result) << c.text;
         EXPECT_EQ(text, c.evaluated) << c.text;
     }
 }
@@ -67,7 +67,7 @@ TEST_F(FormulaTest, TextsWithoutBracketsAreLeftAlone)
 {
     for (const char* t : {"", "abc", "1+2"}) {
         GS::UniString text = t;
-        EXPECT_FALSE(EvalExpression(text)) << t;
+        EXPECT_FALSE(EvalExpression(GetValueContext(), text)) << t;
         EXPECT_EQ(text, t);
     }
 }
@@ -96,12 +96,12 @@ TEST_F(FormulaTest, RunawayFormulasFail)
     };
     for (const char* formula : formulas) {
         GS::UniString text = formula;
-        EXPECT_TRUE(EvalExpression(text)) << formula;
+        EXPECT_TRUE(EvalExpression(GetValueContext(), text)) << formula;
         EXPECT_EQ(text, "ab") << formula;
     }
     // No formula is longer than 64 KiB, so no string of one is either.
     GS::UniString longText = GS::UniString("a<'") + std::string(64 * 1024, 'x') + "' == 'x'>b";
-    EXPECT_TRUE(EvalExpression(longText));
+    EXPECT_TRUE(EvalExpression(GetValueContext(), longText));
     EXPECT_EQ(longText, "ab");
 
     // Within the bounds loops and vectors work, and the budget starts afresh for every formula.
@@ -114,7 +114,7 @@ TEST_F(FormulaTest, RunawayFormulasFail)
     };
     for (const auto& c : bounded) {
         GS::UniString text = c[0];
-        EXPECT_TRUE(EvalExpression(text)) << c[0];
+        EXPECT_TRUE(EvalExpression(GetValueContext(), text)) << c[0];
         EXPECT_EQ(text, c[1]) << c[0];
     }
 }
@@ -122,17 +122,17 @@ TEST_F(FormulaTest, RunawayFormulasFail)
 TEST_F(FormulaTest, RepeatedTextsComeFromTheCache)
 {
     GS::UniString first = "cached <7*6>";
-    EvalExpression(first);
+    EvalExpression(GetValueContext(), first);
     const std::size_t results = FormulaResultCacheSize();
     const std::size_t expressions = FormulaExpressionCacheSize();
     GS::UniString again = "cached <7*6>";
-    EXPECT_TRUE(EvalExpression(again));
+    EXPECT_TRUE(EvalExpression(GetValueContext(), again));
     EXPECT_EQ(again, "cached 42");
     EXPECT_EQ(FormulaResultCacheSize(), results);
     EXPECT_EQ(FormulaExpressionCacheSize(), expressions);
     // The same expression in another text is compiled once.
     GS::UniString other = "other <7*6>";
-    EvalExpression(other);
+    EvalExpression(GetValueContext(), other);
     EXPECT_EQ(other, "other 42");
     EXPECT_EQ(FormulaResultCacheSize(), results + 1);
     EXPECT_EQ(FormulaExpressionCacheSize(), expressions);
@@ -143,21 +143,21 @@ TEST_F(FormulaTest, CachesAreEmptiedPastTheirBound)
     int n = 0;
     while (FormulaResultCacheSize() < 4097) {
         GS::UniString text = GS::UniString("<") + std::to_string(n++) + "+0.5>";
-        EvalExpression(text);
+        EvalExpression(GetValueContext(), text);
     }
     EXPECT_EQ(FormulaResultCacheSize(), 4097u);
     EXPECT_GE(FormulaExpressionCacheSize(), 1u);
     GS::UniString next = "<1+0.25> after the bound";
-    EXPECT_TRUE(EvalExpression(next));
+    EXPECT_TRUE(EvalExpression(GetValueContext(), next));
     EXPECT_EQ(next, "1,25 after the bound");
     EXPECT_EQ(FormulaResultCacheSize(), 1u);
 
     while (FormulaExpressionCacheSize() < 4097) {
         GS::UniString text = GS::UniString("<") + std::to_string(n++) + "*2>";
-        EvalExpression(text);
+        EvalExpression(GetValueContext(), text);
     }
     GS::UniString last = "<3*0.5>";
-    EvalExpression(last);
+    EvalExpression(GetValueContext(), last);
     EXPECT_EQ(last, "1,5");
     EXPECT_EQ(FormulaExpressionCacheSize(), 1u);
 }

@@ -34,8 +34,8 @@ protected:
         ParamValue param;
         SyncIgnoreList ignore;
         FormatString format;
-        EXPECT_TRUE(SyncString(API_ObjectID, GS::UniString("Sync_from{" + body + "}"), direction, param, ignore,
-                               format, true, true, true, false))
+        EXPECT_TRUE(SyncString(GetValueContext(), API_ObjectID, GS::UniString("Sync_from{" + body + "}"), direction,
+                               param, ignore, format, true, true, true, false))
             << body;
         return param;
     }

@@ -103,7 +103,7 @@ TEST_F(IfcClassAttribReadersTest, IfcKeysTakeTheirPropertyOnceEach)
     }
 
     ParamDict dict = Dict({"{@ifc:width}"});
-    dict.Get("{@ifc:width}").val.formatstring = ParseFormatString("1mm");
+    dict.Get("{@ifc:width}").val.formatstring = ParseFormatString(GetValueContext(), "1mm");
     ASSERT_TRUE(ParamDictGetIFCValues(Id("W-IFC"), dict));
     const ParamValue& width = dict["{@ifc:width}"];
     EXPECT_EQ(Str(width.rawName), "{@ifc:pset_a/width}") << "replaced whole by the converted value";
@@ -271,7 +271,7 @@ TEST_F(IfcClassAttribReadersTest, FormulasEvaluateTheirSegmentsAndTheWholeResult
         ParamValue& x = dict.Get("{@formula:x}");
         x.val.hasFormula = true;
         x.val.uniStringValue = c.formula;
-        if (*c.format != 0) x.val.formatstring = ParseFormatString(c.format);
+        if (*c.format != 0) x.val.formatstring = ParseFormatString(GetValueContext(), c.format);
 
         ASSERT_TRUE(ParamHelpers::ReadFormula(dict, false));
         const ParamValue& read = dict["{@formula:x}"];

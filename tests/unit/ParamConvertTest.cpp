@@ -42,14 +42,14 @@ ParamValue real(double x)
 ParamValue integer(Int32 n)
 {
     ParamValue v;
-    ConvertIntToParamValue(v, "v", n);
+    ConvertIntToParamValue(GetValueContext(), v, "v", n);
     return v;
 }
 
 ParamValue boolean(bool b)
 {
     ParamValue v;
-    ConvertBoolToParamValue(v, "v", b);
+    ConvertBoolToParamValue(GetValueContext(), v, "v", b);
     return v;
 }
 
@@ -92,7 +92,7 @@ protected:
     static ParamValue FromProperty(const API_Property& property)
     {
         ParamValue value;
-        ConvertToParamValue(value, property);
+        ConvertToParamValue(GetPropertyValueContext(), value, property);
         return value;
     }
 
@@ -166,8 +166,8 @@ TEST_F(ParamConvertTest, KeysAndNamesAreFilledOnlyWhenEmpty)
     keyed.rawName = "{@morph:l}";
     keyed.name = "L";
     keyed.fromType = ParamKind::Morph;
-    keyed.val.formatstring = ParseFormatString("2cm");
-    ConvertIntToParamValue(keyed, "", 5);
+    keyed.val.formatstring = ParseFormatString(GetValueContext(), "2cm");
+    ConvertIntToParamValue(GetValueContext(), keyed, "", 5);
     EXPECT_EQ(keyed.rawName, "{@morph:l}");
     EXPECT_EQ(keyed.name, "L");
     EXPECT_EQ(keyed.fromType, ParamKind::Morph);
@@ -193,16 +193,16 @@ TEST_F(ParamConvertTest, BooleanTextsFollowTheLanguage)
 {
     Host::SetApplicationLanguage("RUS");
     ParamValue v;
-    ConvertBoolToParamValue(v, "b", true);
+    ConvertBoolToParamValue(GetValueContext(), v, "b", true);
     EXPECT_EQ(v.val.uniStringValue, "ИСТИНА");
-    ConvertBoolToParamValue(v, "b", false);
+    ConvertBoolToParamValue(GetValueContext(), v, "b", false);
     EXPECT_EQ(v.val.uniStringValue, "ЛОЖЬ");
 }
 
 TEST_F(ParamConvertTest, ConvertByFormatString)
 {
     ParamValue v;
-    v.val.formatstring = ParseFormatString("1mm");
+    v.val.formatstring = ParseFormatString(GetValueContext(), "1mm");
     ConvertDoubleToParamValue(v, "L", 1.23456);
     ConvertByFormatString(v);
     EXPECT_EQ(v.val.uniStringValue, "1234,6");
@@ -214,7 +214,7 @@ TEST_F(ParamConvertTest, ConvertByFormatString)
     ParamValue raw;
     raw.val.type = API_PropertyRealValueType;
     raw.val.doubleValue = 0.0004;
-    raw.val.formatstring = ParseFormatString("2m");
+    raw.val.formatstring = ParseFormatString(GetValueContext(), "2m");
     ConvertByFormatString(raw);
     EXPECT_TRUE(raw.val.hasRawDouble);
     EXPECT_DOUBLE_EQ(raw.val.rawDoubleValue, 0.0004);
@@ -223,7 +223,7 @@ TEST_F(ParamConvertTest, ConvertByFormatString)
 
     ParamValue text;
     ConvertStringToParamValue(text, "t", "1,23456");
-    text.val.formatstring = ParseFormatString("1m");
+    text.val.formatstring = ParseFormatString(GetValueContext(), "1m");
     ConvertByFormatString(text);
     EXPECT_EQ(text.val.uniStringValue, "1,23456");
     EXPECT_DOUBLE_EQ(text.val.doubleValue, 1.23456);
@@ -259,7 +259,7 @@ TEST_F(ParamConvertTest, GdlScalars)
     };
     for (const Case& c : cases) {
         ParamValue v;
-        ASSERT_TRUE(ConvertToParamValue(v, GdlParameter(c.name))) << c.name;
+        ASSERT_TRUE(ConvertToParamValue(GetValueContext(), v, GdlParameter(c.name))) << c.name;
         EXPECT_TRUE(v.isValid) << c.name;
         EXPECT_EQ(v.rawName, "{@gdl:" + GS::UniString(c.name).ToLowerCase() + "}") << c.name;
         EXPECT_EQ(v.name, c.name);
@@ -280,7 +280,7 @@ TEST_F(ParamConvertTest, GdlScalars)
     for (const char* name : {"Line", "Head"}) {
         ParamValue v;
         v.rawName = "{@gdl:x}";
-        EXPECT_FALSE(ConvertToParamValue(v, GdlParameter(name))) << name;
+        EXPECT_FALSE(ConvertToParamValue(GetValueContext(), v, GdlParameter(name))) << name;
         EXPECT_FALSE(v.isValid) << name;
         EXPECT_FALSE(v.fromGDLparam) << name;
         EXPECT_EQ(v.val.type, 0) << name;
@@ -292,16 +292,16 @@ TEST_F(ParamConvertTest, GdlFormatIsKeptWhenAsked)
     Load("convert_gdl.json");
     ParamValue v;
     v.rawName = "{@gdl:len}";
-    v.val.formatstring = ParseFormatString("2cm");
-    EXPECT_TRUE(ConvertToParamValueKeepFormat(&v, GdlParameter("Len")));
+    v.val.formatstring = ParseFormatString(GetValueContext(), "2cm");
+    EXPECT_TRUE(ConvertToParamValueKeepFormat(GetValueContext(), &v, GdlParameter("Len")));
     EXPECT_EQ(v.val.formatstring.formatText, "2cm");
     EXPECT_DOUBLE_EQ(v.val.doubleValue, 1.23456);
 
     ParamValue plain;
-    EXPECT_TRUE(ConvertToParamValueKeepFormat(&plain, GdlParameter("Len")));
+    EXPECT_TRUE(ConvertToParamValueKeepFormat(GetValueContext(), &plain, GdlParameter("Len")));
     EXPECT_EQ(plain.val.formatstring.formatText, "1mm");
 
-    EXPECT_FALSE(ConvertToParamValueKeepFormat(nullptr, GdlParameter("Len")));
+    EXPECT_FALSE(ConvertToParamValueKeepFormat(GetValueContext(), nullptr, GdlParameter("Len")));
 }
 
 TEST_F(ParamConvertTest, GdlArraySlicesCollapse)
@@ -343,7 +343,7 @@ TEST_F(ParamConvertTest, GdlArraySlicesCollapse)
         v.rawName = c.key;
         SetParamValueSourceFromKey(v);
         const ParamValueData slice = v.val;
-        ASSERT_TRUE(ConvertToParamValue(v, GdlParameter(c.parameter))) << c.key;
+        ASSERT_TRUE(ConvertToParamValue(GetValueContext(), v, GdlParameter(c.parameter))) << c.key;
         EXPECT_EQ(v.rawName, c.key);
         EXPECT_EQ(v.type, c.type) << c.key;
         EXPECT_EQ(v.val.uniStringValue, c.text) << c.key;
@@ -364,7 +364,7 @@ TEST_F(ParamConvertTest, GdlArraySlicesCollapse)
     outside.rawName = "{@gdl:codes@arr_3_3_0_0_1}";
     SetParamValueSourceFromKey(outside);
     outside.val.uniStringValue = "before";
-    EXPECT_FALSE(ConvertToParamValue(outside, GdlParameter("Codes")));
+    EXPECT_FALSE(ConvertToParamValue(GetValueContext(), outside, GdlParameter("Codes")));
     EXPECT_EQ(outside.val.uniStringValue, "before");
     EXPECT_FALSE(outside.isValid);
 }
@@ -374,7 +374,7 @@ TEST_F(ParamConvertTest, CollapseOfRepeatedTexts)
     GS::Array<ParamValueData> cells;
     for (const char* text : {"b", "a", "b"}) {
         ParamValueData cell;
-        ASSERT_TRUE(ConvertToParamValue(cell, APIParT_CString, text, 0.0));
+        ASSERT_TRUE(ConvertToParamValue(GetValueContext(), cell, APIParT_CString, text, 0.0));
         cells.Push(cell);
     }
     const struct {
@@ -428,7 +428,7 @@ TEST_F(ParamConvertTest, IfcValues)
     for (UIndex i = 0; i < properties.GetSize(); ++i) {
         const Case& c = cases[i];
         ParamValue v;
-        EXPECT_EQ(ConvertToParamValue(v, properties[i]), c.valid) << c.key;
+        EXPECT_EQ(ConvertToParamValue(GetValueContext(), v, properties[i]), c.valid) << c.key;
         EXPECT_EQ(v.rawName, c.key);
         EXPECT_EQ(v.name, properties[i].head.propertySetName + "/" + properties[i].head.propertyName);
         EXPECT_EQ(v.isValid, c.valid) << c.key;
@@ -450,7 +450,7 @@ TEST_F(ParamConvertTest, IfcValues)
     big.singleValue.nominalValue.value.primitiveType = API_IFCPropertyAnyValueIntegerType;
     big.singleValue.nominalValue.value.intValue = 3000000000;
     ParamValue b;
-    EXPECT_TRUE(ConvertToParamValue(b, big));
+    EXPECT_TRUE(ConvertToParamValue(GetValueContext(), b, big));
     EXPECT_DOUBLE_EQ(b.val.doubleValue, 3e9);
     EXPECT_DOUBLE_EQ(b.val.rawDoubleValue, 3e9);
     EXPECT_EQ(b.val.intValue, 2147483647);
@@ -463,7 +463,7 @@ TEST_F(ParamConvertTest, IfcValues)
     list.head.propertyName = "L";
     ParamValue v;
     v.val.uniStringValue = "kept";
-    EXPECT_TRUE(ConvertToParamValue(v, list));
+    EXPECT_TRUE(ConvertToParamValue(GetValueContext(), v, list));
     EXPECT_EQ(v.rawName, "{@ifc:s/l}");
     EXPECT_EQ(v.val.uniStringValue, "kept");
     EXPECT_EQ(v.fromType, ParamKind::Ifc);
@@ -506,7 +506,7 @@ TEST_F(ParamConvertTest, PropertiesOfAnElement)
     for (const Case& c : cases) {
         const API_Property property = Property(c.property);
         ParamValue v;
-        EXPECT_TRUE(ConvertToParamValue(v, property)) << c.property;
+        EXPECT_TRUE(ConvertToParamValue(GetPropertyValueContext(), v, property)) << c.property;
         EXPECT_EQ(v.rawName, c.key) << c.property;
         EXPECT_EQ(v.isValid, c.valid) << c.property;
         EXPECT_EQ(v.type, c.type) << c.property;
@@ -557,7 +557,7 @@ TEST_F(ParamConvertTest, PropertyDefaultsAndMissingValues)
     notEvaluated.isDefault = true;
     notEvaluated.value = API_PropertyValue();
     ParamValue v;
-    EXPECT_TRUE(ConvertToParamValue(v, notEvaluated));
+    EXPECT_TRUE(ConvertToParamValue(GetPropertyValueContext(), v, notEvaluated));
     EXPECT_FALSE(v.isValid);
     EXPECT_EQ(v.val.uniStringValue, "none");
 
@@ -566,7 +566,7 @@ TEST_F(ParamConvertTest, PropertyDefaultsAndMissingValues)
     undefined.isDefault = true;
     undefined.value.singleVariant.variant = API_Variant();
     ParamValue u;
-    EXPECT_FALSE(ConvertToParamValue(u, undefined));
+    EXPECT_FALSE(ConvertToParamValue(GetPropertyValueContext(), u, undefined));
     EXPECT_FALSE(u.isValid);
 
     // Without a value and without a definition there is nothing to keep.
@@ -574,7 +574,7 @@ TEST_F(ParamConvertTest, PropertyDefaultsAndMissingValues)
     ParamValue n;
     n.rawName = "{@property:x}";
     n.name = "x";
-    EXPECT_FALSE(ConvertToParamValue(n, nothing));
+    EXPECT_FALSE(ConvertToParamValue(GetPropertyValueContext(), n, nothing));
     EXPECT_FALSE(n.isValid);
 }
 
@@ -595,7 +595,7 @@ TEST_F(ParamConvertTest, PropertyDefinitions)
     Load("convert_properties.json");
     CacheAllGroups();
     ParamValue v;
-    EXPECT_TRUE(ConvertToParamValue(v, Definition("Count")));
+    EXPECT_TRUE(ConvertToParamValue(GetPropertyValueContext(), v, Definition("Count")));
     EXPECT_EQ(v.rawName, "{@property:common/count}");
     EXPECT_EQ(v.name, "Common/Count");
     EXPECT_FALSE(v.isValid);
@@ -640,7 +640,7 @@ TEST_F(ParamConvertTest, TagsFromDescriptions)
         ParamValue v;
         v.rawName = c.keyBefore;
         v.name = "n";
-        TagPropertyByDescription(v, definition);
+        TagPropertyByDescription(GetValueContext(), v, definition);
         EXPECT_EQ(v.rawName, c.keyAfter) << c.description;
         EXPECT_EQ(v.name, c.nameAfter) << c.description;
         EXPECT_EQ(v.fromMaterialProperty, c.material) << c.description;
@@ -650,7 +650,7 @@ TEST_F(ParamConvertTest, TagsFromDescriptions)
     API_PropertyDefinition th;
     th.description = "quill_mark_th";
     ParamValue v;
-    TagPropertyByDescription(v, th);
+    TagPropertyByDescription(GetValueContext(), v, th);
     EXPECT_EQ(v.val.formatstring.formatText, "1mm");
 }
 
@@ -662,21 +662,21 @@ TEST_F(ParamConvertTest, RawNamesFromDefinitions)
     API_PropertyDefinition flag = Definition("Mark");
     flag.description = "Sync_correct_flag";
     ParamValue f;
-    SetRawNameFromPropertyDefinition(f, flag);
+    SetRawNameFromPropertyDefinition(GetPropertyValueContext(), f, flag);
     EXPECT_EQ(f.rawName, "{@property:sync_correct_flag}");
     EXPECT_EQ(f.name, "Common/Mark");
 
     // A per-material value of the add-on's thickness keeps its material.
     ParamValue perMaterial;
     perMaterial.rawName = "{@property:common/thickness" + Sub + "7}";
-    SetRawNameFromPropertyDefinition(perMaterial, Definition("Thickness"));
+    SetRawNameFromPropertyDefinition(GetPropertyValueContext(), perMaterial, Definition("Thickness"));
     EXPECT_EQ(perMaterial.rawName, "{@property:buildingmaterialproperties/quill_mark_th" + Sub + "7}");
     EXPECT_EQ(perMaterial.name, "quill_mark_th");
     EXPECT_EQ(perMaterial.val.formatstring.formatText, "1mm");
 
     // Without a mark nothing else changes.
     ParamValue plain;
-    SetRawNameFromPropertyDefinition(plain, Definition("Thickness"));
+    SetRawNameFromPropertyDefinition(GetPropertyValueContext(), plain, Definition("Thickness"));
     EXPECT_EQ(plain.rawName, "{@property:common/thickness}");
 }
 
@@ -817,7 +817,7 @@ TEST_F(ParamConvertTest, UnroundedNumbersAreWrittenWhenAsked)
     CacheAllGroups();
     for (const bool writeRaw : {false, true}) {
         ParamValue v;
-        v.val.formatstring = ParseFormatString(writeRaw ? "3mf" : "3m");
+        v.val.formatstring = ParseFormatString(GetValueContext(), writeRaw ? "3mf" : "3m");
         ConvertDoubleToParamValue(v, "v", 1.23456);
         v.val.doubleValue = 1.235;
         API_Property width = Property("Width");
@@ -831,7 +831,7 @@ TEST_F(ParamConvertTest, DefaultsAndPropertiesWithoutValues)
     Load("convert_properties.json");
     CacheAllGroups();
     ParamValue three;
-    ConvertIntToParamValue(three, "v", 3);
+    ConvertIntToParamValue(GetValueContext(), three, "v", 3);
 
     // A value taken from a default the host did not evaluate is always written.
     API_Property notEvaluated = Property("Count");

@@ -59,7 +59,7 @@ TEST_F(ParamDictTest, TypedAddersKeepTheFirstValueUnlessUpdating)
     EXPECT_TRUE(updated.hasRuleNumber);
 
     // An update never adds.
-    AddValueToParamDict(dict, ElementA, "{@mep:", "Length", true, true);
+    AddValueToParamDict(GetValueContext(), dict, ElementA, "{@mep:", "Length", true, true);
     EXPECT_FALSE(dict.ContainsKey("{@mep:length}"));
     EXPECT_EQ(dict.GetSize(), 1u);
 }
@@ -67,9 +67,9 @@ TEST_F(ParamDictTest, TypedAddersKeepTheFirstValueUnlessUpdating)
 TEST_F(ParamDictTest, TypedAddersConvertByKind)
 {
     ParamDict dict;
-    AddValueToParamDict(dict, APINULLGuid, "{@mep:", "On", true);
+    AddValueToParamDict(GetValueContext(), dict, APINULLGuid, "{@mep:", "On", true);
     AddValueToParamDict(dict, APINULLGuid, "{@listdata:", "Mark", GS::UniString("12"));
-    AddLengthValueToParamDict(dict, APINULLGuid, "{@coord:", "X", 1.2345);
+    AddLengthValueToParamDict(GetValueContext(), dict, APINULLGuid, "{@coord:", "X", 1.2345);
 
     const ParamValue& on = dict.Get("{@mep:on}");
     EXPECT_EQ(on.val.type, API_PropertyBooleanValueType);
@@ -138,7 +138,7 @@ TEST_F(ParamDictTest, PutIntoElementReplacesButMergeDoesNot)
 TEST_F(ParamDictTest, EmptyPlaceholdersForReferences)
 {
     ParamDict dict;
-    AddEmptyParamToParamDict(dict, "Property:Area.2m");
+    AddEmptyParamToParamDict(GetValueContext(), dict, "Property:Area.2m");
     ASSERT_TRUE(dict.ContainsKey("{@property:area}"));
     const ParamValue& area = dict.Get("{@property:area}");
     EXPECT_EQ(area.name, "property:area.2m");
@@ -149,7 +149,7 @@ TEST_F(ParamDictTest, EmptyPlaceholdersForReferences)
     EXPECT_TRUE(area.fromPropertyDefinition);
     EXPECT_EQ(area.fromType, ParamKind::Property);
 
-    AddEmptyParamToParamDict(dict, "codes@arr_1_2_0_0_3");
+    AddEmptyParamToParamDict(GetValueContext(), dict, "codes@arr_1_2_0_0_3");
     const ParamValue& codes = dict.Get("{@gdl:codes@arr_1_2_0_0_3}");
     EXPECT_TRUE(codes.isArray);
     EXPECT_EQ(codes.val.arrayRowEnd, 2);
@@ -157,10 +157,10 @@ TEST_F(ParamDictTest, EmptyPlaceholdersForReferences)
 
     // An existing entry is never touched; an empty text adds nothing.
     dict.Get("{@property:area}").isValid = true;
-    AddEmptyParamToParamDict(dict, "{Property:Area.3mm}");
+    AddEmptyParamToParamDict(GetValueContext(), dict, "{Property:Area.3mm}");
     EXPECT_TRUE(dict.Get("{@property:area}").isValid);
     EXPECT_EQ(dict.Get("{@property:area}").val.formatstring.decimals, 2);
-    AddEmptyParamToParamDict(dict, "");
+    AddEmptyParamToParamDict(GetValueContext(), dict, "");
     EXPECT_EQ(dict.GetSize(), 2u);
 }
 

@@ -57,12 +57,12 @@ TEST_F(ParamKeysTest, RawNamesOfUserReferences)
     };
     for (const Case& c : cases) {
         FormatString format;
-        EXPECT_EQ(GetRawParamName(c.text, format), c.key) << c.text;
+        EXPECT_EQ(GetRawParamName(GetValueContext(), c.text, format), c.key) << c.text;
         EXPECT_EQ(format.formatText, c.format) << c.text;
         EXPECT_EQ(format.isEmpty, std::string(c.format).empty()) << c.text;
     }
     FormatString format;
-    GetRawParamName("Length.2cm", format);
+    GetRawParamName(GetValueContext(), "Length.2cm", format);
     EXPECT_EQ(format.decimals, 2);
     EXPECT_DOUBLE_EQ(format.factor, 100.0);
 }
@@ -169,7 +169,7 @@ TEST_F(ParamKeysTest, ReferencesInTextsBecomeKeys)
 {
     ParamDict dict;
     GS::UniString text = "a{b}c{d";
-    EXPECT_TRUE(AddParamsFromText(text, dict));
+    EXPECT_TRUE(AddParamsFromText(GetValueContext(), text, dict));
     EXPECT_EQ(text, "a{@gdl:b}c{d");
     ASSERT_EQ(dict.GetSize(), 1u);
     const ParamValue& b = dict.Get("{@gdl:b}");
@@ -179,7 +179,7 @@ TEST_F(ParamKeysTest, ReferencesInTextsBecomeKeys)
     EXPECT_FALSE(b.isValid);
 
     text = "S={Property:Area.2m} m2, {@property:BuildingMaterialProperties/X}; {story:n}{gdl:b@arr_1}";
-    EXPECT_TRUE(AddParamsFromText(text, dict));
+    EXPECT_TRUE(AddParamsFromText(GetValueContext(), text, dict));
     EXPECT_EQ(text,
               "S={@property:area.2m} m2, {@property:buildingmaterialproperties/x}; {@story:n}{@gdl:b@arr_1}");
     const ParamValue& area = dict.Get("{@property:area}");
@@ -195,7 +195,7 @@ TEST_F(ParamKeysTest, ReferencesInTextsBecomeKeys)
     // A key already present keeps its value.
     dict.Get("{@gdl:b}").isValid = true;
     text = "{B}";
-    EXPECT_TRUE(AddParamsFromText(text, dict));
+    EXPECT_TRUE(AddParamsFromText(GetValueContext(), text, dict));
     EXPECT_TRUE(dict.Get("{@gdl:b}").isValid);
 
     struct Case {
@@ -214,7 +214,7 @@ TEST_F(ParamKeysTest, ReferencesInTextsBecomeKeys)
     for (const Case& c : cases) {
         ParamDict fresh;
         GS::UniString t = c.text;
-        EXPECT_EQ(AddParamsFromText(t, fresh), c.result) << c.text;
+        EXPECT_EQ(AddParamsFromText(GetValueContext(), t, fresh), c.result) << c.text;
         EXPECT_EQ(t, c.rewritten) << c.text;
     }
 }
@@ -244,13 +244,13 @@ TEST_F(ParamKeysTest, PercentReferences)
 
     ParamDict dict;
     GS::UniString rule = "%gdl:x% + %Name%";
-    EXPECT_TRUE(AddParamsFromRuleText(rule, dict, true));
+    EXPECT_TRUE(AddParamsFromRuleText(GetValueContext(), rule, dict, true));
     EXPECT_EQ(rule.ToUtf8(), "{@gdl:x} + {@property:name}");
     EXPECT_TRUE(dict.ContainsKey("{@gdl:x}"));
     EXPECT_TRUE(dict.ContainsKey("{@property:name}"));
     // Short material names written as properties are material keys.
     rule = "%Area%";
-    EXPECT_TRUE(AddParamsFromRuleText(rule, dict, true));
+    EXPECT_TRUE(AddParamsFromRuleText(GetValueContext(), rule, dict, true));
     EXPECT_EQ(rule.ToUtf8(), "{@material:area}");
 }
 
@@ -310,15 +310,15 @@ TEST_F(ParamKeysTest, SubstitutingReferences)
     };
     for (const Case& c : cases) {
         GS::UniString t = c.text;
-        EXPECT_EQ(ReplaceParamInExpression(dict, t), c.result) << c.text.ToUtf8();
+        EXPECT_EQ(ReplaceParamInExpression(GetValueContext(), dict, t), c.result) << c.text.ToUtf8();
         EXPECT_EQ(t, c.substituted) << c.text.ToUtf8();
     }
 
     GS::UniString t = "{@gdl:a}";
-    EXPECT_FALSE(ReplaceParamInExpression(ParamDict(), t));
+    EXPECT_FALSE(ReplaceParamInExpression(GetValueContext(), ParamDict(), t));
     EXPECT_EQ(t, "{@gdl:a}");
     t.Clear();
-    EXPECT_FALSE(ReplaceParamInExpression(dict, t));
+    EXPECT_FALSE(ReplaceParamInExpression(GetValueContext(), dict, t));
 }
 
 TEST_F(ParamKeysTest, SubstitutionStopsAfterTenPasses)
@@ -327,7 +327,7 @@ TEST_F(ParamKeysTest, SubstitutionStopsAfterTenPasses)
     ParamValue loop = TextValue("{@gdl:loop}", "x{@gdl:loop}");
     dict.Add(loop.rawName, loop);
     GS::UniString t = "{@gdl:loop}";
-    EXPECT_TRUE(ReplaceParamInExpression(dict, t));
+    EXPECT_TRUE(ReplaceParamInExpression(GetValueContext(), dict, t));
     EXPECT_EQ(t, "xxxxxxxxxx{@gdl:loop}");
 
     // A value that refers to itself several times would multiply the text with every pass;
@@ -335,7 +335,7 @@ TEST_F(ParamKeysTest, SubstitutionStopsAfterTenPasses)
     ParamValue fan = TextValue("{@gdl:fan}", "{@gdl:fan}{@gdl:fan}{@gdl:fan}{@gdl:fan}{@gdl:fan}{@gdl:fan}{@gdl:fan}");
     dict.Add(fan.rawName, fan);
     t = "{@gdl:fan}";
-    EXPECT_TRUE(ReplaceParamInExpression(dict, t));
+    EXPECT_TRUE(ReplaceParamInExpression(GetValueContext(), dict, t));
     EXPECT_LE(t.GetLength(), MaxExpandedLength);
     EXPECT_GT(t.GetLength(), MaxExpandedLength / 7);
 }

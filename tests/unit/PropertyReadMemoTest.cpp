@@ -42,7 +42,7 @@ protected:
     ParamValue Read(const API_PropertyDefinition& definition, const char* askedKey) const
     {
         ParamDict dict = Dict({askedKey});
-        dict.Get(askedKey).val.formatstring = ParseFormatString("0m");
+        dict.Get(askedKey).val.formatstring = ParseFormatString(GetValueContext(), "0m");
         EXPECT_TRUE(ParamDictGetPropertyValues(elem, dict, {definition})) << askedKey;
         for (const auto& entry : dict)
             if (entry.value.isValid) return entry.value;
@@ -95,7 +95,7 @@ TEST_F(PropertyReadMemoTest, AnEditedDefinitionIsReadWithItsNewKeyNameAndTags)
         EXPECT_EQ(read.val.formatstring.formatText, c.format);
 
         ParamValue fromDefinition;
-        ConvertToParamValue(fromDefinition, edited);
+        ConvertToParamValue(GetPropertyValueContext(), fromDefinition, edited);
         EXPECT_EQ(fromDefinition.rawName.ToUtf8(), c.key) << "the definition's own converter agrees";
         EXPECT_EQ(fromDefinition.name.ToUtf8(), c.name);
 

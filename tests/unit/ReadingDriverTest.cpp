@@ -211,7 +211,7 @@ TEST_F(ReadingDriverTest, NumbersFollowTheirFormatUnlessFormulas)
     Load("reading_driver.json");
     ParamValue number = Request("{@flag:n}");
     ConvertDoubleToParamValue(number, {}, 1.23456);
-    number.val.formatstring = ParseFormatString("1mm");
+    number.val.formatstring = ParseFormatString(GetValueContext(), "1mm");
     ParamValue formula = number;
     formula.rawName = "{@flag:f}";
     formula.val.hasFormula = true;

@@ -22,7 +22,7 @@ constexpr double Pi = 3.14159265358979323846;
 ParamValue Int(Int32 v)
 {
     ParamValue value;
-    ConvertIntToParamValue(value, "", v);
+    ConvertIntToParamValue(GetValueContext(), value, "", v);
     return value;
 }
 
@@ -43,7 +43,7 @@ ParamValue Text(const GS::UniString& v)
 ParamValue Bool(bool v)
 {
     ParamValue value;
-    ConvertBoolToParamValue(value, "", v);
+    ConvertBoolToParamValue(GetValueContext(), value, "", v);
     return value;
 }
 

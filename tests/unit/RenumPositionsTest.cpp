@@ -43,9 +43,9 @@ void Put(ParamDict& dict, const API_Guid& guid, const char* key, const std::stri
     if (spec == "-") return;
     ParamValue value;
     if (isBool && (spec == "T" || spec == "F")) {
-        ConvertBoolToParamValue(value, key, spec == "T");
+        ConvertBoolToParamValue(GetValueContext(), value, key, spec == "T");
     } else if (isInt && spec != "!") {
-        ConvertIntToParamValue(value, key, std::stoi(spec));
+        ConvertIntToParamValue(GetValueContext(), value, key, std::stoi(spec));
     } else {
         ConvertStringToParamValue(value, key, GS::UniString(spec.c_str()));
     }

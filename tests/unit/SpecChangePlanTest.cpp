@@ -33,7 +33,7 @@ ParamValue Real(const char* key, double number, const char* format = "")
     ParamValue value;
     value.rawName = key;
     ConvertDoubleToParamValue(value, "", number);
-    value.val.formatstring = ParseFormatString(format);
+    value.val.formatstring = ParseFormatString(GetValueContext(), format);
     value.isValid = true;
     return value;
 }
@@ -76,8 +76,8 @@ protected:
 
     void Plan()
     {
-        SpecRule_BuildChangePlan(rule, read, ParseFormatString(".2m"), outParam, skipped, createTable, modifyTable,
-                                 deleteList);
+        SpecRule_BuildChangePlan(rule, read, ParseFormatString(GetValueContext(), ".2m"), outParam, skipped,
+                                 createTable, modifyTable, deleteList);
     }
 
     std::string Report() const { return Host::GetReportText(); }

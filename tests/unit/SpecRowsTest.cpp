@@ -80,7 +80,8 @@ struct RuleFixture {
         SpecGroupRow row = SpecGroupRow_Calc(Guid(n), 0, group, binding, context, {});
         if (row.state == SpecGroupRow::NotApplicable) return -1;
         if (!table.ContainsKey(row.key))
-            SpecGroupRow_ReadOutputs(Guid(n), group, binding.out, context, ParseFormatString(".2m"), row);
+            SpecGroupRow_ReadOutputs(Guid(n), group, binding.out, context, ParseFormatString(GetValueContext(), ".2m"),
+                                     row);
         return SpecRowTable_Collect(table, row, rule, rule.out_paramrawname.GetSize(),
                                     rule.out_sum_paramrawname.GetSize(), outParam, &skipped);
     }
@@ -186,7 +187,7 @@ TEST(SpecRowsTest, GroupSwitchAndUnreadableFlag)
     RuleFixture f;
     f.group.flag_paramrawname = "{@gdl:on}";
     ParamValue off = TestHost::Request("{@gdl:on}");
-    ConvertBoolToParamValue(off, {}, false);
+    ConvertBoolToParamValue(GetValueContext(), off, {}, false);
     f.AddElement(1, {off, Text(Mark, "M"), Text(Name, "n"), Real(Len, 1.0)});
     f.AddElement(2, {Text(Mark, "M"), Text(Name, "n"), Real(Len, 1.0)});
 
@@ -267,7 +268,7 @@ TEST(SpecRowsTest, SumsRoundUpToTheStep)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " step " << c.step);
         ParamValue value = Real(Len, c.value);
-        if (c.integer) ConvertIntToParamValue(value, {}, static_cast<Int32>(c.value));
+        if (c.integer) ConvertIntToParamValue(GetValueContext(), value, {}, static_cast<Int32>(c.value));
         SpecRowTable table = OneSum(value);
         SpecRowTable_RoundSums(table, c.step);
         const ParamValue& rounded = table["@k"].out[1].value;

@@ -287,7 +287,7 @@ TEST_F(SyncRuleParserTest, ShortKeys)
     };
     for (const Case& c : cases) {
         GS::UniString key;
-        EXPECT_EQ(GetRawNameFromShortKey(c.text, key), c.key != nullptr) << c.text;
+        EXPECT_EQ(GetRawNameFromShortKey(GetValueContext(), c.text, key), c.key != nullptr) << c.text;
         if (c.key != nullptr) {
             EXPECT_EQ(key.ToUtf8(), c.key) << c.text;
         }

@@ -31,7 +31,7 @@ struct Switches {
 Parsed Parse(const GS::UniString& text, Int32 elemType = API_ObjectID, Switches s = {})
 {
     Parsed p;
-    p.ok = SyncString(elemType, text, p.direction, p.param, p.ignore, p.format, s.sync, s.correction,
+    p.ok = SyncString(GetValueContext(), elemType, text, p.direction, p.param, p.ignore, p.format, s.sync, s.correction,
                       s.classification, s.checkType);
     return p;
 }

@@ -31,7 +31,7 @@ ParamValue Real(const char* key, double number, const char* format = "")
     value.name = key;
     value.fromGuid = kElement;
     ConvertDoubleToParamValue(value, {}, number);
-    value.val.formatstring = ParseFormatString(format);
+    value.val.formatstring = ParseFormatString(GetValueContext(), format);
     return value;
 }
 
@@ -40,7 +40,7 @@ ParamValue Bool(const char* key, bool flag)
     ParamValue value;
     value.rawName = key;
     value.name = key;
-    ConvertBoolToParamValue(value, {}, flag);
+    ConvertBoolToParamValue(GetValueContext(), value, {}, flag);
     return value;
 }
 
@@ -125,7 +125,8 @@ TEST_F(TransferTest, FormatOfRuleThenTargetThenSource)
         ParamValue dst = Real("{@t}", 1.2049, c.target);
         bool skip = false;
         bool equal = false;
-        const bool write = TransferParamValue(src, dst, ParseFormatString(c.rule), WriteData(), skip, equal);
+        const bool write =
+            TransferParamValue(src, dst, ParseFormatString(GetValueContext(), c.rule), WriteData(), skip, equal);
         EXPECT_EQ(write, c.write) << c.what;
         EXPECT_EQ(equal, !c.write) << c.what;
         if (c.written != nullptr) {

@@ -1,6 +1,7 @@
 #include "spec/SpecProcess.hpp"
 
 #include "FormatStrings.hpp"
+#include "PropertyCache.hpp"
 #include "spec/SpecChangePlan.hpp"
 #include "spec/SpecReadRows.hpp"
 #include "spec/SpecRows.hpp"
@@ -10,7 +11,7 @@ UInt32 SpecRule_Process(Spec::SpecRule& rule, const Spec::ReadContext& context, 
                         GS::HashTable<API_Guid, bool>& errorElements, bool interactive, SpecRunResult* result)
 {
     // Output texts in this format are what the change plan matches placed elements by.
-    const FormatString format = ParseFormatString(".2m");
+    const FormatString format = ParseFormatString(GetValueContext(), ".2m");
     SpecOutParamMap outParam;
     SpecSkippedKeySet skipped;
     UInt32 changes =

@@ -3,6 +3,7 @@
 #include "API/ElementFilter.hpp"
 #include "API/ErrorCodes.hpp"
 #include "FormatStrings.hpp"
+#include "PropertyCache.hpp"
 #include "Reporter.hpp"
 
 namespace {
@@ -112,7 +113,7 @@ UInt32 SpecRule_ReadElements(const Spec::SpecRule& rule, const Spec::ReadContext
     const GS::Array<Spec::GroupSlotBinding> bindings = GroupSlotBindings_Build(rule);
     const Int32 outCount = static_cast<Int32>(rule.out_paramrawname.GetSize());
     const Int32 sumCount = static_cast<Int32>(rule.out_sum_paramrawname.GetSize());
-    const FormatString format = ParseFormatString(".2m");
+    const FormatString format = ParseFormatString(GetValueContext(), ".2m");
     const bool strict = rule.strict_params;
     MissingSets missing;
     UInt32 added = 0;

@@ -6,6 +6,7 @@
 #include "Helpers.hpp"
 #include "ParamConvert.hpp"
 #include "ParamKeys.hpp"
+#include "PropertyCache.hpp"
 #include "spec/SpecSlotValues.hpp"
 
 namespace {
@@ -115,7 +116,7 @@ SpecGroupRow SpecGroupRow_Calc(const API_Guid& element, Int32 groupIndex, const 
     for (const Spec::SlotBinding& sum : binding.sum) {
         ParamValue value;
         if (sum.is_one) {
-            ConvertIntToParamValue(value, sum.key, 1);
+            ConvertIntToParamValue(GetValueContext(), value, sum.key, 1);
         } else if (!Spec::GetParamValue(context, element, sum.key, value, group.index)) {
             AddMissing(row.missing_sum, sum.key, value, group, row);
         }

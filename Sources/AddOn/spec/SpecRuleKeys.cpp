@@ -3,6 +3,7 @@
 #include "API/ErrorCodes.hpp"
 #include "ParamDict.hpp"
 #include "ParamKeys.hpp"
+#include "PropertyCache.hpp"
 #include "Reporter.hpp"
 
 namespace {
@@ -75,11 +76,12 @@ void AddMaterialRequest(const GS::UniString& key, ParamDict& dict)
     GS::UniString templ = open == GS::MaxUIndex ? GS::UniString()
                           : close == GS::MaxUIndex ? text.GetSubstring(open + 1, text.GetLength() - open - 1)
                                                    : text.GetSubstring(open + 1, close - open - 1);
-    AddParamsFromRuleText(templ, dict, true);
+    const ValueContext context = GetValueContext();
+    AddParamsFromRuleText(context, templ, dict, true);
     for (const char* name : {"quill_mark_th", "quill_mark_units", "quill_mark_kzap"})
-        AddEmptyParamToParamDict(dict, GS::UniString("@property:buildingmaterialproperties/") + name);
+        AddEmptyParamToParamDict(context, dict, GS::UniString("@property:buildingmaterialproperties/") + name);
     for (Int32 i = 0; i < SyncNameSlots; ++i)
-        AddEmptyParamToParamDict(dict, GS::UniString::Printf("@property:sync_name%d", static_cast<int>(i)));
+        AddEmptyParamToParamDict(context, dict, GS::UniString::Printf("@property:sync_name%d", static_cast<int>(i)));
     if (dict.ContainsKey(key)) return;
     // The material reader expands a request by its kind, the layer flag, "all layers" and the
     // template text; a source kind outside 1-19 would make the reader skip it.
@@ -94,7 +96,7 @@ void AddFormulaRequest(const GS::UniString& key, ParamDict& dict)
     GS::UniString text = key;
     text.ReplaceFirst(FormulaKey, GS::UniString());
     if (text.EndsWith("}")) text.SetLength(text.GetLength() - 1);
-    AddParamsFromRuleText(text, dict, true);
+    AddParamsFromRuleText(GetValueContext(), text, dict, true);
     if (dict.ContainsKey(key)) return;
     ParamValue value = TemplateRequest(key, text);
     value.val.hasFormula = true;
@@ -176,7 +178,7 @@ void SpecRule_ExpandReadParams(const SpecKeySet& readSet, ParamDict& dict)
             AddFormulaRequest(key, dict);
         }
         // A template request is filed under the read key itself; its normalised form is another key.
-        if (!dict.ContainsKey(key)) AddEmptyParamToParamDict(dict, key);
+        if (!dict.ContainsKey(key)) AddEmptyParamToParamDict(GetValueContext(), dict, key);
     }
 }
 
@@ -184,8 +186,9 @@ void SpecRule_RequestWriteParams(const Spec::SpecRule& rule, const GS::Array<API
                                  ParamDictByElement& requests)
 {
     ParamDict dict;
-    for (const GS::UniString& key : rule.out_sum_paramrawname) AddEmptyParamToParamDict(dict, key);
-    for (const GS::UniString& key : rule.out_paramrawname) AddEmptyParamToParamDict(dict, key);
-    AddEmptyParamToParamDict(dict, rule.guid_paramrawname);
+    const ValueContext context = GetValueContext();
+    for (const GS::UniString& key : rule.out_sum_paramrawname) AddEmptyParamToParamDict(context, dict, key);
+    for (const GS::UniString& key : rule.out_paramrawname) AddEmptyParamToParamDict(context, dict, key);
+    AddEmptyParamToParamDict(context, dict, rule.guid_paramrawname);
     for (const API_Guid& guid : elements) AddParamDict2ParamDictByElement(guid, dict, requests);
 }

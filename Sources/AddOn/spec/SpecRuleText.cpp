@@ -166,7 +166,7 @@ GS::UniString GroupItemKey(GS::UniString item, const Spec::GroupSpec& group)
 {
     if (!item.Contains('%')) {
         FormatString format;
-        return GetRawParamName(item, format);
+        return GetRawParamName(GetValueContext(), item, format);
     }
     if (group.is_listdata) {
         for (const char* part : {"elem.", "prokat.", "mat.", "arm.", "subpos."})
@@ -252,7 +252,7 @@ void AddSchemaKeys(const GS::UniString& part, GS::Array<GS::UniString>& keys)
         if (item.IsEmpty()) continue;
         if (HasBrackets(item)) RemoveFirstBracket(item);
         FormatString format;
-        keys.Push(GetRawParamName(item, format));
+        keys.Push(GetRawParamName(GetValueContext(), item, format));
     }
 }
 

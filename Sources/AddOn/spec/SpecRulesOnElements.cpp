@@ -139,7 +139,7 @@ void SpecRule_RegisterReads(const Spec::SpecRule& rule, ParamDictByElement& read
         for (const API_Guid& elemGuid : rule.elements) AddParamDict2ParamDictByElement(elemGuid, readDict, readRequests);
     }
     for (const auto& entry : writeSet) {
-        if (entry.value) AddEmptyParamToParamDict(writeDict, entry.key);
+        if (entry.value) AddEmptyParamToParamDict(GetValueContext(), writeDict, entry.key);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "Helpers.hpp"
 #include "ListData.hpp"
 #include "ParamKeys.hpp"
+#include "PropertyCache.hpp"
 #include "RelatedElements.hpp"
 #include "Reporter.hpp"
 
@@ -72,7 +73,7 @@ bool GetListDataValue(const ReadContext& context, const API_Guid& elemGuid, cons
     ParamDict rowDict;
     rowDict.Add(rawKey, *read);
     GS::UniString formula = read->val.uniStringValue;
-    AddParamsFromText(formula, rowDict);
+    AddParamsFromText(GetValueContext(), formula, rowDict);
     for (auto& entry : rowDict) {
         if (entry.value.fromListData) continue;
         const ParamValue* own = elementDict->GetPtr(entry.key);

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     DimRules rules;
     bool layerRules = false;
-    const bool filed = ParseDimRules(rules, GS::UniString(text), layerRules);
+    const bool filed = ParseDimRules(GetValueContext(), rules, GS::UniString(text), layerRules);
     if (filed == rules.IsEmpty()) Fuzz::Fail("the result does not match the rules filed", text, "");
 
     bool anyLayerRule = false;

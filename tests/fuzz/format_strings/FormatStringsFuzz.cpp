@@ -33,18 +33,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::ResetAddOnState();
     Host::SetApplicationLanguage((flags & 1) != 0 ? "RUS" : "INT");
 
-    const FormatString format = ParseFormatString(formatText);
+    const FormatString format = ParseFormatString(GetValueContext(), formatText);
     CheckNumber(value, format, rest);
-    IsFormatString(formatText);
+    IsFormatString(GetValueContext(), formatText);
     GS::UniString normalized = formatText;
-    NormalizeUnitLetters(normalized);
+    NormalizeUnitLetters(GetValueContext(), normalized);
 
     GS::UniString name = text;
-    const FormatString suffix = ParseFormatString(GetFormatStringFromRawName(name));
+    const FormatString suffix =
+        ParseFormatString(GetValueContext(), GetFormatStringFromRawName(GetValueContext(), name));
     CheckNumber(value, suffix, rest);
 
     GS::UniString found;
-    const FormatString after = FindFormatStringInText(text, formatText, found);
+    const FormatString after = FindFormatStringInText(GetValueContext(), text, formatText, found);
     CheckNumber(value, after, rest);
 
     ParamValue real;
@@ -52,6 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     real.val.doubleValue = value;
     real.val.rawDoubleValue = value;
     ParamValueToString(real, format);
-    GetUnitClass(text);
+    GetUnitClass(GetValueContext(), text);
     return 0;
 }

@@ -33,7 +33,7 @@ std::vector<std::u16string> PlainPieces(const std::u16string& text)
 std::u16string Evaluated(const std::u16string& text)
 {
     GS::UniString evaluated(text);
-    EvalExpression(evaluated);
+    EvalExpression(GetValueContext(), evaluated);
     return evaluated.ToU16();
 }
 

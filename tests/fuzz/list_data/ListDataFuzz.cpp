@@ -60,7 +60,7 @@ const char* const kAsked[] = {"{@listdata:arm.pos}",  "{@listdata:prokat.qty}", 
 ParamDict Requests()
 {
     ParamDict dict;
-    for (const char* key : kAsked) AddEmptyParamToParamDict(dict, key);
+    for (const char* key : kAsked) AddEmptyParamToParamDict(GetValueContext(), dict, key);
     return dict;
 }
 

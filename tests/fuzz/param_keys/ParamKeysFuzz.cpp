@@ -46,9 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Host::SetApplicationLanguage((flags & 2) != 0 ? "RUS" : "INT");
 
     FormatString format;
-    GetRawParamName(text, format);
+    GetRawParamName(GetValueContext(), text, format);
     GetParamTypeByPrefix(text);
-    ApplyMaterialAliases(text.ToLowerCase());
+    ApplyMaterialAliases(GetValueContext(), text.ToLowerCase());
     IsListDataKey(text);
     Int16 shortValue = 0;
     UniStringToShort(text, shortValue);
@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     ParamDict dict;
     GS::UniString rule = text;
-    AddParamsFromRuleText(rule, dict, (flags & 1) != 0);
+    AddParamsFromRuleText(GetValueContext(), rule, dict, (flags & 1) != 0);
     GiveValues(dict, valueText, (flags & 4) != 0);
-    ReplaceParamInExpression(dict, rule);
+    ReplaceParamInExpression(GetValueContext(), dict, rule);
     return 0;
 }

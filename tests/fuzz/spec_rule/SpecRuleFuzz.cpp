@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const auto& entry : readSet) {
         if (entry.key.IsEmpty()) continue;
         FormatString format;
-        if (!dict.ContainsKey(entry.key) && !dict.ContainsKey(GetRawParamName(entry.key, format)))
+        if (!dict.ContainsKey(entry.key) && !dict.ContainsKey(GetRawParamName(GetValueContext(), entry.key, format)))
             Fuzz::Fail("a read key not requested", text, entry.key.ToUtf8());
     }
     return 0;

@@ -25,8 +25,8 @@ Result Read(const GS::UniString& text, Int32 elemType, uint8_t flags)
     Result r;
     SyncIgnoreList ignore;
     FormatString format;
-    r.ok = SyncString(elemType, text, r.direction, r.param, ignore, format, (flags & 1) != 0, (flags & 2) != 0,
-                      (flags & 4) != 0, (flags & 8) != 0);
+    r.ok = SyncString(GetValueContext(), elemType, text, r.direction, r.param, ignore, format, (flags & 1) != 0,
+                      (flags & 2) != 0, (flags & 4) != 0, (flags & 8) != 0);
     return r;
 }
 
