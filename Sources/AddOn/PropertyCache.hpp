@@ -189,8 +189,9 @@ GS::UniString GetGDLParamRawName(const GS::UniString& name);
 void AddGdlSkipParam(Int32 libIndex, const GS::UniString& rawKey);
 bool IsGdlSkipParam(Int32 libIndex, const GS::UniString& rawKey);
 
-// The group from the cache; a group missing from a cache that holds some is read from the
-// host. A cache without any group never asks the host.
+// The group from the cache; groups never read are read all at once on first use, and a group
+// missing from a cache that holds some is read from the host. A read that found no group is
+// not repeated before the next refresh.
 bool GetGroupFromCache(const API_Guid& groupGuid, API_PropertyGroup& group);
 
 // "Group/Name" of a definition; the name alone for the reserved "sync_name" definitions, a fixed
