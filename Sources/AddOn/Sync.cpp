@@ -251,7 +251,11 @@ void NoteRun(SyncMemo::ElementRun run, const ParamDictByElement& readRequests, c
     for (const auto& target : held)
         if (target.value) run.heldTargets.Add(target.key);
     run.unsettled = unsettled || !SyncMemo::ReadsOnlyWatchedSources(readRequests, run.type);
-    run.readsExpressions = SyncMemo::HasExpressions(readRequests);
+    const GS::HashSet<GS::UniString>* ownKeys = queuedHere.GetPtr(run.guid);
+    const GS::HashSet<GS::UniString>* laterKeys = queuedLater.GetPtr(run.guid);
+    run.readsExpressions = SyncMemo::HasExpressions(readRequests) ||
+                           (ownKeys != nullptr && SyncMemo::FormulaReadsAny(readRequests, *ownKeys)) ||
+                           (laterKeys != nullptr && SyncMemo::FormulaReadsAny(readRequests, *laterKeys));
     SyncMemo::NoteConflicts(trace.conflicts);
     SyncMemo::NoteSynced(std::move(run));
 }

@@ -557,7 +557,19 @@ bool HasExpressions(const ParamDictByElement& readRequests)
 {
     for (const auto& element : readRequests)
         for (const auto& entry : element.value)
-            if (entry.value.definition.defaultValue.hasExpression || IsFormula(entry.value)) return true;
+            if (entry.value.definition.defaultValue.hasExpression) return true;
+    return false;
+}
+
+bool FormulaReadsAny(const ParamDictByElement& readRequests, const GS::HashSet<GS::UniString>& keys)
+{
+    if (keys.IsEmpty()) return false;
+    for (const auto& element : readRequests)
+        for (const auto& entry : element.value) {
+            if (!IsFormula(entry.value)) continue;
+            for (const GS::UniString& key : keys)
+                if (entry.value.rawName.Contains(key)) return true;
+        }
     return false;
 }
 

@@ -70,9 +70,11 @@ bool Remembers(const API_Guid& elemGuid);
 // itself and at what the property cache holds.
 bool ReadsOnlyWatchedSources(const ParamDictByElement& readRequests, API_ElemTypeID type);
 
-// Whether a read value is a property computed from an expression or a formula, which writes
-// of the same run reach only in the next run.
+// Whether a read value is a property computed from an expression, which writes can move.
 bool HasExpressions(const ParamDictByElement& readRequests);
+// Whether a formula read names one of the keys: a formula is evaluated when its references are
+// read, so a value its element writes in the run reaches it only in the next run.
+bool FormulaReadsAny(const ParamDictByElement& readRequests, const GS::HashSet<GS::UniString>& keys);
 
 // The fingerprint of what the refreshed cache holds.
 UInt64 CacheFingerprint(const PropertyCache& cache);

@@ -69,13 +69,26 @@ UInt32 GetSyncAllWriteBatch()
     return static_cast<UInt32>(elements);
 }
 
-bool RunWrites_Ready(const RunWrites& writes, const ParamDictByElement& queue, const SyncedElements& synced)
+bool RunWrites_Ready(RunWrites& writes, ParamDictByElement& queue, const SyncedElements& synced)
 {
     if (writes.batch == 0 || queue.GetSize() < writes.batch) return false;
+    // Done elements that only hold their targets leave the queue without a step: their keys are
+    // remembered, so later values for them still give way.
+    GS::Array<API_Guid> held;
     UInt32 ready = 0;
-    for (const auto& entry : queue)
-        if (synced.ContainsKey(entry.key) && ++ready >= writes.batch) return true;
-    return false;
+    for (const auto& entry : queue) {
+        if (!synced.ContainsKey(entry.key)) continue;
+        if (ParamHelpers::HoldsValuesToWrite(entry.value))
+            ++ready;
+        else
+            held.Push(entry.key);
+    }
+    if (!held.IsEmpty()) {
+        NumberEntries(writes, queue);
+        ParamDictByElement dropped;
+        for (const API_Guid& elemGuid : held) TakeElement(writes, queue, elemGuid, dropped);
+    }
+    return ready >= writes.batch;
 }
 
 void RunWrites_WriteReady(RunWrites& writes, ParamDictByElement& queue, const SyncedElements& synced)

@@ -33,8 +33,9 @@ struct RunWrites {
     std::optional<GroupSuspensionGuard> suspension;  // groups stay suspended from the first write on
 };
 
-// Whether a batch of done elements' values waits to be written.
-bool RunWrites_Ready(const RunWrites& writes, const ParamDictByElement& queue, const SyncedElements& synced);
+// Whether a batch of done elements' values waits to be written; done elements holding nothing
+// to write leave the queue on the way.
+bool RunWrites_Ready(RunWrites& writes, ParamDictByElement& queue, const SyncedElements& synced);
 // Writes the values of the done elements.
 void RunWrites_WriteReady(RunWrites& writes, ParamDictByElement& queue, const SyncedElements& synced);
 // Writes everything still queued, then the project information the run claimed.
