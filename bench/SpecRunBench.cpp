@@ -16,6 +16,7 @@
 #include <string>
 
 #include "AddOnModule.hpp"
+#include "BenchMemory.hpp"
 #include "AddOnResources.hpp"
 #include "Host.hpp"
 #include "HostInput.hpp"
@@ -74,23 +75,8 @@ std::string SpecProjectText(int sources)
 
 // ---- resident memory ----
 
-long StatusKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.compare(0, prefix.size(), prefix) == 0) return std::atol(line.c_str() + prefix.size());
-    return 0;
-}
-
-// The resident set after handing freed memory back, with the peak counter restarted from it.
-long StartMemoryWindow()
-{
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return StatusKiB("VmRSS");
-}
+using Bench::StartMemoryWindow;
+using Bench::StatusKiB;
 
 // ---- the add-on as the host starts it ----
 
