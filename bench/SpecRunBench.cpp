@@ -16,6 +16,7 @@
 #include <string>
 
 #include "AddOnModule.hpp"
+#include "BenchAddOn.hpp"
 #include "BenchMemory.hpp"
 #include "AddOnResources.hpp"
 #include "Host.hpp"
@@ -80,37 +81,7 @@ using Bench::StatusKiB;
 
 // ---- the add-on as the host starts it ----
 
-std::string MakeSettingsFolder()
-{
-    char folder[] = "/tmp/quillmark-bench-XXXXXX";
-    return mkdtemp(folder) != nullptr ? folder : "";
-}
-
-// Replaces the resource-only module of the benchmark runner by the whole add-on, and back.
-class AddOnSession {
-public:
-    explicit AddOnSession(std::string* error)
-    {
-        Host::UnloadModule();
-        ResetSyncSettingsState();
-        PropertyCache::Instance() = PropertyCache();
-        SyncMemo::Clear();
-        Host::SetSpecialFolder(API_UserDocumentsFolderID, folder);
-        ok = TestHost::StartLinkedAddOn(nullptr, error);
-    }
-    ~AddOnSession()
-    {
-        Host::Reset();
-        ResetSyncSettingsState();
-        PropertyCache::Instance() = PropertyCache();
-        std::string error;
-        TestHost::LoadAddOnResources(&error);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    const std::string folder = MakeSettingsFolder();
-    bool ok = false;
-};
+using Bench::AddOnSession;
 
 // The run as the user makes it: the rule ticked in the choice dialog, the corner clicked.
 bool RunSpec(std::string* error)

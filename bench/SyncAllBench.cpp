@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "AddOnModule.hpp"
+#include "BenchAddOn.hpp"
 #include "BenchMemory.hpp"
 #include "API/Classifications.hpp"
 #include "API/ElementMemo.hpp"
@@ -92,36 +93,7 @@ Memory EndMemoryWindow(long startKiB)
 
 // ---- the add-on as the host starts it ----
 
-std::string MakeSettingsFolder()
-{
-    char folder[] = "/tmp/quillmark-bench-XXXXXX";
-    return mkdtemp(folder) != nullptr ? folder : "";
-}
-
-// Replaces the resource-only module of the benchmark runner by the whole add-on, and back.
-class AddOnSession {
-public:
-    explicit AddOnSession(std::string* error)
-    {
-        Host::UnloadModule();
-        ResetSyncSettingsState();
-        PropertyCache::Instance() = PropertyCache();
-        Host::SetSpecialFolder(API_UserDocumentsFolderID, folder);
-        ok = TestHost::StartLinkedAddOn(nullptr, error);
-    }
-    ~AddOnSession()
-    {
-        Host::Reset();
-        ResetSyncSettingsState();
-        PropertyCache::Instance() = PropertyCache();
-        std::string error;
-        TestHost::LoadAddOnResources(&error);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    const std::string folder = MakeSettingsFolder();
-    bool ok = false;
-};
+using Bench::AddOnSession;
 
 double Milliseconds(std::chrono::steady_clock::time_point start)
 {
