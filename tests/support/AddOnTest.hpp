@@ -7,6 +7,7 @@
 #include <string>
 
 #include "API/Properties.hpp"
+#include "API/Undo.hpp"
 #include "AddOnResources.hpp"
 #include "HostTest.hpp"
 #include "MEPv1.hpp"
@@ -103,6 +104,23 @@ protected:
             return v.uniStringValue.ToUtf8();
         }
         return "?";
+    }
+
+    // The way another add-on or the user's property dialog changes a text value: one undo step,
+    // and the element's stamp moves.
+    static void SetValue(const char* elemId, const char* name, const char* text)
+    {
+        API_Property property;
+        property.definition = DefinitionOf(elemId, name);
+        property.isDefault = false;
+        property.status = API_Property_HasValue;
+        property.value.variantStatus = API_VariantStatusNormal;
+        property.value.singleVariant.variant.type = API_PropertyStringValueType;
+        property.value.singleVariant.variant.uniStringValue = text;
+        const API_Guid elem = Id(elemId);
+        ASSERT_EQ(ACAPI_CallUndoableCommand(
+                      "Edit", [&]() -> GSErrCode { return ACAPI_Element_SetProperties(elem, {property}); }),
+                  NoError);
     }
 };
 

@@ -56,23 +56,6 @@ protected:
 
     static Element& ElementOf(const char* elemId) { return *Host::Model::FindElement(Host::GetProject(), Id(elemId)); }
 
-    // The way another add-on or the user's property dialog changes a value: one undo step, and
-    // the element's stamp moves.
-    static void SetValue(const char* elemId, const char* name, const char* text)
-    {
-        API_Property property;
-        property.definition = DefinitionOf(elemId, name);
-        property.isDefault = false;
-        property.status = API_Property_HasValue;
-        property.value.variantStatus = API_VariantStatusNormal;
-        property.value.singleVariant.variant.type = API_PropertyStringValueType;
-        property.value.singleVariant.variant.uniStringValue = text;
-        const API_Guid elem = Id(elemId);
-        ASSERT_EQ(ACAPI_CallUndoableCommand(
-                      "Edit", [&]() -> GSErrCode { return ACAPI_Element_SetProperties(elem, {property}); }),
-                  NoError);
-    }
-
     // The user moves a wall: the wall's stamp moves; which zones enclose it follows from where it
     // stands, so the zones change without one.
     static void MoveWall(const char* wallId, double dy, const char* leftZone, const char* enteredZone)

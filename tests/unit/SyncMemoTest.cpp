@@ -51,7 +51,6 @@ protected:
         SyncAll(settings);
     }
 
-
     static std::string Value(const char* elemId, const char* name)
     {
         API_Property property;
@@ -59,22 +58,6 @@ protected:
             property.isDefault)
             return "-";
         return property.value.singleVariant.variant.uniStringValue.ToUtf8();
-    }
-
-    // The way another add-on or the user's property dialog changes a value.
-    static void SetValue(const char* elemId, const char* name, const char* text)
-    {
-        API_Property property;
-        property.definition = DefinitionOf(elemId, name);
-        property.isDefault = false;
-        property.status = API_Property_HasValue;
-        property.value.variantStatus = API_VariantStatusNormal;
-        property.value.singleVariant.variant.type = API_PropertyStringValueType;
-        property.value.singleVariant.variant.uniStringValue = text;
-        ASSERT_EQ(ACAPI_CallUndoableCommand("Edit", [&]() -> GSErrCode {
-                      return ACAPI_Element_SetProperties(Id(elemId), {property});
-                  }),
-                  NoError);
     }
 
     static Int32 PropertyReads() { return Host::GetHostCallCount("ACAPI_Element_GetPropertyValues"); }
