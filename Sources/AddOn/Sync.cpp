@@ -120,7 +120,7 @@ FlagRead ReadFlag(const API_Guid& elemGuid, const GS::Array<API_PropertyDefiniti
     return FlagFromProperty(*definition, property, found, value);
 }
 
-struct ElementFlags {
+struct SyncFlags {
     bool sync = false;
     bool correct = false;
     bool classes = false;
@@ -131,9 +131,9 @@ struct ElementFlags {
 
 // The three flags as GetFlagProperty reads them, in one host read; a failed read falls back to
 // one read a flag, so each keeps its own outcome.
-ElementFlags ReadElementFlags(const API_Guid& elemGuid, const GS::Array<API_PropertyDefinition>& definitions)
+SyncFlags ReadSyncFlags(const API_Guid& elemGuid, const GS::Array<API_PropertyDefinition>& definitions)
 {
-    ElementFlags flags;
+    SyncFlags flags;
     struct Slot {
         const GS::UniString* keyword;
         bool* value;
@@ -532,7 +532,7 @@ bool SyncData(const API_Guid& elemGuid, const SyncSettings& syncSettings, GS::Ar
     }
     if (definitions.IsEmpty()) return false;
 
-    const ElementFlags flags = ReadElementFlags(elemGuid, definitions);
+    const SyncFlags flags = ReadSyncFlags(elemGuid, definitions);
     const bool syncOn = flags.sync;
     bool correctOn = flags.correct;
     bool classOn = flags.classes;

@@ -40,5 +40,5 @@ bool RunWrites_Ready(RunWrites& writes, ParamDictByElement& queue, const SyncedE
 void RunWrites_WriteReady(RunWrites& writes, ParamDictByElement& queue, const SyncedElements& synced);
 // Writes everything still queued, then the project information the run claimed.
 void RunWrites_Finish(RunWrites& writes, ParamDictByElement& queue);
-// Whether the run queued anything at all.
+// Whether the run has anything to write: values for elements, or project information.
 bool RunWrites_Any(const RunWrites& writes, const ParamDictByElement& queue);
