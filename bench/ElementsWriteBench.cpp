@@ -46,7 +46,7 @@ GS::Array<API_Property> HostProperties(const ParamDictByElement& queue, const AP
 {
     GS::Array<API_Property> properties;
     for (const auto& entry : queue.Get(wall)) {
-        API_Property property = entry.value.property;
+        API_Property property = PropertyOf(entry.value);
         ConvertToProperty(entry.value, property);
         properties.Push(property);
     }

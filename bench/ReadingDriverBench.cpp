@@ -47,7 +47,7 @@ void BM_HostGetPropertyValues_WallTenProperties(benchmark::State& state)
     API_Guid wall;
     if (!Bench::LoadWall(state, wall, true)) return;
     GS::Array<API_PropertyDefinition> definitions;
-    for (const auto& entry : PropertyCache::Instance().propertyDict) definitions.Push(entry.value.definition);
+    for (const auto& entry : PropertyCache::Instance().propertyDict) definitions.Push(DefinitionOf(entry.value));
     if (definitions.GetSize() != PropertyCount) {
         state.SkipWithError("the cache did not read the ten definitions");
         return;

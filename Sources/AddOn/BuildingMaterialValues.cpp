@@ -268,19 +268,19 @@ bool GetAttributeValues(API_AttributeIndex index, ParamDict& params, ParamDict& 
     GS::HashTable<API_Guid, GS::UniString> syncNameSlots;  // definition -> "sync_name<n>"
     for (const auto& entry : params) {
         const ParamValue& value = entry.value;
-        if (value.isValid || value.rawName.Contains(SubKeyMark) || value.definition.name.Contains(SubKeyMark))
+        if (value.isValid || value.rawName.Contains(SubKeyMark) || DefinitionOf(value).name.Contains(SubKeyMark))
             continue;
         if (ClassificationWithSystem(value, source, suffix, queued)) continue;
-        if (!value.fromMaterialProperty || value.definition.guid == APINULLGuid) continue;
+        if (!value.fromMaterialProperty || DefinitionGuid(value) == APINULLGuid) continue;
         const ParamValue* done = params.GetPtr(PerMaterialKey(value.rawName, suffix));
         if (done != nullptr && done->isValid) continue;
         if (value.rawName.Contains(CutFillWord)) {
             QueueCutFill(value, source, suffix, queued);
             continue;
         }
-        definitions.Push(value.definition);
+        definitions.Push(DefinitionOf(value));
         if (value.rawName.BeginsWith(SyncNameStart))
-            syncNameSlots.Put(value.definition.guid, PropertyName(value.rawName));
+            syncNameSlots.Put(DefinitionGuid(value), PropertyName(value.rawName));
     }
     for (ParamValue& value : queued) added |= AddIfMissing(value, params);
 

@@ -33,7 +33,7 @@ bool StoryIndexFromEntry(const ParamDict& dict, const GS::UniString& rawKey, Int
 {
     const ParamValue* source = dict.GetPtr(rawKey);
     if (source == nullptr || !source->isValid) return false;
-    if (source->fromPropertyDefinition && source->definition.collectionType != API_PropertySingleCollectionType)
+    if (source->fromPropertyDefinition && DefinitionOf(*source).collectionType != API_PropertySingleCollectionType)
         return false;
     const ParamValueData& v = source->val;
     switch (v.type) {

@@ -35,13 +35,13 @@ bool IsWrittenKind(ParamType kind)
 // The definition to read the current value by, from the value or else the property cache.
 bool FindDefinitionToRead(const ParamValue& value, API_PropertyDefinition& definition)
 {
-    if (value.definition.guid != APINULLGuid) {
-        definition = value.definition;
+    if (DefinitionGuid(value) != APINULLGuid) {
+        definition = DefinitionOf(value);
         return true;
     }
     const ParamValue* cached = PropertyCache::Instance().propertyDict.GetPtr(value.rawName);
-    if (cached == nullptr || cached->definition.guid == APINULLGuid) return false;
-    definition = cached->definition;
+    if (cached == nullptr || DefinitionGuid(*cached) == APINULLGuid) return false;
+    definition = DefinitionOf(*cached);
     return true;
 }
 
@@ -154,12 +154,12 @@ void WriteProperty(const API_Guid& elemGuid, const ParamDict& dict)
     toWrite.EnsureCapacity(dict.GetSize());
     for (const auto& entry : dict) {
         const ParamValue& value = entry.value;
-        if (value.property.definition.guid == APINULLGuid) {
+        if (value.property == nullptr || value.property->definition.guid == APINULLGuid) {
             API_PropertyDefinition definition;
             if (FindDefinitionToRead(value, definition)) toRead.Push(definition);
             continue;
         }
-        API_Property property = value.property;
+        API_Property property = *value.property;
         if (ConvertToProperty(value, property)) toWrite.Push(std::move(property));
     }
     if (!toRead.IsEmpty()) {

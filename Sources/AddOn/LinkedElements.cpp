@@ -75,7 +75,7 @@ GS::HashTable<API_Guid, GS::Array<API_Guid>> LinkDefinitionsByItem(const GS::Uni
 {
     GS::HashTable<API_Guid, GS::Array<API_Guid>> byItem;
     for (const auto& entry : PropertyCache::Instance().propertyDict) {
-        const API_PropertyDefinition& definition = entry.value.definition;
+        const API_PropertyDefinition& definition = DefinitionOf(entry.value);
         if (definition.valueType != API_PropertyStringValueType || !IsLinkDefinition(definition, filter)) continue;
         for (const API_Guid& item : definition.availability) {
             GS::Array<API_Guid>& definitions = byItem[item];
@@ -283,10 +283,10 @@ bool ReadLinkProperties(const GS::Array<API_Guid>& elements, ParamDictByElement&
     ParamDict links;
     for (const auto& entry : PropertyCache::Instance().propertyDict) {
         const ParamValue& value = entry.value;
-        if (!IsLinkDefinition(value.definition, filter) || links.ContainsKey(value.rawName)) continue;
+        if (!IsLinkDefinition(DefinitionOf(value), filter) || links.ContainsKey(value.rawName)) continue;
         for (const API_Guid& elemGuid : elements) {
             bool available = false;
-            if (ACAPI_Element_IsPropertyDefinitionAvailable(elemGuid, value.definition.guid, available) == NoError &&
+            if (ACAPI_Element_IsPropertyDefinitionAvailable(elemGuid, DefinitionGuid(value), available) == NoError &&
                 available) {
                 links.Add(value.rawName, value);
                 break;

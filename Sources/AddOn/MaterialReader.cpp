@@ -118,7 +118,7 @@ bool FindSyncName(const ParamDict& params, const GS::UniString& materialSuffix, 
     }();
     for (const GS::UniString& stem : stems) {
         const ParamValue* value = params.GetPtr(stem + materialSuffix);
-        if (value == nullptr || !value->isValid || value->property.isDefault) continue;
+        if (value == nullptr || !value->isValid || PropertyOf(*value).isDefault) continue;
         text = value->val.uniStringValue;
         return true;
     }

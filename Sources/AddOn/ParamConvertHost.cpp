@@ -460,8 +460,7 @@ bool ConvertPropertyContent(const ValueContext& context, ParamValue& pvalue, con
     pvalue.isValid = property.status == API_Property_HasValue;
     const bool readDefault = property.isDefault && property.status == API_Property_NotEvaluated;
     const API_PropertyValue& value = readDefault ? definition.defaultValue.basicValue : property.value;
-    pvalue.definition = definition;
-    pvalue.property = property;
+    SetProperty(pvalue, property);
     if (!pvalue.isValid && definition.guid == APINULLGuid) return false;
 
     ParamValueData& v = pvalue.val;
@@ -549,7 +548,7 @@ bool ConvertToParamValue(const ValueContext& context, ParamValue& pvalue, const 
     NameAndTag(context, pvalue, definition);
     pvalue.type = definition.valueType;
     pvalue.val.type = definition.valueType;
-    pvalue.definition = definition;
+    SetDefinition(pvalue, definition);
     return true;
 }
 

@@ -11,6 +11,18 @@
 
 namespace {
 
+const API_PropertyDefinition& EmptyDefinition()
+{
+    static const API_PropertyDefinition empty;
+    return empty;
+}
+
+const API_Property& EmptyProperty()
+{
+    static const API_Property empty;
+    return empty;
+}
+
 const GS::UniString CorrectionFlagKey = "{@property:sync_correct_flag}";
 const GS::UniString MarkThickness = "quill_mark_th";
 const GS::UniString MarkUnits = "quill_mark_units";
@@ -27,6 +39,33 @@ double ComparedNumber(const ParamValueData& v)
 }
 
 }  // namespace
+
+const API_PropertyDefinition& DefinitionOf(const ParamValue& value)
+{
+    return value.definition ? *value.definition : EmptyDefinition();
+}
+
+const API_Property& PropertyOf(const ParamValue& value)
+{
+    return value.property ? *value.property : EmptyProperty();
+}
+
+const API_Guid& DefinitionGuid(const ParamValue& value)
+{
+    return DefinitionOf(value).guid;
+}
+
+void SetDefinition(ParamValue& value, const API_PropertyDefinition& definition)
+{
+    value.definition = std::make_shared<const API_PropertyDefinition>(definition);
+}
+
+void SetProperty(ParamValue& value, API_Property property)
+{
+    auto shared = std::make_shared<const API_Property>(std::move(property));
+    value.definition = DefinitionRef(shared, &shared->definition);
+    value.property = std::move(shared);
+}
 
 bool operator==(const ParamValue& a, const ParamValue& b)
 {

@@ -8,7 +8,14 @@
 #include "GS/Types.hpp"
 #include "GS/UniString.hpp"
 
+#include <memory>
+
 struct ValueContext;
+
+// The host records a value came from, shared read-only by every copy of the value: a value is
+// copied from rule to rule and element to element, the records are not.
+using DefinitionRef = std::shared_ptr<const API_PropertyDefinition>;
+using PropertyRef = std::shared_ptr<const API_Property>;
 
 // Numbered like the host's variant types: 0 undefined, 1 integer, 2 real, 3 text, 4 boolean,
 // 5 GUID (API_PropertyIntegerValueType ...).
@@ -62,8 +69,8 @@ struct ParamValue {
     GS::UniString name;       // as the user or the host wrote it
     ParamValueData val;
     bool isValid = false;
-    API_PropertyDefinition definition;
-    API_Property property;
+    DefinitionRef definition;  // null: none; read through DefinitionOf
+    PropertyRef property;      // as the host last returned it for this element; read through PropertyOf
     Int32 elemType = 0;
     Int32 ruleNumber = 0;  // story index of "Story:", error-correction level of "QRCode:"
     bool hasRuleNumber = false;
@@ -106,6 +113,14 @@ struct ParamValue {
     GS::UniString columnEndText;
     API_Guid fromGuid;
 };
+
+// The value's definition and host property, an empty record when it has none.
+const API_PropertyDefinition& DefinitionOf(const ParamValue& value);
+const API_Property& PropertyOf(const ParamValue& value);
+const API_Guid& DefinitionGuid(const ParamValue& value);
+void SetDefinition(ParamValue& value, const API_PropertyDefinition& definition);
+// Takes the property over; the value's definition becomes the property's own.
+void SetProperty(ParamValue& value, API_Property property);
 
 // Equality is decided by the right-hand value's type: integers, texts (case-sensitive),
 // booleans and GUIDs exactly, reals tolerantly. Not symmetric: only a numeric text on the

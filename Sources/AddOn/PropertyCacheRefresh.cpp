@@ -61,7 +61,7 @@ void CacheRuleFiles(PropertyCache& cache)
 {
     if (!cache.propertyOk) return;
     for (const auto& entry : cache.propertyDict) {
-        const GS::UniString& description = entry.value.definition.description;
+        const GS::UniString& description = DefinitionOf(entry.value).description;
         if (description.IsEmpty() || !description.Contains("\"") || !description.Contains("Sync_from") ||
             !description.Contains("File:"))
             continue;

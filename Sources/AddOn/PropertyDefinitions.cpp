@@ -35,7 +35,7 @@ void AddDefinitionValue(ParamDict& dict, const GS::UniString& rawKey, const GS::
 bool RefreshPresent(ParamValue& present, const GS::UniString& rawKey, const GS::UniString& fullName,
                     const API_PropertyDefinition& definition)
 {
-    if (present.definition.guid == definition.guid || present.fromPropertyDefinition ||
+    if (DefinitionGuid(present) == definition.guid || present.fromPropertyDefinition ||
         present.fromMaterialProperty)
         return false;
     const FormatString format = present.val.formatstring;

@@ -58,14 +58,14 @@ bool ReadPositionRule(RenumRule& rule, RenumMissingKeys& missing, const ParamVal
                       const API_PropertyDefinition& flag)
 {
     PropertyCache& cache = PropertyCache::Instance();
-    GS::UniString description = position.definition.description;
+    GS::UniString description = DefinitionOf(position).description;
     description.ReplaceAll("\\/", "/");
     if (!description.Contains("Renum")) {
         ReportRuleError("Renum_flag must refer to a property with the description Renum, check property description " +
                         flag.name);
         return false;
     }
-    const GS::UniString where = ", in property description " + position.definition.name;
+    const GS::UniString where = ", in property description " + DefinitionOf(position).name;
     const bool hasOpen = description.Contains("{");
     const bool hasClose = description.Contains("}");
     if (!hasOpen) ReportRuleError("Renum: check the opening bracket, there should be {" + where);

@@ -94,8 +94,8 @@ void SelectKindValues(const API_Guid& elemGuid, ParamType kind, const ParamDict&
         const ParamValue& value = entry.value;
         if (value.fromGuid != elemGuid || value.fromType != kind) continue;
         if (kind == ParamKind::Property) {
-            if (value.fromPropertyDefinition && value.definition.guid != APINULLGuid)
-                definitions.Push(value.definition);
+            if (value.fromPropertyDefinition && DefinitionGuid(value) != APINULLGuid)
+                definitions.Push(DefinitionOf(value));
             continue;
         }
         if (kind == ParamKind::Gdl && IsGdlSkipParam(libIndex, entry.key)) continue;
@@ -167,7 +167,7 @@ void PostProcess(ParamDict& dict)
         ParamValue& value = entry.value;
         if (!value.isValid) continue;
         if (value.val.isNumeric && !value.val.hasFormula) ConvertByFormatString(value);
-        if (value.fromPropertyDefinition && value.definition.description.Contains(SyncToLayer)) ApplyLayerName(value);
+        if (value.fromPropertyDefinition && DefinitionOf(value).description.Contains(SyncToLayer)) ApplyLayerName(value);
         if (value.toQRCode) ApplyQRCode(value);
     }
 }

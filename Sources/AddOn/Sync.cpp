@@ -655,7 +655,7 @@ bool NeedResync(const ParamDictByElement& readRequests, const WrittenProperties&
     if (readRequests.IsEmpty() || writtenProperties.IsEmpty()) return false;
     for (const auto& element : readRequests) {
         for (const auto& entry : element.value) {
-            const API_PropertyDefinition& definition = entry.value.definition;
+            const API_PropertyDefinition& definition = DefinitionOf(entry.value);
             if (!definition.defaultValue.hasExpression || writtenProperties.ContainsKey(definition.guid)) continue;
             for (const GS::UniString& expression : ExpressionTexts(definition)) {
                 API_Guid written;

@@ -117,7 +117,7 @@ UInt64 HashParamValue(const GS::UniString& key, const ParamValue& v)
     h.Plain(v.val.doubleValue);
     h.Plain(v.val.rawDoubleValue);
     h.Guid(v.val.guidValue);
-    HashDefinition(h, v.definition);
+    HashDefinition(h, DefinitionOf(v));
     return h.h;
 }
 
@@ -557,7 +557,7 @@ bool HasExpressions(const ParamDictByElement& readRequests)
 {
     for (const auto& element : readRequests)
         for (const auto& entry : element.value)
-            if (entry.value.definition.defaultValue.hasExpression) return true;
+            if (DefinitionOf(entry.value).defaultValue.hasExpression) return true;
     return false;
 }
 

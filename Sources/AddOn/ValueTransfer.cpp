@@ -67,7 +67,7 @@ void QueueFirst(const API_Guid& target, const ParamValue& value, ParamDictByElem
 
 bool ShowsDefault(const ParamValue& value)
 {
-    return value.property.definition.guid == value.definition.guid && value.property.isDefault;
+    return value.property != nullptr && value.property->definition.guid == DefinitionGuid(value) && value.property->isDefault;
 }
 
 GS::Array<API_Guid> TargetOrder(const WriteGroups& writeGroups, const GS::Array<API_Guid>& related)
@@ -122,7 +122,7 @@ void ComputeTargetWrites(const API_Guid& self, const API_Guid& target, const GS:
             dst.holdsTarget = false;
             QueueFirst(target, dst, writeQueue, keys);
             if (dst.fromInfo) QueueProjectInfo(dst, writeQueue, keys);
-            if (dst.definition.guid != APINULLGuid) writtenProperties.Put(dst.definition.guid, key);
+            if (DefinitionGuid(dst) != APINULLGuid) writtenProperties.Put(DefinitionGuid(dst), key);
             done.Add(key);
             pendingReset.Delete(key);
         } else if (equal && !skip) {
@@ -137,7 +137,7 @@ void ComputeTargetWrites(const API_Guid& self, const API_Guid& target, const GS:
             }
             done.Add(key);
             pendingReset.Delete(key);
-        } else if (skip && write.ignoreDefault && dst.definition.guid != APINULLGuid && !ShowsDefault(dst)) {
+        } else if (skip && write.ignoreDefault && DefinitionGuid(dst) != APINULLGuid && !ShowsDefault(dst)) {
             pendingReset.Add(key);
         }
     }

@@ -133,7 +133,9 @@ TEST_F(BuildingMaterialValuesTest, CutFillNamesTheMaterialsFill)
     ParamValue request = Request("{@property:buildingmaterialproperties/building material cutfill}",
                                  "BuildingMaterialProperties/Building Material CutFill");
     request.fromMaterialProperty = true;
-    request.definition.guid = APIGuidFromString("2E906CCE-9A42-4E49-AE45-193D0D709CC4");
+    API_PropertyDefinition definition;
+    definition.guid = APIGuidFromString("2E906CCE-9A42-4E49-AE45-193D0D709CC4");
+    SetDefinition(request, definition);
     ParamDict params = One(request);
     ParamDict paramsAdd;
     EXPECT_TRUE(ParamHelpers::GetAttributeValues(7, params, paramsAdd));
@@ -221,7 +223,7 @@ TEST_F(BuildingMaterialValuesTest, ReferencesInPropertyValuesAreReadInASecondPas
     EXPECT_EQ(Text(params, PerMaterial("{@property:mat/maker}", 7)), "Acme");
     EXPECT_EQ(Text(params, PerMaterial("{@property:mat/grade}", 7)), "M150");
     // The rewritten text is the material's own value, no longer its default.
-    EXPECT_FALSE(params.Get(PerMaterial("{@property:mat/brand}", 7).c_str()).property.isDefault);
+    EXPECT_FALSE(params.Get(PerMaterial("{@property:mat/brand}", 7).c_str()).property->isDefault);
 }
 
 TEST_F(BuildingMaterialValuesTest, QuantityPropertiesAreAddedOnRequest)

@@ -287,7 +287,9 @@ TEST_F(ElementReadersTest, StoryNamedByAnotherEntryIsLookedUpByDisplayedNumber)
         src.val.uniStringValue = c.text;
         if (c.kind == ListProperty) {
             src.fromPropertyDefinition = true;
-            src.definition.collectionType = API_PropertyListCollectionType;
+            API_PropertyDefinition definition;
+            definition.collectionType = API_PropertyListCollectionType;
+            SetDefinition(src, definition);
         }
         ParamValue story = Request("{@story:level}", "level");
         story.val.uniStringValue = source;

@@ -89,7 +89,7 @@ protected:
         dicts.Add(element, Dict({Text(key, "")}));
         ParamHelpers::ElementsRead(dicts);
         ParamValue value = dicts.Get(element).Get(key);
-        EXPECT_NE(value.property.definition.guid, APINULLGuid) << key;
+        EXPECT_NE(PropertyOf(value).definition.guid, APINULLGuid) << key;
         ConvertStringToParamValue(value, {}, text);
         return value;
     }
@@ -106,7 +106,7 @@ protected:
     static std::string Prop(const API_Guid& element, const char* key)
     {
         API_Property property;
-        EXPECT_EQ(ACAPI_Element_GetPropertyValue(element, Cached(key).definition.guid, property), NoError);
+        EXPECT_EQ(ACAPI_Element_GetPropertyValue(element, DefinitionGuid(Cached(key)), property), NoError);
         return PropertyValueToString(property).ToUtf8();
     }
 

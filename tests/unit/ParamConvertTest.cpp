@@ -517,8 +517,8 @@ TEST_F(ParamConvertTest, PropertiesOfAnElement)
         EXPECT_EQ(v.val.isNumeric, c.numeric) << c.property;
         EXPECT_TRUE(v.fromProperty) << c.property;
         EXPECT_EQ(v.fromType, ParamKind::Property) << c.property;
-        EXPECT_EQ(v.definition.guid, property.definition.guid) << c.property;
-        EXPECT_EQ(v.property.definition.guid, property.definition.guid) << c.property;
+        EXPECT_EQ(DefinitionGuid(v), property.definition.guid) << c.property;
+        EXPECT_EQ(PropertyOf(v).definition.guid, property.definition.guid) << c.property;
     }
 
     const ParamValue mark = FromProperty(Property("Mark"));
@@ -604,7 +604,7 @@ TEST_F(ParamConvertTest, PropertyDefinitions)
     EXPECT_TRUE(v.fromProperty);
     EXPECT_TRUE(v.fromPropertyDefinition);
     EXPECT_EQ(v.fromType, ParamKind::Property);
-    EXPECT_EQ(v.definition.guid, Definition("Count").guid);
+    EXPECT_EQ(DefinitionGuid(v), Definition("Count").guid);
 }
 
 TEST_F(ParamConvertTest, TagsFromDescriptions)

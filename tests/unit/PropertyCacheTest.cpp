@@ -52,7 +52,7 @@ TEST_F(PropertyCacheTest, DefinitionsOfReadableGroupsByFullName)
         ASSERT_TRUE(Cache().GetParamValue(c.key, value)) << c.key;
         EXPECT_EQ(value.rawName, c.key);
         EXPECT_EQ(value.name, c.name) << c.key;
-        EXPECT_EQ(value.definition.guid, APIGuidFromString(c.definition)) << c.key;
+        EXPECT_EQ(DefinitionGuid(value), APIGuidFromString(c.definition)) << c.key;
     }
     // A static group outside the three, and a dynamic one even under a listed GUID, are not read.
     for (const char* key : {"{@property:hidden/secret}", "{@property:live/dynamic}", "{@property:common/zeta}",

@@ -236,7 +236,9 @@ TEST_F(ReadingDriverTest, PropertySyncedToLayerTakesTheLayer)
     for (const Case& c : {Case{"Furniture", true}, Case{"Nowhere", false}}) {
         ParamValue value = Request("{@property:g/layer}");
         value.fromPropertyDefinition = true;
-        value.definition.description = "Sync_to{Attribute:Layer}";
+        API_PropertyDefinition definition;
+        definition.description = "Sync_to{Attribute:Layer}";
+        SetDefinition(value, definition);
         ConvertStringToParamValue(value, {}, c.text);
         ParamDict dict;
         dict.Add(value.rawName, value);

@@ -49,9 +49,10 @@ ParamValue Target(const char* key, const char* text)
 {
     ParamValue value = Text(key, text);
     value.fromPropertyDefinition = true;
-    value.definition.guid = kDefinition;
-    value.property.definition.guid = kDefinition;
-    value.property.isDefault = false;
+    API_Property property;
+    property.definition.guid = kDefinition;
+    property.isDefault = false;
+    SetProperty(value, property);
     return value;
 }
 
@@ -177,7 +178,9 @@ TEST_F(TransferTest, InvalidSourceUnderDefResetsTheTarget)
         ParamValue source = Text("{@property:s}", "x");
         source.isValid = false;
         ParamValue target = Target("{@property:t}", "old");
-        target.property.isDefault = c.showsDefault;
+        API_Property shown = *target.property;
+        shown.isDefault = c.showsDefault;
+        SetProperty(target, shown);
         ParamDictByElement read;
         read.Add(kElement, ParamDict());
         read.Get(kElement).Add(source.rawName, source);

@@ -182,7 +182,7 @@ void FindExistingElements(SpecRun& run, Spec::SpecRule& rule)
     ParamValue nameValue;
     if (!PropertyCache::Instance().GetParamValue(rule.name_paramrawname, nameValue)) return;
     GS::Array<API_Guid> found;
-    GetElementByPropertyDescription(nameValue.definition, rule.rule_name_value.ToLowerCase(), found);
+    GetElementByPropertyDescription(DefinitionOf(nameValue), rule.rule_name_value.ToLowerCase(), found);
     for (const API_Guid& guid : found) run.existing.Push(guid);
     SpecRule_SetExistingElements(rule, found, run.selected);
     if (!rule.existing_elements.IsEmpty())

@@ -148,7 +148,7 @@ void SpecRow_CollectWrites(const Spec::Element& row, const ParamDict& writeDict,
         ParamValueData data = slot.value.val;
         const ParamValue* templ = writeDict.GetPtr(slot.name);
         // Sums written into text properties go as text.
-        if (templ != nullptr && templ->fromProperty && templ->definition.valueType == API_PropertyStringValueType)
+        if (templ != nullptr && templ->fromProperty && DefinitionOf(*templ).valueType == API_PropertyStringValueType)
             data.type = API_PropertyStringValueType;
         AddWrite(slot.name, data, writeDict, out);
     }
