@@ -9,6 +9,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -387,6 +388,8 @@ void MeasureIteration(benchmark::State& state, const Loaded& loaded, int count, 
     state.counters["extra_MiB"] = syncMemory.extraMiB;
     state.counters["extra_KiB/el"] = syncMemory.extraMiB * 1024.0 / count;
     state.counters["floor_extra_MiB"] = floorMemory.extraMiB;
+    // The host's undo record of the same writes is in both; what is left is the add-on's own.
+    state.counters["addon_KiB/el"] = std::max(0.0, syncMemory.extraMiB - floorMemory.extraMiB) * 1024.0 / count;
     state.counters["synced"] = static_cast<double>(synced);
     state.counters["undo_steps"] = static_cast<double>(stepsAfterSync);
     state.counters["report_KiB"] = reportBytes / 1024.0;
