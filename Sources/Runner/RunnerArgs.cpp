@@ -93,6 +93,9 @@ bool ParseArguments(const std::vector<std::string>& args, Options* options, std:
             if (!value(&options->outPath)) return false;
         } else if (arg == "--clock") {
             if (!number(&options->clock, "milliseconds")) return false;
+            options->clockGiven = true;
+        } else if (arg == "--summary") {
+            options->summary = true;
         } else if (arg == "--refuse-undo") {
             options->refuseUndo = true;
         } else if (arg == "--throw-after") {
@@ -108,15 +111,7 @@ bool ParseArguments(const std::vector<std::string>& args, Options* options, std:
         } else if (arg == "--menu") {
             action.kind = Action::Menu;
             if (!value(&action.text)) return false;
-            long long item = 0;
-            if (ParseInteger(action.text, &item)) {
-                if (item < 1 || item > 18) {
-                    *error = place + ": menu item 1 to 18 expected, got " + action.text;
-                    return false;
-                }
-                action.number = item;
-            }
-            options->actions.push_back(action);
+            options->actions.push_back(action);  // numbers and texts are checked against the module's items
         } else if (arg == "--answer") {
             action.kind = Action::Answer;
             if (!number(&action.number, "a number")) return false;
@@ -207,7 +202,7 @@ bool ParseArguments(const std::vector<std::string>& args, Options* options, std:
     return true;
 }
 
-std::string UsageText()
+std::string UsageText(const std::string& menuItems)
 {
     return "usage: quillmark [PROJECT.json] [options] [actions...]\n"
            "\n"
@@ -215,14 +210,18 @@ std::string UsageText()
            "would, runs the actions in order and exits. The report window goes to standard output,\n"
            "alerts to standard error as \"alert: TITLE | TEXT\", modal dialogs as they close as\n"
            "\"dialog: TITLE | accepted\" with their texts, lists and rows, add-on command replies as one\n"
-           "line of JSON.\n"
+           "line of JSON. docs/runner.md says more.\n"
            "\n"
            "options:\n"
            "  --lang RUS|ENG        the host's application language (default ENG)\n"
-           "  --user-folder DIR     the host's special folders, where the settings file lives\n"
-           "                        (default $XDG_CONFIG_HOME/quillmark or ~/.config/quillmark)\n"
-           "  --out FILE            write the project after the last action\n"
-           "  --clock MS            start of the host clock\n"
+           "  --user-folder DIR     an existing folder for the host's special folders, where the\n"
+           "                        settings file lives (default $XDG_CONFIG_HOME/quillmark or\n"
+           "                        ~/.config/quillmark, made when missing)\n"
+           "  --out FILE            write the project after the last action (its folder must exist)\n"
+           "  --summary             after the last action, print on standard error how many elements\n"
+           "                        and values changed, were added and removed, by element type\n"
+           "  --clock MS            fix the host clock at MS (durations in the report then read as\n"
+           "                        the waits between); without it the clock runs in real time\n"
            "  --refuse-undo         every undoable command fails with 0x81060388\n"
            "  --throw-after CALL,N  the Nth call of the host function CALL in the run (start-up\n"
            "                        included) throws std::bad_alloc, as a host out of memory would;\n"
@@ -230,7 +229,7 @@ std::string UsageText()
            "  --help                this text\n"
            "\n"
            "actions:\n"
-           "  --menu N|TEXT         run menu item N (1-18) or the item with that English text\n"
+           "  --menu N|TEXT         run menu item N or the item with that English or Russian text\n"
            "  --answer N            the answer of the next modal dialog (queued; 0 cancels)\n"
            "  --dialog SCRIPT       what the user does in the next modal dialog (queued), steps\n"
            "                        separated by \";\": select N, click N, double-click N,\n"
@@ -248,7 +247,11 @@ std::string UsageText()
            "  --cancel-after N      from here on, the user presses the process window's cancel\n"
            "                        button at its Nth update (phase or value; 0: at once)\n"
            "  --wait MS             advance the host clock\n"
-           "  --undo                undo the last undo step (nothing when there is none)\n"
+           "  --undo                undo the last undo step and name it on standard error (exit 2\n"
+           "                        when there is none)\n"
+           "\n"
+           "menu items (--menu):\n" +
+           menuItems +
            "\n"
            "Bad input gets one line on standard error and exit code 2.\n";
 }

@@ -29,6 +29,8 @@ struct Options {
     bool userFolderGiven = false;
     std::string outPath;
     long long clock = 0;
+    bool clockGiven = false;  // otherwise the host clock follows the steady clock
+    bool summary = false;
     bool refuseUndo = false;
     std::vector<ThrowingCall> throwingCalls;
     bool help = false;
@@ -37,6 +39,7 @@ struct Options {
 
 // False with a one-line message naming the argument when the command line is malformed.
 bool ParseArguments(const std::vector<std::string>& args, Options* options, std::string* error);
-std::string UsageText();
+// The usage with the add-on's menu items, one line each (MenuItemsText).
+std::string UsageText(const std::string& menuItems);
 
 }  // namespace Runner

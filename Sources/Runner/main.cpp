@@ -2,7 +2,9 @@
 // runs the actions of the command line.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -19,7 +21,9 @@
 #include "HostMonitoring.hpp"
 #include "HostNavigation.hpp"
 #include "HostUndo.hpp"
+#include "MenuItems.hpp"
 #include "Project.hpp"
+#include "ProjectSummary.hpp"
 #include "RunnerArgs.hpp"
 
 namespace {
@@ -124,19 +128,47 @@ bool ResolveEdit(const Runner::Action& action, Edit* edit, std::string* error)
     return true;
 }
 
-// A menu item by number or by English text; 0 when unknown.
-Int32 ResolveMenuItem(const Runner::Action& action)
+// The add-on module beside the runner.
+std::string ModulePath() { return ExecutableFolder() + "/libquillmark_addon.so"; }
+
+// A file the run writes at the end must have a folder to go to: found out afterwards, the
+// run's work would be lost.
+bool CheckOutPath(const std::string& path, std::string* error)
 {
-    if (action.number != 0) return static_cast<Int32>(action.number);
-    const GS::UniString wanted(action.text);
-    constexpr GSResID EnglishPromptList = 33502;
-    for (Int32 item = 1; item <= 18; ++item) {
-        GS::UniString text;
-        if (RSGetIndString(&text, EnglishPromptList, item + 1, ACAPI_GetOwnResModule()) &&
-            text.IsEqual(wanted, GS::CaseInsensitive))
-            return item;
+    namespace fs = std::filesystem;
+    const fs::path out(path);
+    const fs::path folder = out.has_parent_path() ? out.parent_path() : fs::path(".");
+    std::error_code ec;
+    if (fs::is_directory(out, ec)) {
+        *error = "--out " + path + ": is a folder";
+    } else if (!fs::is_directory(folder, ec)) {
+        *error = "--out " + path + ": no folder " + folder.string();
+    } else if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        *error = "--out " + path + ": cannot write into " + folder.string() + ": " + std::strerror(errno);
+    } else {
+        return true;
     }
-    return Host::FindMenuItem(wanted);
+    return false;
+}
+
+// A menu item by number, by English or Russian text, or by the text the add-on gave it;
+// 0 when unknown.
+Int32 ResolveMenuItem(const Runner::Action& action, const std::vector<Runner::MenuItem>& items)
+{
+    if (const int item = Runner::FindMenuItem(items, action.text)) return item;
+    return Host::FindMenuItem(GS::UniString(action.text));
+}
+
+bool IsNumber(const std::string& text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+int UnknownMenuItem(const Runner::Action& action, const std::vector<Runner::MenuItem>& items)
+{
+    std::cerr << "quillmark: " << action.place << ": no menu item \"" << action.text << "\"; the items are:\n"
+              << Runner::MenuItemsText(items) << std::flush;
+    return ExitBadInput;
 }
 
 bool IsAddOnCommand(const std::string& name)
@@ -146,13 +178,13 @@ bool IsAddOnCommand(const std::string& name)
     return false;
 }
 
-int RunAction(const Runner::Action& action)
+int RunAction(const Runner::Action& action, const std::vector<Runner::MenuItem>& items)
 {
     switch (action.kind) {
         case Runner::Action::Menu: {
             GSErrCode result = NoError;
             std::string error;
-            if (!Host::RunMenuItem(ResolveMenuItem(action), &result, &error))
+            if (!Host::RunMenuItem(ResolveMenuItem(action, items), &result, &error))
                 std::cerr << "quillmark: " << action.place << ": " << error << std::endl;
             return 0;
         }
@@ -214,10 +246,15 @@ int RunAction(const Runner::Action& action)
         case Runner::Action::Wait:
             Host::AdvanceClock(action.number);
             return 0;
-        case Runner::Action::Undo:
-            // Like the user's undo with an empty history: nothing happens.
-            Host::UndoLastStep();
+        case Runner::Action::Undo: {
+            const std::vector<std::string> steps = Host::GetUndoSteps();
+            if (steps.empty() || !Host::UndoLastStep()) {
+                std::cerr << "quillmark: " << action.place << ": nothing to undo" << std::endl;
+                return 2;
+            }
+            std::cerr << "undo: " << steps.back() << std::endl;
             return 0;
+        }
     }
     return 0;
 }
@@ -282,13 +319,26 @@ int main(int argc, char** argv)
     Runner::Options options;
     std::string error;
     if (!Runner::ParseArguments(args, &options, &error)) return BadInput(error);
+    const std::vector<Runner::MenuItem> items = Runner::ReadMenuItems(ModulePath(), &error);
     if (options.help) {
-        std::cout << Runner::UsageText();
+        std::cout << Runner::UsageText(Runner::MenuItemsText(items));
         return 0;
     }
+    if (items.empty()) {
+        std::cerr << "quillmark: " << error << std::endl;
+        return ExitFailed;
+    }
+    if (!options.outPath.empty() && !CheckOutPath(options.outPath, &error)) return BadInput(error);
+    if (options.userFolderGiven && !std::filesystem::is_directory(options.userFolder))
+        return BadInput("--user-folder " + options.userFolder + ": no such folder");
+    // Texts the add-on gave its items at start-up are checked once it has started.
+    for (const Runner::Action& action : options.actions)
+        if (action.kind == Runner::Action::Menu && IsNumber(action.text) && Runner::FindMenuItem(items, action.text) == 0)
+            return UnknownMenuItem(action, items);
 
     Host::Reset();
     if (!options.projectPath.empty() && !Host::LoadProjectFile(options.projectPath, &error)) return BadInput(error);
+    const std::string loadedText = options.summary ? Host::SaveProjectText() : std::string();
 
     // Every reference is checked before the add-on starts, so bad input changes nothing.
     for (Runner::Action& action : options.actions) {
@@ -313,29 +363,30 @@ int main(int argc, char** argv)
         userFolder = DefaultUserFolder();
         std::error_code ec;
         std::filesystem::create_directories(userFolder, ec);
-    } else if (!std::filesystem::is_directory(userFolder)) {
-        return BadInput("--user-folder " + userFolder + ": not a folder");
     }
     for (API_SpecFolderID id : {API_UserDocumentsFolderID, API_ApplicationFolderID, API_UserPreferencesFolderID})
         Host::SetSpecialFolder(id, userFolder);
     Host::SetApplicationLanguage(GS::UniString(options.language));
-    Host::SetClock(options.clock);
+    if (options.clockGiven) {
+        Host::SetClock(options.clock);
+    } else {
+        Host::FollowSteadyClock();
+    }
     Host::SetUndoRefused(options.refuseUndo);
     for (const Runner::ThrowingCall& throwing : options.throwingCalls)
         Host::ThrowInHostCall(throwing.call, static_cast<Int32>(throwing.nth));
 
     // Menu texts and command names can only be checked once the module has started; what
     // start-up wrote is held back until they are, so bad input prints nothing else.
-    const std::string modulePath = ExecutableFolder() + "/libquillmark_addon.so";
     Host::StartupResult startup;
-    if (!Host::LoadModuleFile(modulePath, &startup, &error)) {
+    if (!Host::LoadModuleFile(ModulePath(), &startup, &error)) {
         std::cerr << "quillmark: " << error << std::endl;
         return ExitFailed;
     }
     for (const Runner::Action& action : options.actions) {
-        if (action.kind == Runner::Action::Menu && ResolveMenuItem(action) == 0) {
+        if (action.kind == Runner::Action::Menu && ResolveMenuItem(action, items) == 0) {
             Host::UnloadModule();
-            return BadInput(action.place + ": no menu item with the text \"" + action.text + "\"");
+            return UnknownMenuItem(action, items);
         }
         if (action.kind == Runner::Action::Command && !IsAddOnCommand(action.text)) {
             Host::UnloadModule();
@@ -355,7 +406,7 @@ int main(int argc, char** argv)
     Host::SetDialogSink(PrintDialog);
 
     for (const Runner::Action& action : options.actions) {
-        const int code = RunAction(action);
+        const int code = RunAction(action, items);
         if (code != 0) {
             Host::UnloadModule();
             return code;
@@ -370,6 +421,9 @@ int main(int argc, char** argv)
             std::cerr << "quillmark: " << throwing.place << ": " << throwing.call << " was called " << made
                       << " times, nothing was thrown" << std::endl;
     }
+    if (options.summary)
+        for (const std::string& line : Runner::SummaryLines(loadedText, Host::SaveProjectText()))
+            std::cerr << "summary: " << line << std::endl;
     if (!options.outPath.empty() && !Host::SaveProjectFile(options.outPath, &error)) {
         std::cerr << "quillmark: " << error << std::endl;
         return ExitFailed;

@@ -154,7 +154,7 @@ TEST(FailureRunner, AThrowThatNeverCameIsSaidOnStandardError)
         {TestHost::FixturePath("minimal.json"), "--user-folder", folder, "--throw-after", "ACAPI_Element_Create,1"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err,
-              "quillmark: argument 4 (--throw-after): ACAPI_Element_Create was called 0 times, nothing was thrown\n");
+              "quillmark: argument 6 (--throw-after): ACAPI_Element_Create was called 0 times, nothing was thrown\n");
     std::filesystem::remove_all(folder);
 }
 

@@ -24,9 +24,10 @@ TEST(LinkedElementsRunner, ClickedParentIsLinkedAndUndone)
     EXPECT_TRUE(Has(linked, "\"L/Parent\": \"A0000000-0000-4000-8000-000000000001\"")) << linked;
     EXPECT_TRUE(Has(linked, "\"L/Parent 2\": \"A0000000-0000-4000-8000-000000000001\"")) << linked;
 
-    // The synchronisation of the selection that follows is a step of its own.
+    // The synchronisation of the selection that follows finds nothing more to write.
     const std::string undone = TestHost::RunAndWrite(
-        fixture, dir, {"--select", "FREE,HALF", "--point", "10,10", "--menu", "14", "--undo", "--undo"}, &result);
+        fixture, dir, {"--select", "FREE,HALF", "--point", "10,10", "--menu", "14", "--undo"}, &result);
+    EXPECT_EQ(result.err, "undo: SetSubelement\n");
     const std::string untouched = TestHost::RunAndWrite(fixture, dir, {"--select", "FREE,HALF"}, &result);
     EXPECT_EQ(undone, untouched);
 }

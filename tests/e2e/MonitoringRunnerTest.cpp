@@ -66,8 +66,12 @@ TEST_F(MonitoringRunner, SameElementWithinHalfASecondIsSynchronisedOnce)
 
 TEST_F(MonitoringRunner, ChangeIsWrittenWithoutAnUndoStep)
 {
-    const std::string project = Run({"--change", "W-1", "--undo"});
+    const std::string project = Run({"--change", "W-1"});
     EXPECT_TRUE(Has(project, "\"S/B\": \"a1\"")) << project;
+    TestHost::RunAndWrite(TestHost::FixturePath("monitoring.json"), dir, {"--event", "4", "--change", "W-1", "--undo"},
+                          &last);
+    EXPECT_EQ(last.exitCode, 2);
+    EXPECT_NE(last.err.find("(--undo): nothing to undo"), std::string::npos) << last.err;
 }
 
 TEST_F(MonitoringRunner, NothingIsSynchronisedAfterTrackIsSwitchedOffOrTheProjectCloses)
@@ -106,7 +110,7 @@ TEST_F(MonitoringRunner, ParameterScriptsOfTheSelectionChangeDoorsAndMarkers)
     EXPECT_TRUE(Has(project, "\"value\": \"marker ran\"")) << project;
     EXPECT_FALSE(Has(project, "\"value\": \"other marker ran\"")) << project;
 
-    const std::string undone = Run({"--select", "D-1", "--menu", item, "--undo", "--undo"});
+    const std::string undone = Run({"--select", "D-1", "--menu", item, "--undo"});
     EXPECT_FALSE(Has(undone, "\"value\": \"door ran\"")) << undone;
 }
 

@@ -66,7 +66,7 @@ TEST_F(OtherDbDialogRunner, AMalformedScriptIsBadInput)
 {
     const RunResult result = RunQuillmark({"--dialog", "click"});
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_NE(result.err.find("argument 1 (--dialog): dialog step 1 \"click\""), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("argument 3 (--dialog): dialog step 1 \"click\""), std::string::npos) << result.err;
 }
 
 }  // namespace

@@ -20,6 +20,10 @@ RunResult RunQuillmark(const std::vector<std::string>& args)
 {
     const std::string dir = MakeTempDir();
     std::string command = ShellQuote(QUILLMARK_RUNNER_PATH);
+    // Report durations are fixed unless a test sets the clock itself.
+    bool clockGiven = false;
+    for (const std::string& a : args) clockGiven = clockGiven || a == "--clock";
+    if (!clockGiven) command += " --clock 0";
     for (const std::string& a : args) command += " " + ShellQuote(a);
     command += " >" + ShellQuote(dir + "/out") + " 2>" + ShellQuote(dir + "/err") + " </dev/null";
     RunResult result;

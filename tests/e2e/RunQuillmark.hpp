@@ -11,6 +11,7 @@ struct RunResult {
     std::string err;
 };
 
+// The host clock is fixed at 0 ("--clock 0" before args, which count from 3) unless args set it.
 RunResult RunQuillmark(const std::vector<std::string>& args);
 
 // Runs the actions on the project with the user folder, then writes the project to

@@ -43,17 +43,71 @@ TEST(Runner, WritesTheProjectWithOut)
     EXPECT_NE(TestHost::ReadFile(dir + "/after.json").find("\"elements\""), std::string::npos);
 }
 
-TEST(Runner, UndoWithNothingToUndoChangesNothing)
+TEST(Runner, UndoNamesItsStepAndRefusesAnEmptyHistory)
 {
     const std::string dir = TestHost::MakeTempDir();
-    const std::string project = TestHost::FixturePath("minimal.json");
+    const std::string project = TestHost::FixturePath("sync_engine.json");
     const RunResult plain = RunQuillmark({project, "--user-folder", dir, "--out", dir + "/plain.json"});
-    const RunResult undone =
-        RunQuillmark({project, "--user-folder", dir, "--undo", "--undo", "--out", dir + "/undone.json"});
-    EXPECT_EQ(undone.exitCode, 0);
-    EXPECT_EQ(undone.err, "");
-    EXPECT_EQ(undone.out, plain.out);
+    const RunResult undone = RunQuillmark(
+        {project, "--user-folder", dir, "--menu", "Sync all", "--undo", "--undo", "--out", dir + "/undone.json"});
+    EXPECT_EQ(undone.exitCode, 0) << undone.err;
+    EXPECT_EQ(undone.err, "undo: Sync of properties and parameters\nundo: Sync of properties and parameters\n");
     EXPECT_EQ(TestHost::ReadFile(dir + "/undone.json"), TestHost::ReadFile(dir + "/plain.json"));
+
+    const RunResult empty = RunQuillmark({project, "--user-folder", dir, "--undo", "--out", dir + "/empty.json"});
+    EXPECT_EQ(empty.exitCode, 2);
+    EXPECT_EQ(empty.err, "quillmark: argument 6 (--undo): nothing to undo\n");
+    EXPECT_FALSE(TestHost::FileExists(dir + "/empty.json"));
+}
+
+// Help and an unknown item list every menu item, so a user finds its number without the sources.
+TEST(Runner, MenuItemsAreListed)
+{
+    const std::string dir = TestHost::MakeTempDir();
+    const RunResult help = RunQuillmark({"--help"});
+    const RunResult number = RunQuillmark({"--user-folder", dir, "--menu", "19", "--out", dir + "/out.json"});
+    const RunResult text = RunQuillmark({"--user-folder", dir, "--menu", "No such item"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const RunResult* r : {&number, &text}) {
+        EXPECT_EQ(r->exitCode, 2);
+        EXPECT_EQ(r->out, "");
+        EXPECT_EQ(LineCount(r->err), 19) << r->err;
+    }
+    EXPECT_EQ(number.err.rfind("quillmark: argument 5 (--menu): no menu item \"19\"; the items are:\n", 0), 0u);
+    EXPECT_NE(text.err.find("no menu item \"No such item\""), std::string::npos);
+    EXPECT_FALSE(TestHost::FileExists(dir + "/out.json"));
+    for (const char* line : {"   1  Track / Отслеживать\n", "   2  Sync all / Синхронизировать все\n",
+                             "  15  Create finishing elements for the zones / Ведомость отделки\n",
+                             "  18  Show Quillmark Palette / Show Quillmark Palette\n"}) {
+        EXPECT_NE(help.out.find(line), std::string::npos) << line;
+        EXPECT_NE(text.err.find(line), std::string::npos) << line;
+    }
+    // The Russian text names the item too, in any case.
+    const RunResult russian = RunQuillmark({"--user-folder", dir, "--menu", "синхронизировать ВСЕ"});
+    const RunResult english = RunQuillmark({"--user-folder", dir, "--menu", "2"});
+    EXPECT_EQ(russian.exitCode, 0) << russian.err;
+    EXPECT_EQ(russian.out, english.out);
+}
+
+// A fixed clock fixes every duration; --summary counts what the actions changed.
+TEST(Runner, FixedClockAndSummary)
+{
+    const std::string dir = TestHost::MakeTempDir();
+    const RunResult r = RunQuillmark({TestHost::FixturePath("sync_engine.json"), "--user-folder", dir, "--clock",
+                                      "5000", "--menu", "Sync all", "--summary"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::size_t durations = 0;
+    for (std::size_t at = r.out.find(" s "); at != std::string::npos; at = r.out.find(" s ", at + 1)) {
+        if (at < 5 || r.out.compare(at - 5, 5, "0.000") != 0) continue;
+        ++durations;
+    }
+    EXPECT_GT(durations, 0u) << r.out;
+    EXPECT_EQ(r.out.find("0.001 s"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("summary: Wall: elements 3 changed, 0 added, 0 removed; values "), std::string::npos)
+        << r.err;
+
+    const RunResult nothing = RunQuillmark({TestHost::FixturePath("sync_engine.json"), "--user-folder", dir, "--summary"});
+    EXPECT_EQ(nothing.err, "summary: no changes\n");
 }
 
 TEST(Runner, BadInputGivesOneLineAndExitCodeTwo)
@@ -67,18 +121,16 @@ TEST(Runner, BadInputGivesOneLineAndExitCodeTwo)
     const std::string deepParameters = "{\"a\":" + std::string(60000, '[') + std::string(60000, ']') + "}";
     struct Case {
         std::vector<std::string> args;
-        const char* mentions;
+        std::string mentions;
     };
     const Case cases[] = {
         {{dir + "/broken.json"}, "broken.json"},
         {{dir + "/typo.json"}, "elemnts"},
-        {{dir + "/missing.json"}, "missing.json"},
+        {{dir + "/missing.json"}, "missing.json: cannot open the file: No such file or directory"},
         {{dir + "/deep.json"}, "deep.json: line 1, column 257 (byte 256): Nesting deeper than 256 levels."},
         {{dir + "/open.json"}, "open.json: line 1, column 150001"},
         {{"--command", "Health", deepParameters}, "Nesting deeper than 256 levels."},
         {{"--frobnicate"}, "--frobnicate"},
-        {{"--menu", "19"}, "--menu"},
-        {{"--menu", "No such item"}, "No such item"},
         {{"--wait", "soon"}, "soon"},
         {{"--point", "1;2"}, "1;2"},
         {{"--lang", "FRA"}, "FRA"},
@@ -87,6 +139,9 @@ TEST(Runner, BadInputGivesOneLineAndExitCodeTwo)
         {{"--command", "NoSuchCommand"}, "NoSuchCommand"},
         {{"--throw-after", "ACAPI_Element_Create"}, "--throw-after"},
         {{"--throw-after", "ACAPI_Element_Create,0"}, "ACAPI_Element_Create,0"},
+        {{"--user-folder", dir + "/no-such-folder"}, "no-such-folder"},
+        {{"--out", dir + "/no-such-folder/out.json", "--menu", "2"}, "--out " + dir + "/no-such-folder/out.json: no folder"},
+        {{"--out", dir, "--menu", "2"}, ": is a folder"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--user-folder", dir, "--out", dir + "/written.json"};

@@ -254,4 +254,24 @@ TEST_F(HostMachineryTest, ApplicationClockAndResetDefaults)
     EXPECT_FALSE(dialog.Invoke());  // the queued answer went with the reset
 }
 
+// The runner's clock follows a source; waits add to it, and a fixed clock stops following it.
+TEST_F(HostMachineryTest, ClockFollowsItsSource)
+{
+    Int64 source = 40;
+    Host::SetClockSource([&source] { return source; });
+    EXPECT_EQ(ACAPI_GetClockMilliseconds(), 40);
+    source = 1040;
+    Host::AdvanceClock(5);
+    EXPECT_EQ(ACAPI_GetClockMilliseconds(), 1045);
+    EXPECT_EQ(ACAPI_GetSteadyClockNanoseconds(), 1045000000LL);
+
+    Host::SetClock(7);
+    source = 99999;
+    EXPECT_EQ(ACAPI_GetClockMilliseconds(), 7);
+
+    Host::SetClockSource([] { return Int64(3); });
+    Host::Reset();
+    EXPECT_EQ(Host::GetClock(), 0);
+}
+
 }  // namespace

@@ -206,8 +206,14 @@ TEST_F(ProjectFileTest, SyntaxErrorsGiveLineAndOffset)
 
     const std::string missing = TestHost::FixturePath("does-not-exist.json");
     EXPECT_FALSE(Host::LoadProjectFile(missing, &error));
-    EXPECT_EQ(error, missing + ": cannot open the file");
+    EXPECT_EQ(error, missing + ": cannot open the file: No such file or directory");
     EXPECT_TRUE(Host::GetProject() == before);
+
+    const std::string folder = TestHost::MakeTempDir();
+    EXPECT_FALSE(Host::LoadProjectFile(folder, &error));
+    EXPECT_EQ(error, folder + ": cannot read the file: Is a directory");
+    EXPECT_TRUE(Host::GetProject() == before);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(ProjectFileTest, NumbersAndIndexesPastTheirRangeAreRefused)

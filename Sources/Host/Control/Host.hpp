@@ -3,6 +3,7 @@
 // send events, answer dialogs, set the clock and folders, and read what the module wrote.
 // The add-on never includes this.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,12 @@ void Reset();
 void SetApplicationLanguage(const GS::UniString& language);  // "RUS", "INT" ...
 void SetSpecialFolder(API_SpecFolderID id, const std::string& path);
 void ClearSpecialFolders();
+// The clock stands still at milliseconds until advanced; setting it stops following a source.
 void SetClock(Int64 milliseconds);
+// The clock reads the source's milliseconds, plus whatever was set or advanced (tests give
+// their own source; the runner follows the steady clock from the moment of the call).
+void SetClockSource(std::function<Int64()> source);
+void FollowSteadyClock();
 void AdvanceClock(Int64 milliseconds);
 Int64 GetClock();
 bool IsKeptInMemory();
@@ -74,6 +80,9 @@ bool LoadModule(const ModuleEntryPoints& entryPoints, StartupResult* result, std
 // FreeData, then the module is released; handlers and palettes it left behind are forgotten.
 void UnloadModule();
 bool IsModuleLoaded();
+// The string lists of a module file (list id -> item number -> text), read without starting it.
+using ModuleStringLists = std::map<GSResID, std::map<Int32, GS::UniString>>;
+bool ReadModuleStringLists(const std::string& path, ModuleStringLists* lists, std::string* error);
 
 // ---- menus ----
 struct MenuItem {

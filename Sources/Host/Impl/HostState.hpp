@@ -77,6 +77,7 @@ struct HostState {
     bool keptInMemory = false;
     GS::UniString language = "INT";
     Int64 clock = 0;
+    std::function<Int64()> clockSource;  // empty: the clock stands still
     Int32 highlightClearCount = 0;
     std::map<API_SpecFolderID, std::string> specialFolders;
 

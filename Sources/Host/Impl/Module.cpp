@@ -80,6 +80,25 @@ bool StartModule(const Host::ModuleEntryPoints& entryPoints, void* handle, Host:
 
 namespace Host {
 
+bool ReadModuleStringLists(const std::string& path, ModuleStringLists* lists, std::string* error)
+{
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* reason = dlerror();
+        SetError(error, "cannot load module " + path + ": " + (reason != nullptr ? reason : "unknown reason"));
+        return false;
+    }
+    using Resources = const API_ModuleResourceFile* (*)();
+    const auto resources = reinterpret_cast<Resources>(dlsym(handle, "API_ModuleResources"));
+    std::string parseError;
+    const bool ok = resources != nullptr &&
+                    HostImpl::ParseStringLists(CopyResourceFiles(resources()), lists, &parseError);
+    dlclose(handle);
+    if (!ok) SetError(error, resources == nullptr ? "module " + path + " has no entry point API_ModuleResources"
+                                                   : "module resource " + parseError);
+    return ok;
+}
+
 bool LoadModuleFile(const std::string& path, StartupResult* result, std::string* error)
 {
     if (HostImpl::State().module.loaded) {

@@ -1,9 +1,10 @@
 // Reading the project file. Strict on purpose: a typo in a hand-written fixture must stop the
 // load with the JSON path of the mistake instead of passing silently.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -817,18 +818,23 @@ bool LoadProjectText(const std::string& json, const std::string& sourceName, std
 
 bool LoadProjectFile(const std::string& path, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error != nullptr) *error = path + ": cannot open the file";
+    // The system's reason goes with the message: a user cannot tell a typo from a permission.
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        if (error != nullptr) *error = path + ": cannot open the file: " + std::strerror(errno);
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        if (error != nullptr) *error = path + ": cannot read the file";
+    std::string text;
+    char chunk[65536];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
+    const int readError = std::ferror(file) ? errno : 0;
+    std::fclose(file);
+    if (readError != 0) {
+        if (error != nullptr) *error = path + ": cannot read the file: " + std::strerror(readError);
         return false;
     }
-    if (!LoadProjectText(text.str(), path, error)) return false;
+    if (!LoadProjectText(text, path, error)) return false;
     GetProject().baseFolder = GS::UniString(std::filesystem::path(path).parent_path().string());
     return true;
 }

@@ -38,6 +38,6 @@ GSErrCode ACAPI_UserInput_ClearElementHighlight()
     return NoError;
 }
 
-Int64 ACAPI_GetClockMilliseconds() { return HostImpl::State().clock; }
+Int64 ACAPI_GetClockMilliseconds() { return Host::GetClock(); }
 
-Int64 ACAPI_GetSteadyClockNanoseconds() { return HostImpl::State().clock * 1000000; }
+Int64 ACAPI_GetSteadyClockNanoseconds() { return Host::GetClock() * 1000000; }
