@@ -1,17 +1,26 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build demo test bench fuzz clean
+# What the demo runs: the runner and the add-on module it loads (the host layer comes with them).
+DEMO_TARGETS = quillmark quillmark_addon
+
+.PHONY: setup configure build demo demo-targets test bench fuzz clean
 
 setup:
 	@bash scripts/setup.sh
 
-build: setup
+configure: setup
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-demo: build
+demo: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
 	@bash scripts/demo.sh $(BUILD)
+
+demo-targets:
+	@echo $(DEMO_TARGETS)
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -16,7 +16,7 @@ echo "== quillmark on examples/sample.json: Sync all, Sync the selections, then 
     --menu "Sync all" \
     --select W-1,W-2 --menu "Sync the selections" \
     --edit W-1 "Общие/Марка=НС-9" \
-    --out "$work/after.json"
+    --summary --out "$work/after.json"
 
 echo
 echo "== settings file ($work/QuillmarkAddonConfig.json) =="
