@@ -33,7 +33,13 @@ public:
     ~NoteCommand() override { g_log.commandDestroyed = true; }
     GS::UniString GetName() const override { return "Note"; }
     GS::UniString GetNamespace() const override { return "Test"; }
-    GS::ObjectState Execute(const GS::ObjectState&) const override { return {}; }
+    GS::Optional<GS::UniString> GetSchemaDefinitions() const override { return {}; }
+    GS::Optional<GS::UniString> GetInputParametersSchema() const override { return {}; }
+    GS::Optional<GS::UniString> GetResponseSchema() const override { return {}; }
+    API_AddOnCommandExecutionPolicy GetExecutionPolicy() const override { return API_AddOnCommandRunsOnMainThread; }
+    bool IsProcessWindowVisible() const override { return true; }
+    void OnResponseValidationFailed(const GS::ObjectState&) const override {}
+    GS::ObjectState Execute(const GS::ObjectState&, API_AddOnCommandContext&) const override { return {}; }
 };
 
 GSErrCode TestMenuHandler(const API_MenuParams* params)
@@ -66,7 +72,8 @@ GSErrCode TestInitialize()
     ACAPI_MenuItem_InstallMenuHandler(100, TestMenuHandler);
     ACAPI_ProjectOperation_CatchProjectEvent(APINotify_Close, TestEventHandler);
     ACAPI_Notification_CatchSelectionChange(TestSelectionHandler);
-    ACAPI_AddOnAddOnCommunication_InstallAddOnCommandHandler(std::make_unique<NoteCommand>());
+    std::unique_ptr<API_AddOnCommand> note = std::make_unique<NoteCommand>();
+    ACAPI_AddOnAddOnCommunication_InstallAddOnCommandHandler(note);
     ACAPI_RegisterModelessWindow(12, TestPaletteCallBack, 0x3F7, APIGuidFromString("{FEE27B6B-3873-5844-88B6-F0083AA4CD49}"));
     return NoError;
 }

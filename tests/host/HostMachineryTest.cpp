@@ -124,7 +124,13 @@ public:
     EchoCommand(const char* nameSpace, const char* name) : nameSpace_(nameSpace), name_(name) {}
     GS::UniString GetName() const override { return name_; }
     GS::UniString GetNamespace() const override { return nameSpace_; }
-    GS::ObjectState Execute(const GS::ObjectState& parameters) const override
+    GS::Optional<GS::UniString> GetSchemaDefinitions() const override { return {}; }
+    GS::Optional<GS::UniString> GetInputParametersSchema() const override { return {}; }
+    GS::Optional<GS::UniString> GetResponseSchema() const override { return {}; }
+    API_AddOnCommandExecutionPolicy GetExecutionPolicy() const override { return API_AddOnCommandRunsOnMainThread; }
+    bool IsProcessWindowVisible() const override { return true; }
+    void OnResponseValidationFailed(const GS::ObjectState&) const override {}
+    GS::ObjectState Execute(const GS::ObjectState& parameters, API_AddOnCommandContext&) const override
     {
         return {{"from", nameSpace_}, {"echo", parameters}};
     }
@@ -136,13 +142,15 @@ private:
 
 TEST_F(HostMachineryTest, AddOnCommandsAreUniqueByNamespaceAndName)
 {
-    EXPECT_EQ(ACAPI_AddOnAddOnCommunication_InstallAddOnCommandHandler(std::make_unique<EchoCommand>("A", "Echo")),
-              NoError);
-    EXPECT_EQ(ACAPI_AddOnAddOnCommunication_InstallAddOnCommandHandler(std::make_unique<EchoCommand>("A", "Echo")),
-              APIERR_BADPARS);
-    EXPECT_EQ(ACAPI_AddOnAddOnCommunication_InstallAddOnCommandHandler(std::make_unique<EchoCommand>("B", "Echo")),
-              NoError);
-    EXPECT_EQ(ACAPI_AddOnAddOnCommunication_InstallAddOnCommandHandler(nullptr), APIERR_BADPARS);
+    const auto install = [](const char* nameSpace) {
+        std::unique_ptr<API_AddOnCommand> command = std::make_unique<EchoCommand>(nameSpace, "Echo");
+        return ACAPI_AddOnAddOnCommunication_InstallAddOnCommandHandler(command);
+    };
+    EXPECT_EQ(install("A"), NoError);
+    EXPECT_EQ(install("A"), APIERR_BADPARS);
+    EXPECT_EQ(install("B"), NoError);
+    std::unique_ptr<API_AddOnCommand> none;
+    EXPECT_EQ(ACAPI_AddOnAddOnCommunication_InstallAddOnCommandHandler(none), APIERR_BADPARS);
     ASSERT_EQ(Host::GetAddOnCommands().size(), 2u);
 
     GS::ObjectState parameters;

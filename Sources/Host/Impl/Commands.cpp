@@ -17,7 +17,8 @@ bool RunAddOnCommand(const GS::UniString& name, const GS::ObjectState& parameter
 {
     for (const auto& command : HostImpl::State().commands) {
         if (command->GetName() != name) continue;
-        GS::ObjectState result = command->Execute(parameters);
+        API_AddOnCommandContext context;
+        GS::ObjectState result = command->Execute(parameters, context);
         if (reply != nullptr) *reply = std::move(result);
         return true;
     }

@@ -3,7 +3,7 @@
 #include "API/ErrorCodes.hpp"
 #include "HostState.hpp"
 
-GSErrCode ACAPI_AddOnAddOnCommunication_InstallAddOnCommandHandler(std::unique_ptr<API_AddOnCommand> command)
+GSErrCode ACAPI_AddOnAddOnCommunication_InstallAddOnCommandHandler(std::unique_ptr<API_AddOnCommand>& command)
 {
     if (command == nullptr) return APIERR_BADPARS;
     auto& commands = HostImpl::State().commands;
