@@ -45,3 +45,14 @@ if diff -u "$work/before.json" "$work/spec.json" >"$work/spec.diff"; then
 else
     tail -n +3 "$work/spec.diff"
 fi
+
+echo
+echo "== add-on commands through the host's JSON interface: Health, SetPropertyDescription, Spec =="
+request() {  # NAME PARAMETERS: one request of the host's JSON interface
+    printf '{"command":"API.ExecuteAddOnCommand","parameters":{"addOnCommandId":{"commandNamespace":"QuillmarkCommand","commandName":"%s"},"addOnCommandParameters":%s}}' "$1" "$2"
+}
+"$runner" "$sample" --user-folder "$work" \
+    --request "$(request Health '{}')" \
+    --request "$(request SetPropertyDescription '{"name":"Общие/Марка","description":"Марка элемента, задаётся запросом"}')" \
+    --request "$(request Spec '{"placementPoint":{"x":10,"y":0}}')" \
+    | grep '^{"succeeded"'

@@ -4,7 +4,8 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 
 debs=(cmake ninja-build g++ make rapidjson-dev libqrcodegencpp-dev libicu-dev libboost-dev
-      googletest libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev fonts-liberation2)
+      googletest libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev fonts-liberation2
+      curl)
 # --fuzz (make fuzz): clang, its libFuzzer and sanitizer runtimes, and the symbolizer for stacks.
 if [ "${1:-}" = "--fuzz" ]; then
   debs+=(clang-14 libclang-rt-14-dev llvm-14)

@@ -144,6 +144,22 @@ bool ParseArguments(const std::vector<std::string>& args, Options* options, std:
             if (!value(&action.text)) return false;
             if (i + 1 < args.size() && LooksLikeJson(args[i + 1])) action.json = args[++i];
             options->actions.push_back(action);
+        } else if (arg == "--request") {
+            action.kind = Action::Request;
+            if (!value(&action.text)) return false;
+            if (action.text == "@") {
+                *error = place + ": a file name after @ expected";
+                return false;
+            }
+            options->actions.push_back(action);  // a file is read before the add-on starts
+        } else if (arg == "--serve") {
+            long long port = 0;
+            if (!number(&port, "a port")) return false;
+            if (port < 0 || port > 65535) {
+                *error = place + ": a port from 0 to 65535 expected";
+                return false;
+            }
+            options->servePort = static_cast<int>(port);
         } else if (arg == "--event") {
             action.kind = Action::Event;
             if (!number(&action.number, "an event code")) return false;
@@ -223,6 +239,14 @@ std::string UsageText(const std::string& menuItems)
            "  --clock MS            fix the host clock at MS (durations in the report then read as\n"
            "                        the waits between); without it the clock runs in real time\n"
            "  --refuse-undo         every undoable command fails with 0x81060388\n"
+           "  --serve PORT          after the actions, answer JSON requests (as --request) POSTed over\n"
+           "                        HTTP/1.1 to http://127.0.0.1:PORT/ (0: a free port, announced on\n"
+           "                        standard error as \"listening: URL\") until SIGINT or SIGTERM, then\n"
+           "                        release the add-on and write --out. Loopback only, one connection\n"
+           "                        at a time; refused before the body is read: over 2097152 bytes\n"
+           "                        (413), no Content-Length (411), not POST (405), not / (404), not\n"
+           "                        application/json (415), an Origin header or a Host other than\n"
+           "                        127.0.0.1:PORT or localhost:PORT (403)\n"
            "  --throw-after CALL,N  the Nth call of the host function CALL in the run (start-up\n"
            "                        included) throws std::bad_alloc, as a host out of memory would;\n"
            "                        for tests of the add-on's failure handling\n"
@@ -236,7 +260,12 @@ std::string UsageText(const std::string& menuItems)
            "                        resize DX DY, list-click ROW X, close\n"
            "  --point X,Y[,Z]       the next point input (queued)\n"
            "  --select ID,...       select elements by element ID or GUID\n"
-           "  --command NAME [JSON] run an add-on command of the add-on's namespace\n"
+           "  --command NAME [JSON] run an add-on command of the add-on's namespace through the host's\n"
+           "                        JSON interface and print its reply\n"
+           "  --request JSON|@FILE  send one request to the host's JSON interface, e.g.\n"
+           "                        {\"command\":\"API.ExecuteAddOnCommand\",\"parameters\":{\"addOnCommandId\":\n"
+           "                        {\"commandNamespace\":\"QuillmarkCommand\",\"commandName\":\"Health\"}}},\n"
+           "                        and print the reply as one line\n"
            "  --event CODE          send a project event (0x40 or 64)\n"
            "  --change ID,...       send an element-change notification (event 3) of each element\n"
            "  --edit ID GROUP/NAME=VALUE\n"

@@ -6,10 +6,10 @@
 namespace Runner {
 
 struct Action {
-    enum Kind { Menu, Answer, Point, Select, Command, Event, Change, Edit, Wait, Undo, CancelAfter, Dialog };
+    enum Kind { Menu, Answer, Point, Select, Command, Request, Event, Change, Edit, Wait, Undo, CancelAfter, Dialog };
     Kind kind = Menu;
-    std::string text;      // menu text, command name, element references, dialog script
-    std::string json;      // command parameters; for an edit, "Group/Name=value"
+    std::string text;      // menu text, command name, element references, dialog script, request or @FILE
+    std::string json;      // command parameters, the request read; for an edit, "Group/Name=value"
     long long number = 0;  // menu item, answer, event code, element event id, milliseconds, updates
     double point[3] = {0, 0, 0};
     std::string place;     // where it stood on the command line, for messages
@@ -33,6 +33,7 @@ struct Options {
     bool summary = false;
     bool refuseUndo = false;
     std::vector<ThrowingCall> throwingCalls;
+    int servePort = -1;  // --serve: after the actions, listen on 127.0.0.1 (0: a free port)
     bool help = false;
     std::vector<Action> actions;
 };

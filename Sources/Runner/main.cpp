@@ -12,6 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include "API/Resources.hpp"
 #include "Host.hpp"
 #include "HostCalls.hpp"
@@ -21,6 +25,7 @@
 #include "HostMonitoring.hpp"
 #include "HostNavigation.hpp"
 #include "HostUndo.hpp"
+#include "Listener.hpp"
 #include "MenuItems.hpp"
 #include "Project.hpp"
 #include "ProjectSummary.hpp"
@@ -171,11 +176,88 @@ int UnknownMenuItem(const Runner::Action& action, const std::vector<Runner::Menu
     return ExitBadInput;
 }
 
+// The add-on's own namespace, the one --command reaches.
+const char* const AddOnNamespace = "QuillmarkCommand";
+
 bool IsAddOnCommand(const std::string& name)
 {
     for (const Host::CommandInfo& command : Host::GetAddOnCommands())
-        if (command.name.ToUtf8() == name) return true;
+        if (command.nameSpace.ToUtf8() == AddOnNamespace && command.name.ToUtf8() == name) return true;
     return false;
+}
+
+// --command as a request of the host's JSON interface; the parameters were checked to be an object.
+std::string CommandRequest(const std::string& name, const std::string& parameters)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key("command");
+    writer.String("API.ExecuteAddOnCommand");
+    writer.Key("parameters");
+    writer.StartObject();
+    writer.Key("addOnCommandId");
+    writer.StartObject();
+    writer.Key("commandNamespace");
+    writer.String(AddOnNamespace);
+    writer.Key("commandName");
+    writer.String(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
+    writer.EndObject();
+    if (!parameters.empty()) {
+        writer.Key("addOnCommandParameters");
+        writer.RawValue(parameters.c_str(), parameters.size(), rapidjson::kObjectType);
+    }
+    writer.EndObject();
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+// The command's own reply, as the host wrote it, or the interface's error as one line on
+// standard error.
+void PrintCommandReply(const Runner::Action& action, const std::string& reply)
+{
+    const std::string prefix = "{\"succeeded\":true,\"result\":{\"addOnCommandResponse\":";
+    if (reply.compare(0, prefix.size(), prefix) == 0) {
+        std::cout << reply.substr(prefix.size(), reply.size() - prefix.size() - 2) << std::endl;
+        return;
+    }
+    rapidjson::Document document;
+    document.Parse(reply.c_str(), reply.size());
+    std::string message = reply;
+    if (document.IsObject() && document.HasMember("error") && document["error"].IsObject()) {
+        const rapidjson::Value& error = document["error"];
+        if (error.HasMember("code") && error["code"].IsInt() && error.HasMember("message") && error["message"].IsString())
+            message = "error " + std::to_string(error["code"].GetInt()) + ": " + error["message"].GetString();
+    }
+    std::cerr << "quillmark: " << action.place << ": " << message << std::endl;
+}
+
+// --request @FILE: the file's bytes; otherwise the argument itself.
+bool ReadRequest(Runner::Action& action, std::string* error)
+{
+    if (action.text.empty() || action.text[0] != '@') {
+        action.json = action.text;
+        return true;
+    }
+    const std::string path = action.text.substr(1);
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        *error = action.place + ": " + path + ": is a folder";
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        *error = action.place + ": " + path + ": cannot open the file: " + std::strerror(errno);
+        return false;
+    }
+    char chunk[65536];
+    std::size_t n = 0;
+    action.json.clear();
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) action.json.append(chunk, n);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) *error = action.place + ": " + path + ": cannot read the file";
+    return !failed;
 }
 
 int RunAction(const Runner::Action& action, const std::vector<Runner::MenuItem>& items)
@@ -208,18 +290,12 @@ int RunAction(const Runner::Action& action, const std::vector<Runner::MenuItem>&
             Host::SetSelection(guids);
             return 0;
         }
-        case Runner::Action::Command: {
-            GS::ObjectState parameters;
-            std::string error;
-            if (!action.json.empty()) Host::ObjectStateFromJson(action.json, &parameters, &error);
-            GS::ObjectState reply;
-            if (!Host::RunAddOnCommand(GS::UniString(action.text), parameters, &reply, &error)) {
-                std::cerr << "quillmark: " << action.place << ": " << error << std::endl;
-                return 0;
-            }
-            std::cout << Host::ObjectStateToJson(reply) << std::endl;
+        case Runner::Action::Command:
+            PrintCommandReply(action, Host::ExecuteJsonRequest(CommandRequest(action.text, action.json)));
             return 0;
-        }
+        case Runner::Action::Request:
+            std::cout << Host::ExecuteJsonRequest(action.json) << std::endl;
+            return 0;
         case Runner::Action::Event:
             Host::SendProjectEvent(static_cast<API_NotifyEventID>(action.number));
             return 0;
@@ -346,6 +422,7 @@ int main(int argc, char** argv)
             GS::ObjectState parameters;
             if (!Host::ObjectStateFromJson(action.json, &parameters, &error)) return BadInput(action.place + ": " + error);
         }
+        if (action.kind == Runner::Action::Request && !ReadRequest(action, &error)) return BadInput(error);
         if (action.kind == Runner::Action::Edit) {
             Edit edit;
             if (!ResolveEdit(action, &edit, &error)) return BadInput(error);
@@ -357,6 +434,11 @@ int main(int argc, char** argv)
         std::vector<API_Guid> guids;
         if (!ResolveElements(action, &guids, &error)) return BadInput(error);
     }
+
+    // A port taken is found before anything runs; requests wait until the actions are done.
+    Runner::Listener listener;
+    if (options.servePort >= 0 && !Runner::OpenListener(options.servePort, &listener, &error))
+        return BadInput("--serve " + std::to_string(options.servePort) + ": " + error);
 
     std::string userFolder = options.userFolder;
     if (!options.userFolderGiven) {
@@ -412,6 +494,7 @@ int main(int argc, char** argv)
             return code;
         }
     }
+    if (listener.socket >= 0) Runner::Serve(listener, Host::ExecuteJsonRequest);
 
     Host::UnloadModule();
     // A fault that never fired tested nothing; the run itself went as it would without it.

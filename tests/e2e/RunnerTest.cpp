@@ -137,6 +137,8 @@ TEST(Runner, BadInputGivesOneLineAndExitCodeTwo)
         {{TestHost::FixturePath("minimal.json"), "--select", "NO-SUCH-ID"}, "NO-SUCH-ID"},
         {{"--command", "Health", "{not json"}, "--command"},
         {{"--command", "NoSuchCommand"}, "NoSuchCommand"},
+        {{"--request", "@" + dir + "/no-such-request.json"}, "no-such-request.json: cannot open the file"},
+        {{"--serve", "70000"}, "--serve"},
         {{"--throw-after", "ACAPI_Element_Create"}, "--throw-after"},
         {{"--throw-after", "ACAPI_Element_Create,0"}, "ACAPI_Element_Create,0"},
         {{"--user-folder", dir + "/no-such-folder"}, "no-such-folder"},
@@ -178,7 +180,7 @@ TEST(Runner, HelpListsEveryAction)
     EXPECT_EQ(r.exitCode, 0);
     for (const char* word : {"--menu", "--answer", "--point", "--select", "--command", "--event", "--change", "--wait",
                              "--undo", "--lang", "--user-folder", "--out", "--clock", "--refuse-undo",
-                             "--throw-after"})
+                             "--throw-after", "--request", "--serve"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 

@@ -118,7 +118,15 @@ struct CommandInfo {
     GS::UniString name;
 };
 std::vector<CommandInfo> GetAddOnCommands();
-// False with a message when no registered command has that name.
+// The host's JSON interface (docs/host-layer.md): a request
+// {"command":"API.ExecuteAddOnCommand","parameters":{"addOnCommandId":{...},"addOnCommandParameters":{...}}}
+// gives {"succeeded":true,"result":{"addOnCommandResponse":{...}}} or
+// {"succeeded":false,"error":{"code":...,"message":...}}, as one line of JSON. Parameters are
+// checked against the command's input schema before it runs.
+std::string ExecuteJsonRequest(const std::string& requestText);
+// Calls Execute of the first command of that name directly, without the schema check: the
+// commands' own parameter checks are reached this way. False with a message when no
+// registered command has that name.
 bool RunAddOnCommand(const GS::UniString& name, const GS::ObjectState& parameters, GS::ObjectState* reply,
                      std::string* error);
 bool ObjectStateFromJson(const std::string& json, GS::ObjectState* result, std::string* error);

@@ -7,10 +7,11 @@
 
 #include "HostState.hpp"
 #include "JsonInput.hpp"
+#include "ObjectStateJson.hpp"
 
 namespace {
 
-GS::ObjectState ObjectFromJson(const rapidjson::Value& object);
+using HostImpl::ObjectFromJson;
 
 GS::ObjectStateValue ValueFromJson(const rapidjson::Value& value)
 {
@@ -23,16 +24,6 @@ GS::ObjectStateValue ValueFromJson(const rapidjson::Value& value)
     GS::ObjectStateValue::List list;
     for (const auto& item : value.GetArray()) list.push_back(ValueFromJson(item));
     return GS::ObjectStateValue(list);
-}
-
-GS::ObjectState ObjectFromJson(const rapidjson::Value& object)
-{
-    GS::ObjectState state;
-    for (const auto& member : object.GetObject()) {
-        state.Add(GS::UniString(std::string(member.name.GetString(), member.name.GetStringLength())),
-                  ValueFromJson(member.value));
-    }
-    return state;
 }
 
 using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
@@ -79,6 +70,20 @@ void WriteObject(JsonWriter& writer, const GS::ObjectState& state)
 }
 
 }  // namespace
+
+namespace HostImpl {
+
+GS::ObjectState ObjectFromJson(const rapidjson::Value& object)
+{
+    GS::ObjectState state;
+    for (const auto& member : object.GetObject()) {
+        state.Add(GS::UniString(std::string(member.name.GetString(), member.name.GetStringLength())),
+                  ValueFromJson(member.value));
+    }
+    return state;
+}
+
+}  // namespace HostImpl
 
 namespace Host {
 
