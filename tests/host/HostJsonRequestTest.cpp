@@ -176,6 +176,15 @@ TEST_F(HostJsonRequestTest, ACommandsErrorReplyIsASuccessOfTheInterface)
     EXPECT_EQ(calls->executed, 1);
 }
 
+TEST_F(HostJsonRequestTest, ACommandThatThrowsAnswersAGeneralError)
+{
+    auto command = Make();
+    command->throws = true;
+    Install(std::move(command));
+    EXPECT_EQ(Host::ExecuteJsonRequest(CommandRequestText("Tests", "Probe", "")),
+              R"({"succeeded":false,"error":{"code":-2130313215,"message":"the command failed: out of order"}})");
+}
+
 // The schema check belongs to the interface; a direct call reaches the command's own checks.
 TEST_F(HostJsonRequestTest, RunAddOnCommandCallsExecuteWithoutTheSchema)
 {

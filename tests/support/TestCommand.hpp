@@ -2,6 +2,7 @@
 // An add-on command of the tests' own: its schemas and reply are set by the test, and it
 // counts the calls of Execute, so a test sees whether a request reached it.
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "API/AddOnCommands.hpp"
@@ -36,6 +37,7 @@ public:
     GS::Optional<GS::UniString> responseSchema;
     // Set: Execute answers with it; otherwise it echoes its parameters as {"echo": {...}}.
     GS::Optional<GS::ObjectState> reply;
+    bool throws = false;
 
     GS::String GetName() const override { return GS::UniString(name_); }
     GS::String GetNamespace() const override { return GS::UniString(nameSpace_); }
@@ -47,6 +49,7 @@ public:
     GS::ObjectState Execute(const GS::ObjectState& parameters, API_AddOnCommandContext&) const override
     {
         ++calls_->executed;
+        if (throws) throw std::runtime_error("out of order");
         return reply ? *reply : GS::ObjectState{{"echo", parameters}};
     }
     void OnResponseValidationFailed(const GS::ObjectState&) const override { ++calls_->responseRefused; }

@@ -2,6 +2,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <exception>
+
 #include "API/ErrorCodes.hpp"
 #include "CommandSchema.hpp"
 #include "Host.hpp"
@@ -131,7 +133,14 @@ std::string Execute(const std::string& requestText)
         if (!Validate(*schema, *arguments, argumentsPath, &error)) return ErrorReply({APIERR_BADPARS, error});
 
     API_AddOnCommandContext context;
-    const GS::ObjectState reply = found->Execute(HostImpl::ObjectFromJson(*arguments), context);
+    GS::ObjectState reply;
+    // A command that throws answers an error: a caller waits on every request, and a listener
+    // keeps serving the next one.
+    try {
+        reply = found->Execute(HostImpl::ObjectFromJson(*arguments), context);
+    } catch (const std::exception& e) {
+        return ErrorReply({APIERR_GENERAL, "the command failed: " + std::string(e.what())});
+    }
     const std::string replyText = Host::ObjectStateToJson(reply);
     if (const auto schema = found->GetResponseSchema()) {
         rapidjson::Document replyJson;
