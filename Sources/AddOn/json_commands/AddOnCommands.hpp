@@ -1,23 +1,6 @@
 #pragma once
-#include "GS/ObjectState.hpp"
-#include "GS/Types.hpp"
-#include "GS/UniString.hpp"
-#include "Reporter.hpp"
+#include "json_commands/CommandBase.hpp"
 
-// Creates the add-on commands and registers them with the host.
+// Creates the nine add-on commands and registers them with the host, in their fixed order; a
+// command the host refuses costs one report line and stays unavailable.
 void RegisterAddOnCommands();
-
-// The error reply of every command: {"error": {"code": code}, "message": message}.
-GS::ObjectState MakeCommandError(GSErrCode code, const GS::UniString& message);
-
-// Runs a command's Execute body, which returns its reply: an exception leaving it ends in one
-// report line under the command's name and in the error reply with the reported code and the
-// exception's text, so the caller always gets an answer.
-template <typename Body>
-GS::ObjectState ExecuteAtBoundary(const char* commandName, Body&& body)
-{
-    GS::ObjectState reply;
-    GS::UniString what;
-    const GSErrCode caught = RunAtBoundary(commandName, [&] { reply = body(); }, &what);
-    return caught != NoError ? MakeCommandError(caught, what) : reply;
-}

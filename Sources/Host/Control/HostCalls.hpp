@@ -2,8 +2,8 @@
 // Counting and failing single host calls, for tests of how the add-on reads and copes. Only
 // the calls that read the project's information, attributes, location, property groups and
 // definitions, element headers, records and memos, property values, library parts and their
-// parameters, element lists, preferences, group suspension, classification writes, an element's
-// item in a system, its IFC properties, the application's language, tool defaults, favourites,
+// parameters, element lists, preferences, group suspension, classification writes, definition
+// changes, an element's item in a system, its IFC properties, the application's language, tool defaults, favourites,
 // creating, deleting and grouping elements and the database lookups take part; each is named by
 // its function name ("ACAPI_GeoLocation_GetPlaceSets" ...), the tool command 'GRUP' also as
 // "ACAPI_Element_Tool/GRUP". Reset clears all three.

@@ -41,6 +41,13 @@ GSErrCode ACAPI_Classification_GetClassificationItem(API_ClassificationItem& ite
 // The system an item belongs to; APIERR_BADID for an unknown item.
 GSErrCode ACAPI_Classification_GetClassificationItemSystem(const API_Guid& itemGuid,
                                                            API_ClassificationSystem& system);
+// Adds an item with item's ID, name and description to the system, under the parent item (the
+// null GUID: a root item) and before the sibling nextItemGuid (the null GUID: last); item.guid
+// receives the new item's GUID. APIERR_BADID for an unknown system, a parent outside the system
+// or a next item that is not the parent's child; APIERR_BADPARS for an empty ID. Accepted outside
+// an undoable command too, where it leaves no undo step.
+GSErrCode ACAPI_Classification_CreateClassificationItem(API_ClassificationItem& item, const API_Guid& systemGuid,
+                                                        const API_Guid& parentItemGuid, const API_Guid& nextItemGuid);
 
 // The element's items as (system GUID, item GUID) pairs, in the order the systems are listed.
 // APIERR_BADID for an unknown element.

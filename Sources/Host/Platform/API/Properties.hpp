@@ -199,3 +199,7 @@ GSErrCode ACAPI_Property_GetPropertyDefinitions(const API_Guid& groupGuid,
                                                 GS::Array<API_PropertyDefinition>& propertyDefinitions);
 // By definition.guid; APIERR_BADID when there is no such definition.
 GSErrCode ACAPI_Property_GetPropertyDefinition(API_PropertyDefinition& definition);
+// Gives the definition found by definition.guid the record's name and description. APIERR_BADID
+// when there is no such definition, APIERR_BADPARS for an empty name. Accepted outside an
+// undoable command too, where it leaves no undo step.
+GSErrCode ACAPI_Property_ChangePropertyDefinition(const API_PropertyDefinition& definition);
