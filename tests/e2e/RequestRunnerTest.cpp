@@ -21,7 +21,7 @@ using TestHost::ShellQuote;
 const std::string UnknownCommand =
     R"({"command":"API.ExecuteAddOnCommand","parameters":{"addOnCommandId":)"
     R"({"commandNamespace":"QuillmarkCommand","commandName":"NoSuchCommand"}}})";
-// Its start: the namespace is unknown too while the add-on registers no command.
+// Its start; the rest names what was not found.
 const std::string UnknownCommandReply = R"({"succeeded":false,"error":{"code":-2130313113,"message":"no add-on command )";
 
 // The reply is the last line of standard output; start-up's report lines come before it.
@@ -151,7 +151,17 @@ TEST(RequestRunner, ServeAnswersPostsRefusesTheRestAndWritesOutOnSigterm)
         int status;
         std::string body;  // its start
     };
+    const auto request = [](const char* name, const char* parameters) {
+        return std::string(R"({"command":"API.ExecuteAddOnCommand","parameters":{"addOnCommandId":)") +
+               R"({"commandNamespace":"QuillmarkCommand","commandName":")" + name +
+               R"("},"addOnCommandParameters":)" + parameters + "}}";
+    };
     const Case cases[] = {
+        {"Health", url, {"-H", json, "-d", request("Health", "{}")}, 200,
+         R"({"succeeded":true,"result":{"addOnCommandResponse":{"status":"ok","version":"Quillmark addon 2.01: ",)"
+         R"("addon":"Quillmark","projectName":"untitled"}}})"},
+        {"Spec", url, {"-H", json, "-d", request("Spec", R"({"placementPoint":{"x":0,"y":0}})")}, 200,
+         R"({"succeeded":true,"result":{"addOnCommandResponse":{"status":")"},
         {"a request", url, {"-H", json, "-d", UnknownCommand}, 200, UnknownCommandReply},
         {"localhost", "http://localhost:" + port + "/", {"-H", json + "; charset=utf-8", "-d", UnknownCommand}, 200,
          UnknownCommandReply},

@@ -544,3 +544,64 @@ TEST_F(AddOnCommandsTest, HealthNamesTheProjectOrUntitled)
 }
 
 }  // namespace
+
+// Through the host's JSON interface the four schemas refuse what they do not describe before
+// the command runs: the interface answers, and the project, the undo history and the pending
+// finishing services stay untouched. What they accept reaches the command.
+TEST_F(AddOnCommandsTest, SchemasDecideWhatReachesTheCommands)
+{
+    Start();
+    struct Case {
+        const char* command;
+        std::string parameters;
+        const char* rule;  // empty: accepted
+    };
+    const std::string point = R"("placementPoint":{"x":1,"y":2})";
+    const std::string item = std::string(R"("systemGuid":")") + SystemGuid + R"(","itemId":"N","itemName":"n")";
+    const std::vector<Case> cases = {
+        {"RoomBook", "{}", ""},
+        {"RoomBook", R"({"zones":["not a guid"]})", ""},
+        {"RoomBook", R"({"zones":[]})", "minItems"},
+        {"RoomBook", R"({"zones":[""]})", "minLength"},
+        {"RoomBook", R"({"zones":[7]})", "type"},
+        {"RoomBook", R"({"zones":"a"})", "type"},
+        {"RoomBook", R"({"other":1})", "additionalProperties"},
+        {"Spec", "{" + point + R"(,"ruleNames":["no such rule"],"includeParameters":true})", ""},
+        {"Spec", "{}", "required"},
+        {"Spec", R"({"placementPoint":{"x":1}})", "required"},
+        {"Spec", R"({"placementPoint":{"x":"1","y":2}})", "type"},
+        {"Spec", R"({"placementPoint":{"x":1,"y":2,"z":3}})", "additionalProperties"},
+        {"Spec", "{" + point + R"(,"ruleNames":[]})", "minItems"},
+        {"Spec", "{" + point + R"(,"ruleNames":[1]})", "type"},
+        {"Spec", "{" + point + R"(,"includeParameters":"yes"})", "type"},
+        {"CreateClassificationItem", "{" + item + R"(,"itemDescription":"d","parentItemGuid":"x"})", ""},
+        {"CreateClassificationItem", "{" + item + "}", "required"},
+        {"CreateClassificationItem", "{" + item + R"(,"itemDescription":5})", "type"},
+        {"CreateClassificationItem", "{" + item + R"(,"itemDescription":"d","colour":"red"})", "additionalProperties"},
+        {"SetPropertyDescription", R"({"name":"No/Such","description":"x"})", ""},
+        {"SetPropertyDescription", R"({"name":"Walls/Finish"})", "required"},
+        {"SetPropertyDescription", R"({"name":"Walls/Finish","description":1})", "type"},
+        {"SetPropertyDescription", R"({"propertyGuid":7,"description":"x"})", "type"},
+        {"SetPropertyDescription", R"({"name":"Walls/Finish","description":"x","force":true})", "additionalProperties"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.parameters);
+        const std::string before = Host::SaveProjectText();
+        PendingService_ClearCalls();
+        const std::string reply =
+            Host::ExecuteJsonRequest(R"({"command":"API.ExecuteAddOnCommand","parameters":{"addOnCommandId":)"
+                                     R"({"commandNamespace":"QuillmarkCommand","commandName":")" +
+                                     std::string(c.command) + R"("},"addOnCommandParameters":)" + c.parameters + "}}");
+        if (*c.rule == '\0') {
+            EXPECT_EQ(reply.rfind(R"({"succeeded":true,"result":{"addOnCommandResponse":)", 0), 0u) << reply;
+            continue;
+        }
+        EXPECT_EQ(reply.rfind(R"({"succeeded":false,"error":{"code":-2130313112,"message":"$.parameters.addOnCommandParameters)", 0),
+                  0u)
+            << reply;
+        EXPECT_NE(reply.find(c.rule), std::string::npos) << reply;
+        EXPECT_EQ(Host::SaveProjectText(), before);
+        EXPECT_TRUE(Host::GetUndoSteps().empty());
+        EXPECT_TRUE(PendingService_Calls().IsEmpty());
+    }
+}
