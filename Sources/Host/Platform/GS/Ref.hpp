@@ -3,19 +3,29 @@
 // and a failed cast.
 #include <cstddef>
 #include <memory>
-#include <stdexcept>
 #include <utility>
 
 namespace GS {
 
-class NullReferenceException : public std::logic_error {
+// The host library's own exceptions; they are no std::exception.
+class Exception {
 public:
-    NullReferenceException() : std::logic_error("Null reference.") {}
+    explicit Exception(const char* message) : message_(message) {}
+    virtual ~Exception() = default;
+    const char* GetMessage() const { return message_; }
+
+private:
+    const char* message_;
 };
 
-class ClassCastException : public std::logic_error {
+class NullReferenceException : public Exception {
 public:
-    ClassCastException() : std::logic_error("Bad cast.") {}
+    NullReferenceException() : Exception("Null reference.") {}
+};
+
+class ClassCastException : public Exception {
+public:
+    ClassCastException() : Exception("Bad cast.") {}
 };
 
 template <class T>
