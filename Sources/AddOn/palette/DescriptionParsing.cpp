@@ -22,9 +22,6 @@ GS::Ref<JS::Base> Refusal(const char* message)
     return reply;
 }
 
-// Exceptions become a JSON text, not the refusal object.
-GS::Ref<JS::Base> Failure(const char* what) { return Text(GS::UniString("{\"ok\":false,\"error\":\"") + what + "\"}"); }
-
 GS::UniString CommandJson(const ParsedPropertyCommand& command)
 {
     return "{\"commandType\":" + Quoted(command.commandType) + ",\"fullCommand\":" + Quoted(command.fullCommand) +
@@ -52,17 +49,12 @@ GS::UniString JsonArray(const GS::Array<T>& items, ToJson toJson)
     return out + "]";
 }
 
-// Runs body, answering an exception as the functions' JSON failure text.
+// Exceptions become a JSON text, not the refusal object.
 template <class Body>
 GS::Ref<JS::Base> Guarded(Body body)
 {
-    try {
-        return body();
-    } catch (const std::exception&) {
-        return Failure("std::exception");
-    } catch (...) {
-        return Failure("unknown exception");
-    }
+    return ReplyOrExceptionText(body, R"({"ok":false,"error":"std::exception"})",
+                                R"({"ok":false,"error":"unknown exception"})");
 }
 
 }  // namespace

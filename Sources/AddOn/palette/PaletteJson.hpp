@@ -1,6 +1,9 @@
 #pragma once
 // The JSON texts the palette pages receive are built by hand; these keep them valid.
+#include <exception>
+
 #include "GS/Array.hpp"
+#include "GS/Ref.hpp"
 #include "GS/UniString.hpp"
 
 // The text as the body of a JSON string: quote, backslash, line feed, carriage return and tab
@@ -8,3 +11,19 @@
 GS::UniString JsonEscape(const GS::UniString& text);
 // ["a","b"]: each item escaped, no blanks.
 GS::UniString JsonStringArray(const GS::Array<GS::UniString>& items);
+
+#include "JS/Values.hpp"
+
+// The body's reply, or a JSON text naming the kind of exception it threw: the host library's
+// own exceptions are no std::exception.
+template <class Body>
+GS::Ref<JS::Base> ReplyOrExceptionText(Body body, const char* standardReply, const char* otherReply)
+{
+    try {
+        return body();
+    } catch (const std::exception&) {
+        return GS::NewRef<JS::Value>(standardReply);
+    } catch (...) {
+        return GS::NewRef<JS::Value>(otherReply);
+    }
+}

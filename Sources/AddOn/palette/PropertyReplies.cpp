@@ -140,13 +140,8 @@ GS::UniString PropertyValueJson(const GS::UniString& propertyId, UInt32 elementL
 template <class Body>
 GS::Ref<JS::Base> Guarded(Body body)
 {
-    try {
-        return body();
-    } catch (const std::exception&) {
-        return Text("{\"status\":\"error\",\"message\":\"std::exception\"}");
-    } catch (...) {
-        return Text("{\"status\":\"error\",\"message\":\"unknown exception\"}");
-    }
+    return ReplyOrExceptionText(body, R"({"status":"error","message":"std::exception"})",
+                                R"({"status":"error","message":"unknown exception"})");
 }
 
 }  // namespace
