@@ -40,9 +40,9 @@ protected:
         return APINULLGuid;
     }
 
-    static SpecRuleCheck Diagnose(const char* property, const API_Guid& elem = APINULLGuid)
+    static Spec::RuleCheckResult Diagnose(const char* property, const API_Guid& elem = APINULLGuid)
     {
-        SpecRuleCheck check;
+        Spec::RuleCheckResult check;
         check.missingWrite.Push("left from before");
         EXPECT_TRUE(SpecRule_Diagnose(Definition(property), elem, check)) << property;
         return check;
@@ -51,12 +51,12 @@ protected:
 
 TEST_F(SpecDiagnoseTest, UnknownDefinitionLeavesTheRecordAtItsDefaults)
 {
-    SpecRuleCheck check;
+    Spec::RuleCheckResult check;
     check.definitionFound = true;
     check.propertyName = "stale";
     EXPECT_FALSE(SpecRule_Diagnose(APIGuidFromString("5F000000-0000-4000-8000-0000000000AB"), APINULLGuid, check));
     EXPECT_FALSE(check.definitionFound);
-    EXPECT_FALSE(check.is_valid);
+    EXPECT_FALSE(check.rule.is_valid);
     EXPECT_EQ(check.propertyName.ToUtf8(), "");
     EXPECT_FALSE(check.ruleParsed);
     EXPECT_FALSE(check.favoriteFound);
@@ -65,14 +65,14 @@ TEST_F(SpecDiagnoseTest, UnknownDefinitionLeavesTheRecordAtItsDefaults)
 
 TEST_F(SpecDiagnoseTest, RuleThatDoesNotParseStopsAfterTheParse)
 {
-    const SpecRuleCheck check = Diagnose("Broken");
+    const Spec::RuleCheckResult check = Diagnose("Broken");
     EXPECT_TRUE(check.definitionFound);
     EXPECT_EQ(check.propertyName.ToUtf8(), "Spec/Broken");
     EXPECT_FALSE(check.ruleParsed);
     EXPECT_NE(check.parseError, 0);
-    EXPECT_EQ(check.parseError, check.parse_error);
+    EXPECT_EQ(check.parseError, check.rule.parse_error);
     EXPECT_FALSE(check.favoriteFound);
-    EXPECT_EQ(check.destinationFlag.status, SpecFlagRecord::Unknown);
+    EXPECT_EQ(check.destinationFlag.status, Spec::RuleFlagCheck::Unknown);
     EXPECT_TRUE(check.missingWrite.IsEmpty());
     EXPECT_TRUE(check.unresolvedInProject.IsEmpty());
 }
@@ -91,23 +91,23 @@ TEST_F(SpecDiagnoseTest, PlaceElementOfEachRule)
     };
     const std::vector<Case> cases = {
         // The favourite is classified where the rule's property is not available.
-        {"Rule", true, false, SpecFlagRecord::NotPresent, false, SpecFlagRecord::FavoriteValue, true, {}},
-        {"Everywhere", true, false, SpecFlagRecord::HasValue, true, SpecFlagRecord::FavoriteValue, false, {}},
-        {"Lost", false, true, SpecFlagRecord::NotPresent, false, SpecFlagRecord::DefaultElemValue, false, {}},
-        {"Short", true, false, SpecFlagRecord::NotPresent, false, SpecFlagRecord::FavoriteValue, false,
+        {"Rule", true, false, Spec::RuleFlagCheck::NotPresent, false, Spec::RuleFlagCheck::FavoriteValue, true, {}},
+        {"Everywhere", true, false, Spec::RuleFlagCheck::HasValue, true, Spec::RuleFlagCheck::FavoriteValue, false, {}},
+        {"Lost", false, true, Spec::RuleFlagCheck::NotPresent, false, Spec::RuleFlagCheck::DefaultElemValue, false, {}},
+        {"Short", true, false, Spec::RuleFlagCheck::NotPresent, false, Spec::RuleFlagCheck::FavoriteValue, false,
          {"{@gdl:size}"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.property);
-        const SpecRuleCheck check = Diagnose(c.property);
+        const Spec::RuleCheckResult check = Diagnose(c.property);
         EXPECT_TRUE(check.ruleParsed);
-        EXPECT_EQ(check.name.ToUtf8(), std::string("Spec/") + c.property);
+        EXPECT_EQ(check.rule.name.ToUtf8(), std::string("Spec/") + c.property);
         EXPECT_EQ(check.favoriteFound, c.favoriteFound);
         EXPECT_EQ(check.fromDefaultElem, c.fromDefault);
         EXPECT_EQ(check.destinationFlag.status, c.status);
         EXPECT_EQ(check.destinationFlag.checked, c.checked);
         EXPECT_EQ(check.destinationFlag.origin, c.origin);
-        EXPECT_EQ(check.destinationFlag.sourceName.ToUtf8(), check.favorite_name.ToUtf8());
+        EXPECT_EQ(check.destinationFlag.sourceName.ToUtf8(), check.rule.favorite_name.ToUtf8());
         EXPECT_EQ(check.destinationGuidPropFound, c.markers);
         EXPECT_TRUE(check.destinationNamePropFound);
         EXPECT_EQ(Strs(check.missingWrite), c.missingWrite);
@@ -117,11 +117,11 @@ TEST_F(SpecDiagnoseTest, PlaceElementOfEachRule)
 
 TEST_F(SpecDiagnoseTest, ElementCheckListsUnreadKeysButNeverTheCountOne)
 {
-    const SpecRuleCheck check = Diagnose("Rule", Id("S-1"));
+    const Spec::RuleCheckResult check = Diagnose("Rule", Id("S-1"));
     EXPECT_TRUE(check.checkedElement);
     EXPECT_TRUE(check.elementFlag.checked);
     EXPECT_TRUE(check.elementFlag.value);
-    EXPECT_EQ(check.elementFlag.origin, SpecFlagRecord::ElementValue);
+    EXPECT_EQ(check.elementFlag.origin, Spec::RuleFlagCheck::ElementValue);
     EXPECT_EQ(check.elementFlag.sourceName.ToUtf8(), APIGuidToString(Id("S-1")).ToUtf8());
     // The property key is read; the part's missing "name" is listed, the count "1" never.
     EXPECT_EQ(Strs(check.missingRead), V{"{@gdl:name}"});
@@ -136,8 +136,8 @@ TEST_F(SpecDiagnoseTest, ElementTheRuleIsNotAvailableFor)
       "classifications": [{"name": "Sys", "items": [{"id": "Src"}]}],
       "elements": [{"type": "Object", "id": "BARE"}]})");
     UpdatePropertyCache();
-    const SpecRuleCheck check = Diagnose("Rule", Id("BARE"));
-    EXPECT_EQ(check.elementFlag.status, SpecFlagRecord::NotAvailable);
+    const Spec::RuleCheckResult check = Diagnose("Rule", Id("BARE"));
+    EXPECT_EQ(check.elementFlag.status, Spec::RuleFlagCheck::NotAvailable);
     EXPECT_FALSE(check.elementFlag.checked);
     EXPECT_EQ(Strs(check.missingRead), V{"{@gdl:mark}"});
 }
@@ -145,7 +145,7 @@ TEST_F(SpecDiagnoseTest, ElementTheRuleIsNotAvailableFor)
 TEST_F(SpecDiagnoseTest, ProjectCheckListsKeysNoPropertyNames)
 {
     PropertyCache::Instance() = PropertyCache();  // the check fills it itself
-    const SpecRuleCheck check = Diagnose("Rule");
+    const Spec::RuleCheckResult check = Diagnose("Rule");
     EXPECT_FALSE(check.checkedElement);
     EXPECT_TRUE(check.missingRead.IsEmpty());
     // GDL keys are never properties; the property key and the count "1" are not listed.

@@ -26,7 +26,7 @@ TEST(SpecRecordsTest, DefaultRuleIsAPlainValidRule)
     EXPECT_TRUE(group.is_accepted);
     EXPECT_FALSE(group.is_material || group.is_listdata);
     EXPECT_EQ(group.index, 0);
-    const SpecFlagRecord flag;
+    const Spec::RuleFlagCheck flag;
     EXPECT_TRUE(flag.is_default);
     EXPECT_STREQ(SpecFlagStatus_Name(flag.status), "Unknown");
     EXPECT_STREQ(SpecFlagOrigin_Name(flag.origin), "NotChecked");
@@ -63,12 +63,12 @@ TEST(SpecRecordsTest, CopiesCarryEverythingAndBindingsOutliveTheirRule)
     const Spec::SlotBinding copied = binding.out[0];
     EXPECT_EQ(copied.key, "{@gdl:a}");
 
-    SpecRuleCheck check;
-    static_cast<Spec::SpecRule&>(check) = rule;
+    Spec::RuleCheckResult check;
+    check.rule = rule;
     check.propertyName = "G/Rule";
     check.missingWrite.Push("{@gdl:p}");
-    const SpecRuleCheck checkCopy = check;
-    EXPECT_EQ(checkCopy.definition.name, "Rule");
+    const Spec::RuleCheckResult checkCopy = check;
+    EXPECT_EQ(checkCopy.rule.definition.name, "Rule");
     EXPECT_EQ(checkCopy.propertyName, "G/Rule");
     EXPECT_EQ(checkCopy.missingWrite.GetSize(), 1u);
 }

@@ -95,20 +95,20 @@ TEST(SpecPropertyFlags, EffectiveBooleanAndFlagRecord)
     };
     const Case cases[] = {
         {false, API_VariantStatusNormal, API_Property_HasValue, API_PropertySingleCollectionType, true, false, true,
-         SpecFlagRecord::HasValue, true, true, 1},
+         Spec::RuleFlagCheck::HasValue, true, true, 1},
         {true, API_VariantStatusNormal, API_Property_HasValue, API_PropertySingleCollectionType, false, true, false,
-         SpecFlagRecord::HasValue, true, false, 1},
+         Spec::RuleFlagCheck::HasValue, true, false, 1},
         // A kept default of user-undefined status reads the definition's default.
         {true, API_VariantStatusUserUndefined, API_Property_HasValue, API_PropertySingleCollectionType, false, true,
-         true, SpecFlagRecord::HasValue, false, false, 1},
+         true, Spec::RuleFlagCheck::HasValue, false, false, 1},
         {false, API_VariantStatusUserUndefined, API_Property_HasValue, API_PropertySingleCollectionType, false, true,
-         false, SpecFlagRecord::HasValue, false, false, 1},
+         false, Spec::RuleFlagCheck::HasValue, false, false, 1},
         {true, API_VariantStatusNormal, API_Property_NotEvaluated, API_PropertySingleCollectionType, false, true, false,
-         SpecFlagRecord::NotEvaluated, true, true, SpecFlagRecord::DefaultDefinition},
+         Spec::RuleFlagCheck::NotEvaluated, true, true, Spec::RuleFlagCheck::DefaultDefinition},
         {false, API_VariantStatusNull, API_Property_NotAvailable, API_PropertySingleCollectionType, false, false, false,
-         SpecFlagRecord::NotAvailable, false, false, 1},
+         Spec::RuleFlagCheck::NotAvailable, false, false, 1},
         {false, API_VariantStatusNormal, API_Property_HasValue, API_PropertyListCollectionType, true, false, true,
-         SpecFlagRecord::NotPresent, false, false, 1},
+         Spec::RuleFlagCheck::NotPresent, false, false, 1},
     };
     for (const Case& c : cases) {
         API_Property property;
@@ -122,7 +122,7 @@ TEST(SpecPropertyFlags, EffectiveBooleanAndFlagRecord)
         const std::string label = "case default " + std::to_string(c.isDefault) + " status " +
                                   std::to_string(c.variantStatus) + "/" + std::to_string(c.status);
         EXPECT_EQ(SpecProperty_EffectiveBool(property), c.effective) << label;
-        SpecFlagRecord flag;
+        Spec::RuleFlagCheck flag;
         flag.origin = 1;
         SpecFlagRecord_FromProperty(property, flag);
         EXPECT_EQ(flag.status, c.flagStatus) << label;
@@ -147,15 +147,15 @@ TEST_F(SpecRulesOnElementsTest, ReadsElementFlagAndDefinition)
     EXPECT_EQ(Str(read.name), "Rule A");
     EXPECT_FALSE(SpecRule_ReadDefinition(APINULLGuid, read));
 
-    SpecFlagRecord flag;
-    ASSERT_TRUE(SpecRule_ReadElementFlag(Id("O-1"), ruleA.guid, flag, SpecFlagRecord::ElementValue));
+    Spec::RuleFlagCheck flag;
+    ASSERT_TRUE(SpecRule_ReadElementFlag(Id("O-1"), ruleA.guid, flag, Spec::RuleFlagCheck::ElementValue));
     EXPECT_TRUE(flag.checked);
     EXPECT_TRUE(flag.value);
-    EXPECT_EQ(flag.origin, SpecFlagRecord::ElementValue);
+    EXPECT_EQ(flag.origin, Spec::RuleFlagCheck::ElementValue);
     EXPECT_EQ(flag.sourceName, APIGuidToString(Id("O-1")));
 
-    EXPECT_FALSE(SpecRule_ReadElementFlag(Id("O-1"), APINULLGuid, flag, SpecFlagRecord::ElementValue));
-    EXPECT_EQ(flag.status, SpecFlagRecord::NotPresent);
+    EXPECT_FALSE(SpecRule_ReadElementFlag(Id("O-1"), APINULLGuid, flag, Spec::RuleFlagCheck::ElementValue));
+    EXPECT_EQ(flag.status, Spec::RuleFlagCheck::NotPresent);
     EXPECT_FALSE(flag.checked);
 }
 

@@ -15,50 +15,50 @@ bool IsListedReadKey(const GS::UniString& key)
     return !key.IsEmpty() && key != "1" && !key.Contains("{@material:") && !key.Contains("{@formula:");
 }
 
-void DiagnosePlace(SpecRuleCheck& check, const API_Guid& definitionGuid)
+void DiagnosePlace(Spec::RuleCheckResult& check, const API_Guid& definitionGuid)
 {
     SpecPlaceMap placeMap;
     SpecPlaceInfo info;
-    const GSErrCode err = SpecPlace_ReadMap(check.favorite_name, placeMap, &info);
+    const GSErrCode err = SpecPlace_ReadMap(check.rule.favorite_name, placeMap, &info);
     check.favoriteFound = info.favorite_found;
     check.fromDefaultElem = info.from_default || err != NoError;
     if (err != NoError) {
-        check.destinationFlag.sourceName = check.favorite_name;
+        check.destinationFlag.sourceName = check.rule.favorite_name;
         return;
     }
     // Both checks write into the rule; the record keeps the parsed one.
-    Spec::SpecRule copy = check;
+    Spec::SpecRule copy = check.rule;
     ParamDict writeDict;
     check.destinationGuidPropFound = SpecRule_FindPlaceMarkers(copy, placeMap, writeDict);
     check.destinationNamePropFound = !copy.name_paramrawname.IsEmpty();
     GS::HashTable<GS::UniString, bool> missing;
     SpecRule_CheckPlaceParams(copy, placeMap, missing);
-    for (const GS::UniString& key : check.out_paramrawname)
+    for (const GS::UniString& key : check.rule.out_paramrawname)
         if (missing.ContainsKey(key)) check.missingWrite.Push(key);
-    for (const GS::UniString& key : check.out_sum_paramrawname)
+    for (const GS::UniString& key : check.rule.out_sum_paramrawname)
         if (missing.ContainsKey(key) && !check.missingWrite.Contains(key)) check.missingWrite.Push(key);
 
-    check.destinationFlag = SpecFlagRecord();
-    check.destinationFlag.sourceName = check.favorite_name;
+    check.destinationFlag = Spec::RuleFlagCheck();
+    check.destinationFlag.sourceName = check.rule.favorite_name;
     for (const API_Property& property : info.properties) {
         if (property.definition.guid != definitionGuid) continue;
         SpecFlagRecord_FromProperty(property, check.destinationFlag);
         break;
     }
-    if (check.destinationFlag.status == SpecFlagRecord::Unknown) {
-        check.destinationFlag.status = SpecFlagRecord::NotPresent;
+    if (check.destinationFlag.status == Spec::RuleFlagCheck::Unknown) {
+        check.destinationFlag.status = Spec::RuleFlagCheck::NotPresent;
         check.destinationFlag.checked = false;
     }
-    check.destinationFlag.origin = info.favorite_found ? SpecFlagRecord::FavoriteValue : SpecFlagRecord::DefaultElemValue;
+    check.destinationFlag.origin = info.favorite_found ? Spec::RuleFlagCheck::FavoriteValue : Spec::RuleFlagCheck::DefaultElemValue;
 }
 
-void ListUnresolved(SpecRuleCheck& check)
+void ListUnresolved(Spec::RuleCheckResult& check)
 {
     PropertyCache& cache = PropertyCache::Instance();
     if (!cache.EnsurePropertyDefinitions() || cache.propertyDict.IsEmpty()) return;
     SpecKeySet readSet;
     SpecKeySet writeSet;
-    SpecRule_CollectParamNames(check, readSet, writeSet);
+    SpecRule_CollectParamNames(check.rule, readSet, writeSet);
     for (const auto& entry : readSet)
         if (IsListedReadKey(entry.key) && !cache.propertyDict.ContainsKey(entry.key))
             check.unresolvedInProject.Push(entry.key);
@@ -68,26 +68,26 @@ void ListUnresolved(SpecRuleCheck& check)
 
 }  // namespace
 
-bool SpecRule_Diagnose(const API_Guid& definitionGuid, const API_Guid& elemGuid, SpecRuleCheck& check)
+bool SpecRule_Diagnose(const API_Guid& definitionGuid, const API_Guid& elemGuid, Spec::RuleCheckResult& check)
 {
-    check = SpecRuleCheck();
+    check = Spec::RuleCheckResult();
     // Full names come from the cache's groups, which the palette may not have read yet.
     PropertyCache::Instance().EnsurePropertyDefinitions();
     API_PropertyDefinition definition;
     if (!SpecRule_ReadDefinition(definitionGuid, definition)) {
-        check.is_valid = false;
+        check.rule.is_valid = false;
         return false;
     }
     check.definitionFound = true;
     GetPropertyFullName(definition, check.propertyName);
-    static_cast<Spec::SpecRule&>(check) = SpecRule_ParseDefinition(definition);
-    check.ruleParsed = check.is_valid;
-    check.parseError = check.parse_error;
-    if (!check.is_valid) return true;
+    check.rule = SpecRule_ParseDefinition(definition);
+    check.ruleParsed = check.rule.is_valid;
+    check.parseError = check.rule.parse_error;
+    if (!check.rule.is_valid) return true;
     DiagnosePlace(check, definitionGuid);
     if (elemGuid != APINULLGuid) {
         check.checkedElement = true;
-        SpecRule_DiagnoseElement(check, definitionGuid, elemGuid, check);
+        SpecRule_DiagnoseElement(check.rule, definitionGuid, elemGuid, check);
     } else {
         ListUnresolved(check);
     }
@@ -95,9 +95,9 @@ bool SpecRule_Diagnose(const API_Guid& definitionGuid, const API_Guid& elemGuid,
 }
 
 void SpecRule_DiagnoseElement(const Spec::SpecRule& rule, const API_Guid& definitionGuid, const API_Guid& elemGuid,
-                              SpecRuleCheck& check)
+                              Spec::RuleCheckResult& check)
 {
-    SpecRule_ReadElementFlag(elemGuid, definitionGuid, check.elementFlag, SpecFlagRecord::ElementValue);
+    SpecRule_ReadElementFlag(elemGuid, definitionGuid, check.elementFlag, Spec::RuleFlagCheck::ElementValue);
     SpecKeySet readSet;
     SpecKeySet writeSet;
     SpecRule_CollectParamNames(rule, readSet, writeSet);

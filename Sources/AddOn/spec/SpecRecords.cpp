@@ -3,10 +3,10 @@
 const char* SpecFlagStatus_Name(UInt8 status)
 {
     switch (status) {
-        case SpecFlagRecord::NotPresent: return "NotPresent";
-        case SpecFlagRecord::NotAvailable: return "NotAvailable";
-        case SpecFlagRecord::NotEvaluated: return "NotEvaluated";
-        case SpecFlagRecord::HasValue: return "HasValue";
+        case Spec::RuleFlagCheck::NotPresent: return "NotPresent";
+        case Spec::RuleFlagCheck::NotAvailable: return "NotAvailable";
+        case Spec::RuleFlagCheck::NotEvaluated: return "NotEvaluated";
+        case Spec::RuleFlagCheck::HasValue: return "HasValue";
         default: return "Unknown";
     }
 }
@@ -14,10 +14,10 @@ const char* SpecFlagStatus_Name(UInt8 status)
 const char* SpecFlagOrigin_Name(UInt8 origin)
 {
     switch (origin) {
-        case SpecFlagRecord::ElementValue: return "ElementValue";
-        case SpecFlagRecord::FavoriteValue: return "FavoriteValue";
-        case SpecFlagRecord::DefaultElemValue: return "DefaultElemValue";
-        case SpecFlagRecord::DefaultDefinition: return "DefaultDefinition";
+        case Spec::RuleFlagCheck::ElementValue: return "ElementValue";
+        case Spec::RuleFlagCheck::FavoriteValue: return "FavoriteValue";
+        case Spec::RuleFlagCheck::DefaultElemValue: return "DefaultElemValue";
+        case Spec::RuleFlagCheck::DefaultDefinition: return "DefaultDefinition";
         default: return "NotChecked";
     }
 }

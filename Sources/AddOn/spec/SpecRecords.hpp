@@ -132,8 +132,10 @@ using SpecRowTable = GS::HashTable<GS::UniString, Spec::Element>;
 // What a place element offers: raw key -> lower-case property description ("" for GDL parameters).
 using SpecPlaceMap = GS::HashTable<GS::UniString, GS::UniString>;
 
+namespace Spec {
+
 // The state of one boolean property as the palette shows it.
-struct SpecFlagRecord {
+struct RuleFlagCheck {
     enum Status : UInt8 { Unknown = 0, NotPresent = 1, NotAvailable = 2, NotEvaluated = 3, HasValue = 4 };
     enum Origin : UInt8 { NotChecked = 0, ElementValue = 1, FavoriteValue = 2, DefaultElemValue = 3, DefaultDefinition = 4 };
 
@@ -147,19 +149,24 @@ struct SpecFlagRecord {
     bool has_value = false;
 };
 
+}  // namespace Spec
+
 // The palette's texts for a flag record's status and origin.
 const char* SpecFlagStatus_Name(UInt8 status);
 const char* SpecFlagOrigin_Name(UInt8 origin);
 
+namespace Spec {
+
 // The palette's diagnostics of one rule property: the parsed rule, then what was checked.
-struct SpecRuleCheck : Spec::SpecRule {
+struct RuleCheckResult {
+    SpecRule rule;
     GS::UniString propertyName;
     bool definitionFound = false;
     bool ruleParsed = false;
     Int32 parseError = 0;
     bool checkedElement = false;
-    SpecFlagRecord elementFlag;
-    SpecFlagRecord destinationFlag;
+    Spec::RuleFlagCheck elementFlag;
+    Spec::RuleFlagCheck destinationFlag;
     bool favoriteFound = false;
     bool fromDefaultElem = false;
     bool destinationNamePropFound = false;
@@ -168,3 +175,5 @@ struct SpecRuleCheck : Spec::SpecRule {
     GS::Array<GS::UniString> missingWrite;
     GS::Array<GS::UniString> unresolvedInProject;
 };
+
+}  // namespace Spec

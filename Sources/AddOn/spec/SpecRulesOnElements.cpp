@@ -211,22 +211,22 @@ bool SpecRule_ReadDefinition(const API_Guid& definitionGuid, API_PropertyDefinit
     return ACAPI_Property_GetPropertyDefinition(definition) == NoError;
 }
 
-bool SpecRule_ReadElementFlag(const API_Guid& elemGuid, const API_Guid& definitionGuid, SpecFlagRecord& flag,
+bool SpecRule_ReadElementFlag(const API_Guid& elemGuid, const API_Guid& definitionGuid, Spec::RuleFlagCheck& flag,
                               UInt8 origin)
 {
-    flag = SpecFlagRecord();
+    flag = Spec::RuleFlagCheck();
     flag.origin = origin;
     flag.sourceName = APIGuidToString(elemGuid);
     API_Property property;
     if (ACAPI_Element_GetPropertyValue(elemGuid, definitionGuid, property) != NoError) {
-        flag.status = SpecFlagRecord::NotPresent;
+        flag.status = Spec::RuleFlagCheck::NotPresent;
         return false;
     }
     SpecFlagRecord_FromProperty(property, flag);
     return true;
 }
 
-void SpecFlagRecord_FromProperty(const API_Property& property, SpecFlagRecord& flag)
+void SpecFlagRecord_FromProperty(const API_Property& property, Spec::RuleFlagCheck& flag)
 {
     flag.checked = false;
     flag.value = false;
@@ -234,20 +234,20 @@ void SpecFlagRecord_FromProperty(const API_Property& property, SpecFlagRecord& f
     flag.single_valued = property.definition.collectionType == API_PropertySingleCollectionType;
     flag.has_value = property.status == API_Property_HasValue;
     if (!flag.single_valued || property.definition.valueType != API_PropertyBooleanValueType) {
-        flag.status = SpecFlagRecord::NotPresent;
+        flag.status = Spec::RuleFlagCheck::NotPresent;
         return;
     }
     switch (property.status) {
-        case API_Property_NotAvailable: flag.status = SpecFlagRecord::NotAvailable; break;
-        case API_Property_NotEvaluated: flag.status = SpecFlagRecord::NotEvaluated; break;
-        case API_Property_HasValue: flag.status = SpecFlagRecord::HasValue; break;
+        case API_Property_NotAvailable: flag.status = Spec::RuleFlagCheck::NotAvailable; break;
+        case API_Property_NotEvaluated: flag.status = Spec::RuleFlagCheck::NotEvaluated; break;
+        case API_Property_HasValue: flag.status = Spec::RuleFlagCheck::HasValue; break;
     }
-    const bool evaluated = flag.status == SpecFlagRecord::NotEvaluated || flag.status == SpecFlagRecord::HasValue;
+    const bool evaluated = flag.status == Spec::RuleFlagCheck::NotEvaluated || flag.status == Spec::RuleFlagCheck::HasValue;
     if (!evaluated || property.value.variantStatus != API_VariantStatusNormal) return;
     flag.checked = true;
     if (property.isDefault && property.status == API_Property_NotEvaluated) {
         flag.value = property.definition.defaultValue.basicValue.singleVariant.variant.boolValue;
-        flag.origin = SpecFlagRecord::DefaultDefinition;
+        flag.origin = Spec::RuleFlagCheck::DefaultDefinition;
     } else {
         flag.value = property.value.singleVariant.variant.boolValue;
     }

@@ -34,9 +34,9 @@ bool SpecRule_FindPlaceMarkers(Spec::SpecRule& rule, const SpecPlaceMap& placeMa
 void SpecRule_SetExistingElements(Spec::SpecRule& rule, const GS::Array<API_Guid>& found,
                                   const GS::HashTable<API_Guid, bool>& selected);
 bool SpecRule_ReadDefinition(const API_Guid& definitionGuid, API_PropertyDefinition& definition);
-bool SpecRule_ReadElementFlag(const API_Guid& elemGuid, const API_Guid& definitionGuid, SpecFlagRecord& flag,
+bool SpecRule_ReadElementFlag(const API_Guid& elemGuid, const API_Guid& definitionGuid, Spec::RuleFlagCheck& flag,
                               UInt8 origin);
-void SpecFlagRecord_FromProperty(const API_Property& property, SpecFlagRecord& flag);
+void SpecFlagRecord_FromProperty(const API_Property& property, Spec::RuleFlagCheck& flag);
 // Keeps, in order, the elements of the given database; no-op for an empty database id.
 void SpecFilter(GS::Array<API_Guid>& elements, const API_DatabaseInfo& currentDb);
 // Clears the GUID of an element the filter would drop.
