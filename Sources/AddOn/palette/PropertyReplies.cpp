@@ -55,20 +55,31 @@ GS::UniString ValueText(const ValueContext& context, const API_Property& propert
     }
 }
 
-GS::UniString PropertyJson(const ValueContext& context, const API_Property& property)
+// Appended piece by piece: a reply of a thousand elements runs to megabytes.
+void AppendPropertyJson(const ValueContext& context, const API_Property& property, GS::UniString& out)
 {
     const API_PropertyDefinition& definition = property.definition;
-    return "{\"name\": " + Quoted(definition.name) + ", \"group\": " + Quoted(GroupName(definition)) +
-           ", \"value\": " + Quoted(ValueText(context, property)) + ", \"valueType\": \"" +
-           ValueTypeName(definition.valueType) + "\", \"propertyGuid\": \"" + APIGuidToString(definition.guid) +
-           "\", \"hasRule\": " + (GetPropertyRuleFlag(definition) ? "true" : "false") +
-           ", \"isDefault\": " + (property.isDefault ? "true" : "false") + "}";
+    out += "{\"name\": ";
+    out += Quoted(definition.name);
+    out += ", \"group\": ";
+    out += Quoted(GroupName(definition));
+    out += ", \"value\": ";
+    out += Quoted(ValueText(context, property));
+    out += ", \"valueType\": \"";
+    out += ValueTypeName(definition.valueType);
+    out += "\", \"propertyGuid\": \"";
+    out += APIGuidToString(definition.guid);
+    out += "\", \"hasRule\": ";
+    out += GetPropertyRuleFlag(definition) ? "true" : "false";
+    out += ", \"isDefault\": ";
+    out += property.isDefault ? "true" : "false";
+    out += "}";
 }
 
 GS::UniString PropertiesListJson(UInt32 elementLimit)
 {
     const ValueContext context = GetPropertyValueContext();
-    GS::UniString elements;
+    GS::UniString out = "{\"elements\": [";
     Int32 count = 0;
     for (const API_Guid& element : LimitSelectionGuids(GetSelectedGuids(false, false), elementLimit)) {
         GS::Array<API_PropertyDefinition> definitions;
@@ -78,14 +89,21 @@ GS::UniString PropertiesListJson(UInt32 elementLimit)
             continue;
         GS::Array<API_Property> properties;
         if (ACAPI_Element_GetPropertyValues(element, definitions, properties) != NoError) continue;
-        GS::UniString list;
-        for (UIndex i = 0; i < properties.GetSize(); ++i)
-            list += GS::UniString(i > 0 ? ", " : "") + PropertyJson(context, properties[i]);
-        elements += GS::UniString(count > 0 ? ", " : "") + "{\"guid\": \"" + APIGuidToString(element) + "\", \"properties\": [" +
-                    list + "]}";
+        if (count > 0) out += ", ";
+        out += "{\"guid\": \"";
+        out += APIGuidToString(element);
+        out += "\", \"properties\": [";
+        for (UIndex i = 0; i < properties.GetSize(); ++i) {
+            if (i > 0) out += ", ";
+            AppendPropertyJson(context, properties[i], out);
+        }
+        out += "]}";
         ++count;
     }
-    return "{\"elements\": [" + elements + "], \"count\": " + GS::UniString::Printf("%d", count) + "}";
+    out += "], \"count\": ";
+    out += GS::UniString::Printf("%d", count);
+    out += "}";
+    return out;
 }
 
 // The value of one element as the host holds it: its single value, else the first of its list.
