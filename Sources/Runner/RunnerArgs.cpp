@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "HostDialogs.hpp"
+#include "HostPalettes.hpp"
+#include "Palettes.hpp"
 
 namespace Runner {
 
@@ -202,6 +204,48 @@ bool ParseArguments(const std::vector<std::string>& args, Options* options, std:
                 return false;
             }
             options->actions.push_back(action);
+        } else if (arg == "--idle") {
+            action.kind = Action::Idle;
+            options->actions.push_back(action);
+        } else if (arg == "--palette-message") {
+            action.kind = Action::PaletteMessage;
+            if (!value(&action.text)) return false;
+            if (FindPalette(action.text) == nullptr) {
+                *error = place + ": " + PaletteNames() + " expected, got \"" + action.text + "\"";
+                return false;
+            }
+            if (!number(&action.number, "a palette message")) return false;
+            if (action.number < 1 || action.number > 7) {
+                *error = place + ": a palette message from 1 to 7 expected";
+                return false;
+            }
+            options->actions.push_back(action);
+        } else if (arg == "--js") {
+            action.kind = Action::Js;
+            if (!value(&action.text)) return false;
+            if (FindPalette(action.text) == nullptr) {
+                *error = place + ": " + PaletteNames() + " expected, got \"" + action.text + "\"";
+                return false;
+            }
+            if (!value(&action.function)) return false;
+            // The argument is optional: what follows is the next option or action when it starts with "--".
+            if (i + 1 < args.size() && args[i + 1].compare(0, 2, "--") != 0) {
+                action.json = args[++i];
+                std::string jsonError;
+                if (!Host::CheckBridgeArgument(action.json, &jsonError)) {
+                    *error = place + ": " + jsonError;
+                    return false;
+                }
+            }
+            options->actions.push_back(action);
+        } else if (arg == "--refuse-commands") {
+            action.kind = Action::RefuseCommands;
+            if (!number(&action.number, "a number of commands")) return false;
+            if (action.number < 0 || action.number > INT32_MAX) {
+                *error = place + ": a number of commands from 0 on expected";
+                return false;
+            }
+            options->actions.push_back(action);
         } else if (arg == "--undo") {
             action.kind = Action::Undo;
             options->actions.push_back(action);
@@ -226,7 +270,9 @@ std::string UsageText(const std::string& menuItems)
            "would, runs the actions in order and exits. The report window goes to standard output,\n"
            "alerts to standard error as \"alert: TITLE | TEXT\", modal dialogs as they close as\n"
            "\"dialog: TITLE | accepted\" with their texts, lists and rows, add-on command replies as one\n"
-           "line of JSON. docs/runner.md says more.\n"
+           "line of JSON; scripts the add-on runs in a palette's page as \"page: SCRIPT\" and addresses\n"
+           "it asks the shell to open as \"shell: open URL\", both on standard error. docs/runner.md\n"
+           "says more.\n"
            "\n"
            "options:\n"
            "  --lang RUS|ENG        the host's application language (default ENG)\n"
@@ -278,6 +324,18 @@ std::string UsageText(const std::string& menuItems)
            "  --wait MS             advance the host clock\n"
            "  --undo                undo the last undo step and name it on standard error (exit 2\n"
            "                        when there is none)\n"
+           "  --idle                the host's idle event: pages that finished loading, then the\n"
+           "                        palettes' idle work\n"
+           "  --palette-message property N\n"
+           "                        send palette message N (1 close, 2 hide begins, 3 hide ends,\n"
+           "                        4 disable begins, 5 disable ends, 6 open, 7 is it visible?)\n"
+           "  --js property NAME [ARG]\n"
+           "                        the palette's page calls NAME of its ACAPI object with the JSON\n"
+           "                        argument ARG (none when the next argument starts with --) and\n"
+           "                        prints \"reply: \" and the reply as JSON; exit 2 when the palette\n"
+           "                        is not open or has no such function\n"
+           "  --refuse-commands N   the next N host commands (undoable or not) are refused with\n"
+           "                        0x81060388\n"
            "\n"
            "menu items (--menu):\n" +
            menuItems +

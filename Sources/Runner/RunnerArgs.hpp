@@ -6,11 +6,18 @@
 namespace Runner {
 
 struct Action {
-    enum Kind { Menu, Answer, Point, Select, Command, Request, Event, Change, Edit, Wait, Undo, CancelAfter, Dialog };
+    enum Kind {
+        Menu, Answer, Point, Select, Command, Request, Event, Change, Edit, Wait, Undo, CancelAfter, Dialog,
+        Idle, PaletteMessage, Js, RefuseCommands
+    };
     Kind kind = Menu;
-    std::string text;      // menu text, command name, element references, dialog script, request or @FILE
-    std::string json;      // command parameters, the request read; for an edit, "Group/Name=value"
-    long long number = 0;  // menu item, answer, event code, element event id, milliseconds, updates
+    std::string text;      // menu text, command name, element references, dialog script, request or @FILE,
+                           // palette name
+    std::string json;      // command parameters, the request read; for an edit, "Group/Name=value";
+                           // the argument of a page's call
+    std::string function;  // the page's function (--js)
+    long long number = 0;  // menu item, answer, event code, element event id, milliseconds, updates,
+                           // palette message, commands to refuse
     double point[3] = {0, 0, 0};
     std::string place;     // where it stood on the command line, for messages
 };

@@ -24,9 +24,11 @@
 #include "HostInput.hpp"
 #include "HostMonitoring.hpp"
 #include "HostNavigation.hpp"
+#include "HostPalettes.hpp"
 #include "HostUndo.hpp"
 #include "Listener.hpp"
 #include "MenuItems.hpp"
+#include "Palettes.hpp"
 #include "Project.hpp"
 #include "ProjectSummary.hpp"
 #include "RunnerArgs.hpp"
@@ -260,6 +262,58 @@ bool ReadRequest(Runner::Action& action, std::string* error)
     return !failed;
 }
 
+// Whether the palette's page can call the function: the palette window exists and its browser
+// registered an "ACAPI" object holding it.
+bool HasBridgeFunction(const API_Guid& palette, const std::string& function)
+{
+    Host::PaletteWindowState state;
+    if (!Host::GetPaletteState(palette, &state)) return false;
+    for (const Host::BrowserState& browser : state.browsers)
+        for (const Host::BrowserState::Object& object : browser.objects)
+            if (object.name == "ACAPI")
+                for (const std::string& name : object.functions)
+                    if (name == function) return true;
+    return false;
+}
+
+int RunPageCall(const Runner::Action& action)
+{
+    const API_Guid& palette = *Runner::FindPalette(action.text);
+    Host::PaletteWindowState state;
+    if (!Host::GetPaletteState(palette, &state)) {
+        std::cerr << "quillmark: " << action.place << ": the " << action.text << " palette is not open" << std::endl;
+        return ExitBadInput;
+    }
+    if (!HasBridgeFunction(palette, action.function)) {
+        std::cerr << "quillmark: " << action.place << ": the " << action.text << " palette's page has no function "
+                  << action.function << std::endl;
+        return ExitBadInput;
+    }
+    std::string reply;
+    std::string error;
+    if (!Host::CallBridgeFunction(palette, action.function, action.json, &reply, &error)) {
+        // The add-on let an exception reach the page.
+        std::cerr << "quillmark: " << action.place << ": " << error << std::endl;
+        return ExitFailed;
+    }
+    std::cout << "reply: " << reply << std::endl;
+    return 0;
+}
+
+int SendPaletteMessage(const Runner::Action& action)
+{
+    GSErrCode result = NoError;
+    bool visible = false;
+    if (!Host::SendPaletteMessage(*Runner::FindPalette(action.text), static_cast<Int32>(action.number), &result,
+                                  &visible)) {
+        std::cerr << "quillmark: " << action.place << ": the " << action.text << " palette is not registered"
+                  << std::endl;
+        return ExitBadInput;
+    }
+    if (action.number == APIPalMsg_IsPaletteVisible) std::cout << "visible: " << (visible ? "true" : "false") << std::endl;
+    return 0;
+}
+
 int RunAction(const Runner::Action& action, const std::vector<Runner::MenuItem>& items)
 {
     switch (action.kind) {
@@ -288,6 +342,8 @@ int RunAction(const Runner::Action& action, const std::vector<Runner::MenuItem>&
             std::string error;
             ResolveElements(action, &guids, &error);
             Host::SetSelection(guids);
+            // As the user's selection does.
+            Host::SendSelectionChange();
             return 0;
         }
         case Runner::Action::Command:
@@ -321,6 +377,16 @@ int RunAction(const Runner::Action& action, const std::vector<Runner::MenuItem>&
             return 0;
         case Runner::Action::Wait:
             Host::AdvanceClock(action.number);
+            return 0;
+        case Runner::Action::Idle:
+            Host::SendIdle();
+            return 0;
+        case Runner::Action::PaletteMessage:
+            return SendPaletteMessage(action);
+        case Runner::Action::Js:
+            return RunPageCall(action);
+        case Runner::Action::RefuseCommands:
+            Host::RefuseCommands(static_cast<Int32>(action.number));
             return 0;
         case Runner::Action::Undo: {
             const std::vector<std::string> steps = Host::GetUndoSteps();
@@ -486,10 +552,15 @@ int main(int argc, char** argv)
     // navigation log
     Host::SetNavigationSink([](const std::string& line) { std::cerr << "view: " << line << std::endl; });
     Host::SetDialogSink(PrintDialog);
+    Host::SetPageScriptSink([](const std::string& script) { std::cerr << "page: " << script << std::endl; });
+    Host::SetShellSink([](const Host::ShellOpen& open) {
+        std::cerr << "shell: " << (open.operation.empty() ? "open" : open.operation) << " " << open.file << std::endl;
+    });
 
     for (const Runner::Action& action : options.actions) {
         const int code = RunAction(action, items);
         if (code != 0) {
+            std::cout << std::flush;
             Host::UnloadModule();
             return code;
         }

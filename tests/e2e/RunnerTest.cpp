@@ -144,6 +144,15 @@ TEST(Runner, BadInputGivesOneLineAndExitCodeTwo)
         {{"--user-folder", dir + "/no-such-folder"}, "no-such-folder"},
         {{"--out", dir + "/no-such-folder/out.json", "--menu", "2"}, "--out " + dir + "/no-such-folder/out.json: no folder"},
         {{"--out", dir, "--menu", "2"}, ": is a folder"},
+        {{"--palette-message", "property", "0"}, "a palette message from 1 to 7 expected"},
+        {{"--palette-message", "property", "8"}, "a palette message from 1 to 7 expected"},
+        {{"--palette-message", "finishing", "1"}, "property expected, got \"finishing\""},
+        {{"--palette-message", "property"}, "a value is missing"},
+        {{"--js", "property"}, "a value is missing"},
+        {{"--js", "nowhere", "GetPropertiesList"}, "property expected, got \"nowhere\""},
+        {{"--js", "property", "GetPropertyValue", "{\"a\":"}, "(--js): the argument: line 1, column 6"},
+        {{"--refuse-commands", "-1"}, "a number of commands from 0 on expected"},
+        {{"--refuse-commands", "two"}, "a number of commands expected, got \"two\""},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--user-folder", dir, "--out", dir + "/written.json"};
@@ -174,13 +183,49 @@ TEST(Runner, RefusedUndoLeavesTheProjectUnchanged)
     EXPECT_NE(synced, before);
 }
 
+// The property palette is registered at start-up but made only when the user opens it: until
+// then its messages reach the add-on and the page has nothing to call.
+TEST(Runner, PaletteActionsBeforeThePaletteIsOpen)
+{
+    const std::string folder = TestHost::MakeTempDir();
+    RunResult r = RunQuillmark({"--user-folder", folder, "--idle", "--palette-message", "property", "7", "--idle"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("visible: false\n"), std::string::npos) << r.out;
+
+    r = RunQuillmark({"--user-folder", folder, "--out", folder + "/out.json", "--js", "property", "GetPropertiesList",
+                      "--idle"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "quillmark: argument 7 (--js): the property palette is not open\n");
+    EXPECT_EQ(r.out.find("reply:"), std::string::npos);
+    EXPECT_FALSE(TestHost::FileExists(folder + "/out.json"));
+}
+
+// A refused command runs nothing: the sync's undoable command is the one refused here.
+TEST(Runner, RefusedCommandsLeaveTheProjectUnchanged)
+{
+    const std::string folder = TestHost::MakeTempDir();
+    const std::string project = TestHost::FixturePath("sync_engine.json");
+    RunResult run;
+    const std::string before = TestHost::RunAndWrite(project, folder, {"--select", "W-2"}, &run);
+    const std::string refused = TestHost::RunAndWrite(
+        project, folder, {"--refuse-commands", "1", "--select", "W-2", "--menu", "Sync the selections"}, &run);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(refused, before);
+    const std::string second = TestHost::RunAndWrite(
+        project, folder,
+        {"--refuse-commands", "1", "--select", "W-2", "--menu", "Sync the selections", "--menu", "Sync the selections"},
+        &run);
+    EXPECT_NE(second, before);
+}
+
 TEST(Runner, HelpListsEveryAction)
 {
     const RunResult r = RunQuillmark({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* word : {"--menu", "--answer", "--point", "--select", "--command", "--event", "--change", "--wait",
                              "--undo", "--lang", "--user-folder", "--out", "--clock", "--refuse-undo",
-                             "--throw-after", "--request", "--serve"})
+                             "--throw-after", "--request", "--serve", "--idle", "--palette-message", "--js",
+                             "--refuse-commands", "page: SCRIPT", "shell: open URL"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 

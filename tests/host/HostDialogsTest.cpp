@@ -75,14 +75,7 @@ protected:
         g_files[0] = {"DLG/100.json", bytes(g_dialog), g_dialog.size()};
         g_files[1] = {"DLG/101.json", bytes(g_broken), g_broken.size()};
         g_files[2] = {nullptr, nullptr, 0};
-        Host::ModuleEntryPoints entryPoints;
-        entryPoints.checkEnvironment = DontRegister;
-        entryPoints.registerInterface = Nothing;
-        entryPoints.initialize = Nothing;
-        entryPoints.freeData = Nothing;
-        entryPoints.resources = Resources;
-        std::string error;
-        ASSERT_TRUE(Host::LoadModule(entryPoints, nullptr, &error)) << error;
+        StartModule(DontRegister, Nothing, Nothing, Nothing, Resources);
     }
 };
 

@@ -22,7 +22,8 @@ struct ModuleLog {
 ModuleLog g_log;
 
 std::string g_strings;
-const std::string g_page = "<p>seven</p>";
+// A data resource: its byte count (12, little-endian), then the page.
+const std::string g_page = std::string("\x0c\0\0\0", 4) + "<p>seven</p>";
 const std::string g_notJson = "this is no JSON";
 API_ModuleResourceFile g_files[5];
 

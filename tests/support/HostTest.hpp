@@ -35,6 +35,21 @@ protected:
         ASSERT_TRUE(Host::LoadProjectText(json, sourceName, &error)) << error;
     }
 
+    // Starts a module made of these entry points, as the host starts one.
+    static void StartModule(API_AddonType (*checkEnvironment)(API_EnvirParams*), GSErrCode (*registerInterface)(),
+                            GSErrCode (*initialize)(), GSErrCode (*freeData)(),
+                            const API_ModuleResourceFile* (*resources)())
+    {
+        Host::ModuleEntryPoints entryPoints;
+        entryPoints.checkEnvironment = checkEnvironment;
+        entryPoints.registerInterface = registerInterface;
+        entryPoints.initialize = initialize;
+        entryPoints.freeData = freeData;
+        entryPoints.resources = resources;
+        std::string error;
+        ASSERT_TRUE(Host::LoadModule(entryPoints, nullptr, &error)) << error;
+    }
+
     // The element with that element ID or GUID.
     static API_Guid Id(const char* id)
     {

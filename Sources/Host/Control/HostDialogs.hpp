@@ -56,10 +56,11 @@ struct DialogListRow {
 
 struct DialogItemLayout {
     Int32 index = 0;
-    std::string kind;  // "button", "list", "text"
+    std::string kind;  // "button", "list", "text", "browser"
     Int32 x = 0, y = 0, width = 0, height = 0;
     std::string text;
     bool visible = true;
+    bool enabled = true;
     std::string textColour;  // "#RRGGBB"; empty for the default
     // list boxes only
     Int32 itemWidth = 0;

@@ -23,6 +23,17 @@ Int32 GetRefusedWriteCount(const std::string& call);
 // and cannot be undone. Off after a reset.
 void SetUndoRefused(bool refused);
 
+// The next count host commands, undoable or not, answer 0x81060388 without running, as the
+// host does when it is busy with something else.
+void RefuseCommands(Int32 count);
+
+struct CommandRun {
+    std::string name;
+    bool undoable = false;
+};
+// The host commands that ran (refused ones not), oldest first.
+std::vector<CommandRun> GetCommandLog();
+
 // Whether groups are suspended, as the element tool command 'SUSP' switches it.
 bool IsSuspendGroupOn();
 

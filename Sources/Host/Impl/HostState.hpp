@@ -16,8 +16,11 @@
 #include "API/Palettes.hpp"
 #include "API/Resources.hpp"
 #include "API/SpecFolders.hpp"
+#include "DG/Palette.hpp"
 #include "Host.hpp"
 #include "HostDialogs.hpp"
+#include "HostPalettes.hpp"
+#include "HostUndo.hpp"
 #include "Monitoring.hpp"
 #include "ProjectModel.hpp"
 
@@ -101,6 +104,13 @@ struct HostState {
     std::vector<PaletteState> palettes;
     std::vector<std::pair<API_Guid, GSErrCode>> paletteFailures;
 
+    // palette windows the module made, in the order made; the screens they stand on
+    std::vector<DG::Palette*> paletteWindows;
+    DG::NativeRect screens{0, 0, 1920, 1080};
+    std::function<void(const std::string&)> pageScriptSink;
+    std::vector<Host::ShellOpen> shellOpens;
+    std::function<void(const Host::ShellOpen&)> shellSink;
+
     // undo steps and where writes are accepted
     std::vector<UndoStep> undoSteps;
     Int32 undoDepth = 0;
@@ -108,6 +118,8 @@ struct HostState {
     std::map<std::string, Int32> refusedWrites;
     bool suspendGroups = false;
     bool undoRefused = false;  // every undoable command answers APIERR_NOTSUBJECT unrun
+    Int32 commandsToRefuse = 0;  // the next ones, undoable or not, answer APIERR_NOTSUBJECT unrun
+    std::vector<Host::CommandRun> commandLog;
 
     // element observers, reservation changes, view traces
     MonitoringState monitoring;
@@ -124,6 +136,9 @@ struct HostState {
 HostState& State();
 
 MenuState* FindMenu(GSResID menuResID);
+
+// The first palette window with that GUID; null when there is none.
+DG::Palette* FindPaletteWindow(const API_Guid& guid);
 
 // Reads the string lists of the module's resource files (the *.json files at the root).
 // False with a message naming the file and the place when one is malformed.

@@ -161,6 +161,7 @@ void UnloadModule()
     HostImpl::ForgetElementHandlers(state.monitoring);
     state.commands.clear();
     state.palettes.clear();
+    state.paletteWindows.clear();
 
     void* handle = state.module.handle;
     state.module = HostImpl::ModuleState();

@@ -1,5 +1,7 @@
 #include "API/Resources.hpp"
 
+#include <cstdint>
+
 #include "HostState.hpp"
 
 namespace {
@@ -9,6 +11,18 @@ const HostImpl::ModuleState* ModuleOf(GSResModule resModule)
     const HostImpl::ModuleState& module = HostImpl::State().module;
     if (!module.loaded || resModule != HostImpl::OwnResModule) return nullptr;
     return &module;
+}
+
+// A data resource is a 32-bit little-endian byte count and then that many bytes; whatever
+// follows them is not part of it. A count that runs past the end makes no resource.
+bool ReadCountedBytes(const std::string& stored, std::string* bytes)
+{
+    if (stored.size() < 4) return false;
+    const auto byte = [&](size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(stored[i])); };
+    const std::uint64_t count = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+    if (count > stored.size() - 4) return false;
+    bytes->assign(stored, 4, static_cast<size_t>(count));
+    return true;
 }
 
 }  // namespace
@@ -50,8 +64,7 @@ bool RSLoadDataResource(const char* type, GSResID id, GSResModule resModule, std
     for (auto file = module->files.lower_bound(prefix);
          file != module->files.end() && file->first.compare(0, prefix.size(), prefix) == 0; ++file) {
         if (file->first.find('/', prefix.size()) != std::string::npos) continue;
-        *bytes = file->second;
-        return true;
+        return ReadCountedBytes(file->second, bytes);
     }
     return false;
 }

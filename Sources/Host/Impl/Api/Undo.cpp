@@ -23,12 +23,30 @@ void RollBack(Host::Model::Project&& before)
     HostImpl::NoteProjectChange();
 }
 
+// Takes one of the refusals a test asked for.
+bool RefuseCommand()
+{
+    Int32& count = HostImpl::State().commandsToRefuse;
+    if (count <= 0) return false;
+    --count;
+    return true;
+}
+
 }  // namespace
+
+GSErrCode ACAPI_CallCommand(const GS::UniString& name, const std::function<GSErrCode()>& callback)
+{
+    if (!callback) return APIERR_BADPARS;
+    if (RefuseCommand()) return APIERR_NOTSUBJECT;
+    HostImpl::State().commandLog.push_back({name.ToUtf8(), false});
+    return callback();
+}
 
 GSErrCode ACAPI_CallUndoableCommand(const GS::UniString& undoString, const std::function<GSErrCode()>& callback)
 {
     if (!callback) return APIERR_BADPARS;
-    if (HostImpl::State().undoRefused) return APIERR_NOTSUBJECT;
+    if (RefuseCommand() || HostImpl::State().undoRefused) return APIERR_NOTSUBJECT;
+    HostImpl::State().commandLog.push_back({undoString.ToUtf8(), true});
     const bool outermost = HostImpl::State().undoDepth == 0;
     // The whole project, GUID counter included, so a rolled-back step leaves no trace in later GUIDs.
     Host::Model::Project before = Host::GetProject();
@@ -92,5 +110,9 @@ Int32 GetRefusedWriteCount(const std::string& call)
 bool IsSuspendGroupOn() { return HostImpl::State().suspendGroups; }
 
 void SetUndoRefused(bool refused) { HostImpl::State().undoRefused = refused; }
+
+void RefuseCommands(Int32 count) { HostImpl::State().commandsToRefuse = count < 0 ? 0 : count; }
+
+std::vector<CommandRun> GetCommandLog() { return HostImpl::State().commandLog; }
 
 }  // namespace Host

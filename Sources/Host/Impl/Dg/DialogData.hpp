@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "API/APIGuid.hpp"
 #include "DG/Dialogs.hpp"
+#include "GS/Ref.hpp"
 #include "HostDialogs.hpp"
+#include "JS/Values.hpp"
 
 namespace DG {
 
@@ -36,13 +39,24 @@ struct ListRowState {
     std::vector<ListCell> cells;  // by tab, grown on demand
 };
 
+// What a browser item was given: its page, scripts and JavaScript objects.
+struct BrowserData {
+    GS::UniString html;
+    Int32 loads = 0;
+    Int32 reloads = 0;
+    bool loadPending = false;
+    std::vector<GS::UniString> scripts;
+    std::vector<GS::Ref<JS::Object>> objects;
+};
+
 struct ItemData {
-    enum Kind { Button, ListBox, StaticText };
+    enum Kind { Button, ListBox, StaticText, Browser };
     Kind kind = Button;
     short x = 0, y = 0, width = 0, height = 0;
     bool hasHeader = false;
     GS::UniString text;
     bool visible = true;
+    bool enabled = true;
     bool hasTextColor = false;
     Gfx::Color textColor;
     Item* object = nullptr;  // the add-on's item object, when it made one
@@ -56,6 +70,23 @@ struct ItemData {
     std::vector<std::vector<GS::UniString>> rows;
     std::vector<ListRowState> rowStates;
     short selected = 0;
+    BrowserData browser;
+};
+
+// The window of a modeless dialog or palette; the client size is DialogData's.
+struct WindowData {
+    bool palette = false;
+    API_Guid guid;
+    bool visible = false;
+    short showArgument = 0;
+    bool eventProcessing = false;
+    bool idleEnabled = false;
+    short minClientWidth = 0;
+    short left = 100, top = 100;
+    bool docked = false;
+    Int32 moveResizeDepth = 0;
+    Int32 moveResizeBlocks = 0;
+    std::vector<std::string> log;
 };
 
 struct DialogData {
@@ -67,6 +98,7 @@ struct DialogData {
     Icon icon;
     ModalResponse closeRequest = Cancel;
     bool closeRequested = false;
+    WindowData window;
 
     ItemData* FindItem(short index) { return index >= 1 && index <= short(items.size()) ? &items[index - 1] : nullptr; }
 };
@@ -76,5 +108,8 @@ struct DialogData {
 bool ParseDialogResource(const std::string& bytes, DialogData* data, std::string* error);
 
 Host::DialogLayout LayoutOf(const DialogData& data);
+
+// The client area grows by dx, dy (either may be negative) and the panel's observers hear of it.
+void ResizeClient(DialogData& data, short dx, short dy);
 
 }  // namespace DG

@@ -59,8 +59,10 @@ bool ReadItem(const rapidjson::Value& value, ItemData* item, std::string* error)
                 item->kind = ItemData::ListBox;
             else if (kind == "centerText")
                 item->kind = ItemData::StaticText;
+            else if (kind == "browser")
+                item->kind = ItemData::Browser;
             else
-                return *error = "kind: not \"button\", \"singleSelListBox\" or \"centerText\"", false;
+                return *error = "kind: not \"button\", \"singleSelListBox\", \"centerText\" or \"browser\"", false;
         } else if (key == "rect") {
             short rect[4];
             if (!ReadShorts(member.value, 4, rect)) return *error = "rect: not [x, y, width, height]", false;
@@ -122,10 +124,12 @@ Host::DialogLayout LayoutOf(const DialogData& data)
         const ItemData& item = data.items[i];
         Host::DialogItemLayout out;
         out.index = static_cast<Int32>(i + 1);
-        out.kind = item.kind == ItemData::Button ? "button" : item.kind == ItemData::ListBox ? "list" : "text";
+        static const char* const kinds[] = {"button", "list", "text", "browser"};
+        out.kind = kinds[item.kind];
         out.x = item.x, out.y = item.y, out.width = item.width, out.height = item.height;
         out.text = item.text.ToUtf8();
         out.visible = item.visible;
+        out.enabled = item.enabled;
         if (item.hasTextColor) out.textColour = ColourText(item.textColor);
         if (item.kind == ItemData::ListBox) {
             out.itemWidth = item.object != nullptr ? static_cast<const ListBox*>(item.object)->GetItemWidth() : 0;

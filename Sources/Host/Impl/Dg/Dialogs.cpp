@@ -157,6 +157,9 @@ void Item::SetHeight(short height) { ItemOf(*data_, index_).height = std::max<sh
 void Item::Show() { ItemOf(*data_, index_).visible = true; }
 void Item::Hide() { ItemOf(*data_, index_).visible = false; }
 bool Item::IsVisible() const { return ItemOf(*data_, index_).visible; }
+void Item::Enable() { ItemOf(*data_, index_).enabled = true; }
+void Item::Disable() { ItemOf(*data_, index_).enabled = false; }
+bool Item::IsEnabled() const { return ItemOf(*data_, index_).enabled; }
 
 Button::Button(const Panel& panel, short index) : Item(panel, index) {}
 
@@ -368,6 +371,16 @@ void Panel::DetachFromAllItems(CompoundItemObserver& observer)
         if (buttonObserver != nullptr) RemoveObserver(item.buttonObservers, *buttonObserver);
         if (listObserver != nullptr) RemoveObserver(item.listObservers, *listObserver);
     }
+}
+
+void Panel::DisableItems()
+{
+    for (ItemData& item : data_->items) item.enabled = false;
+}
+
+void Panel::EnableItems()
+{
+    for (ItemData& item : data_->items) item.enabled = true;
 }
 
 void Panel::SetIcon(const Icon& icon) { data_->icon = icon; }

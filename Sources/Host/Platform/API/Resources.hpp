@@ -26,6 +26,7 @@ GSResModule ACAPI_GetOwnResModule();
 bool RSGetIndString(GS::UniString* str, GSResID resID, Int32 index, GSResModule resModule);
 GS::UniString RSGetIndString(GSResID resID, Int32 index, GSResModule resModule);
 
-// The bytes of data resource id, kept as the resource file "DATA/<id>.<any extension>";
-// false when there is none.
+// The bytes of data resource id, kept as the resource file "DATA/<id>.<any extension>" in the
+// host's data form: a 32-bit little-endian byte count, then the bytes. False when there is none,
+// or when the count runs past the end of the file.
 bool RSLoadDataResource(const char* type, GSResID id, GSResModule resModule, std::string* bytes);

@@ -12,3 +12,8 @@
 // step of its own and its name is dropped; a failing inner callback rolls back only what the
 // inner callback changed, and the outer callback decides what happens to the rest.
 GSErrCode ACAPI_CallUndoableCommand(const GS::UniString& undoString, const std::function<GSErrCode()>& callback);
+
+// Runs callback as a named host command that changes nothing: it opens no undo step, so the
+// project refuses writes inside it. Returns the callback's result, or 0x81060388 unrun when the
+// host cannot run a command now.
+GSErrCode ACAPI_CallCommand(const GS::UniString& name, const std::function<GSErrCode()>& callback);

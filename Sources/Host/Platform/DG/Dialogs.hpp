@@ -35,9 +35,31 @@ private:
     short dy_;
 };
 
+class PanelIdleEvent {
+public:
+    explicit PanelIdleEvent(Panel* source) : source_(source) {}
+    Panel* GetSource() const { return source_; }
+
+private:
+    Panel* source_;
+};
+
+class PanelCloseRequestEvent {
+public:
+    explicit PanelCloseRequestEvent(Panel* source) : source_(source) {}
+    Panel* GetSource() const { return source_; }
+
+private:
+    Panel* source_;
+};
+
 class PanelObserver {
 public:
     virtual ~PanelObserver() = default;
+    // The user asks to close the window; it closes only when an observer accepts.
+    virtual void PanelCloseRequested(const PanelCloseRequestEvent&, bool* /*accepted*/) {}
+    // The host's idle event, sent to panels that enabled it.
+    virtual void PanelIdle(const PanelIdleEvent&) {}
     virtual void PanelResized(const PanelResizeEvent&) {}
 };
 
@@ -148,6 +170,9 @@ public:
     void Show();
     void Hide();
     bool IsVisible() const;
+    void Enable();
+    void Disable();
+    bool IsEnabled() const;
 
 protected:
     DialogData& Data() const { return *data_; }
@@ -240,6 +265,9 @@ public:
     void Detach(PanelObserver& observer);
     void AttachToAllItems(CompoundItemObserver& observer);
     void DetachFromAllItems(CompoundItemObserver& observer);
+    // Every item of the panel at once.
+    void DisableItems();
+    void EnableItems();
     void SetIcon(const Icon& icon);
     void SetTitle(const GS::UniString& title);
     GS::UniString GetTitle() const;

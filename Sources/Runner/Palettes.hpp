@@ -1,0 +1,14 @@
+#pragma once
+// The add-on's palettes as the runner names them on its command line.
+#include <string>
+
+#include "API/APIGuid.hpp"
+
+namespace Runner {
+
+// The GUID the add-on registers the named palette under; null for a name no palette has.
+const API_Guid* FindPalette(const std::string& name);
+// The names, for messages: "property".
+std::string PaletteNames();
+
+}  // namespace Runner
