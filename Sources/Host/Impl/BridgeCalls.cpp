@@ -130,6 +130,8 @@ bool CallBridgeFunction(const API_Guid& palette, const std::string& name, const 
         result = function->Call(argument);
     } catch (const std::exception& e) {
         return *error = name + " threw: " + e.what(), false;
+    } catch (const GS::Exception& e) {
+        return *error = name + " threw: " + e.GetMessage(), false;
     } catch (...) {
         return *error = name + " threw an exception", false;
     }
