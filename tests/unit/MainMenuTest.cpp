@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/BrowserPalette.hpp"
 #include "AddOnModule.hpp"
 #include "API/ErrorCodes.hpp"
 #include "API/Resources.hpp"
@@ -216,11 +217,12 @@ TEST_F(MainMenuTest, EachItemRunsItsCommandWithTheRightFrame)
         {14, nullptr, nullptr, true, true},
         {16, nullptr, "ProfileByLine", true, false},
         {17, nullptr, "AlignDrawingsByPoints", true, false},
-        {18, nullptr, "BrowserPalette::TogglePalette", true, false},
+        {18, nullptr, nullptr, true, false},  // the palette's own tests follow it further
     };
     LoadDimensions();
     Start();
     for (const MenuCase& c : cases) {
+        if (c.item == 18) EXPECT_FALSE(BrowserPalette::HasInstance());
         SCOPED_TRACE("item " + std::to_string(c.item));
         Run(c.item);
         const auto calls = Calls();
@@ -245,6 +247,8 @@ TEST_F(MainMenuTest, EachItemRunsItsCommandWithTheRightFrame)
         EXPECT_EQ(report, expected);
     }
     EXPECT_GE(Host::GetHighlightClearCount(), 16);
+    EXPECT_TRUE(BrowserPalette::HasInstance() && BrowserPalette::GetInstance().IsVisible());
+    BrowserPalette::DestroyInstance();
 }
 
 TEST_F(MainMenuTest, FinishingItemFollowsTheStartDialogsAnswer)

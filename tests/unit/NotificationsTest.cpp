@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/BrowserPalette.hpp"
 #include "AddOnModule.hpp"
 #include "API/AddOnPreferences.hpp"
 #include "API/ErrorCodes.hpp"
@@ -121,10 +122,12 @@ TEST_F(NotificationsTest, ProjectEventsKeepCachesHandlersAndPalettesInStep)
         UpdatePropertyCache();
         Host::ClearReport();
         ASSERT_TRUE(Host::IsElementObserverInstalled());
+        BrowserPalette::CreateInstance();
         EXPECT_EQ(Host::SendProjectEvent(c.event), NoError);
         EXPECT_EQ(Host::IsElementObserverInstalled(), c.handlersAfter);
         EXPECT_EQ(Host::IsNewElementCatcherInstalled(), c.handlersAfter);
-        EXPECT_EQ(Called("BrowserPalette::DestroyInstance"), c.palettesDestroyed);
+        EXPECT_EQ(BrowserPalette::HasInstance(), !c.palettesDestroyed);
+        BrowserPalette::DestroyInstance();
         EXPECT_EQ(Called("RoomBookDG::DestroyInstance"), c.palettesDestroyed);
         EXPECT_EQ(Has(Host::GetReportText(), Refreshed), c.refreshesCache);
         const auto steps = Host::GetUndoSteps();
@@ -234,8 +237,17 @@ TEST_F(NotificationsTest, ObserversFollowNewCopiedAndDeletedElements)
 TEST_F(NotificationsTest, SelectionChangeGoesToThePropertyPalette)
 {
     Start();
-    EXPECT_EQ(Host::SendSelectionChange(), NoError);
-    EXPECT_TRUE(Called("BrowserPalette::SelectionChanged"));
+    BrowserPalette::TogglePalette();
+    for (const bool catchChanges : {false, true}) {
+        SyncSettings settings;
+        settings.Load(true);
+        settings.SetCatchSelectionChanges(catchChanges);
+        settings.Save();
+        BrowserPalette::GetInstance().refreshPending = false;
+        EXPECT_EQ(Host::SendSelectionChange(), NoError);
+        EXPECT_EQ(BrowserPalette::GetInstance().refreshPending, catchChanges);
+    }
+    BrowserPalette::DestroyInstance();
 }
 
 TEST_F(NotificationsTest, ReservationsAttachAndReleasesDetachObservers)
