@@ -56,3 +56,9 @@ request() {  # NAME PARAMETERS: one request of the host's JSON interface
     --request "$(request SetPropertyDescription '{"name":"Общие/Марка","description":"Марка элемента, задаётся запросом"}')" \
     --request "$(request Spec '{"placementPoint":{"x":10,"y":0}}')" \
     | grep '^{"succeeded"'
+
+echo
+echo "== the property palette: menu item 18, W-1 and W-2 selected, an idle event, then the page asks for the property list =="
+"$runner" "$sample" --user-folder "$work" \
+    --menu 18 --select W-1,W-2 --idle --js property GetPropertiesList 2>&1 \
+    | grep -E '^(page|reply):'

@@ -230,3 +230,22 @@ TEST(Runner, HelpListsEveryAction)
 }
 
 }  // namespace
+
+namespace {
+
+// Menu item 18 opens the property palette; the idle event pushes the selection into the page,
+// which then asks for the property list.
+TEST(Runner, PropertyPaletteFollowsTheSelectionAndAnswersThePage)
+{
+    const std::string dir = TestHost::MakeTempDir();
+    const RunResult r = RunQuillmark({TestHost::FixturePath("palette_properties.json"), "--user-folder", dir, "--menu", "18",
+                                      "--select", "W-1,W-2", "--idle", "--js", "property", "GetSelectionInfo",
+                                      "--js", "property", "SetPaletteCollapsed", "\"1|150\""});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("page: if (typeof refreshSelectionInfoText === 'function') refreshSelectionInfoText(2);\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.out.find("reply: {\"count\":2}\nreply: true\n"), std::string::npos) << r.out;
+}
+
+}  // namespace
