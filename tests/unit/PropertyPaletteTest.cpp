@@ -273,6 +273,45 @@ TEST_F(PropertyPaletteTest, SmallFunctions)
     EXPECT_EQ(Host::GetShellOpens()[0].showCommand, 1);
 }
 
+// Each function that reads a text answers its own refusal without one, and its exception reply
+// for an object or an array.
+TEST_F(PropertyPaletteTest, TextFunctionsWithoutAnArgumentOrWithAnObject)
+{
+    BrowserPalette::TogglePalette();
+    struct Case {
+        const char* name;
+        const char* none;
+        const char* object;
+    };
+    const Case cases[] = {
+        {"GetPropertyValue", R"({"status":"error","message":"Expected propertyId as string argument"})",
+         R"("{\"status\":\"error\",\"message\":\"unknown exception\"}")"},
+        {"ResetPropertyToDefault", R"({"success":false,"message":"Expected propertyId as string argument"})",
+         R"({"success":false,"message":"Unknown error"})"},
+        {"HighlightElements", "false", "false"},
+        {"OpenWebsite", "false", "false"},
+        {"ParsePropertyDescription", R"({"ok":false,"error":"Expected description as string argument"})",
+         R"("{\"ok\":false,\"error\":\"unknown exception\"}")"},
+        {"ParsePropertyForElement", R"({"ok":false,"error":"Expected string argument with JSON payload"})",
+         R"("{\"ok\":false,\"error\":\"unknown exception\"}")"},
+        {"SetClassification", R"({"success":false,"message":"Expected classificationValue as string argument"})",
+         R"({"success":false,"message":"Unknown error"})"},
+        {"SetPaletteCollapsed", "false", "false"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Call(c.name), c.none) << c.name;
+        EXPECT_EQ(Call(c.name, R"({"a":1})"), c.object) << c.name;
+        EXPECT_EQ(Call(c.name, "[1]"), c.object) << c.name;
+    }
+}
+
+TEST_F(PropertyPaletteTest, NullGuidsAreNotCounted)
+{
+    BrowserPalette::TogglePalette();
+    UpdateSelectionInfoInUI(BrowserPalette::GetInstance(), {Id("W-1"), APINULLGuid, Id("W-2")});
+    EXPECT_EQ(Scripts().front(), "if (typeof refreshSelectionInfoText === 'function') refreshSelectionInfoText(2);");
+}
+
 TEST_F(PropertyPaletteTest, ResetToDefaultInOneUndoStep)
 {
     BrowserPalette::TogglePalette();
@@ -290,10 +329,25 @@ TEST_F(PropertyPaletteTest, ResetToDefaultInOneUndoStep)
     EXPECT_EQ(Host::GetUndoSteps().size(), 1u);
     ASSERT_TRUE(Host::UndoLastStep());
 
+    EXPECT_EQ(Call("ResetPropertyToDefault"), R"({"success":false,"message":"Expected propertyId as string argument"})");
+    Select({"L-1"});  // locked: not editable
+    EXPECT_EQ(Call("ResetPropertyToDefault", "\"" + name + "\""), R"({"success":false,"message":"No elements selected"})");
+    // Eleven editable walls with the default limit: ten are looked at.
+    std::vector<const char*> eleven = {"W-1", "W-2", "W-3", "W-4", "W-5", "W-6", "W-7", "W-8", "W-9", "W-10", "W-11"};
+    Select(eleven);
+    const std::string counts = Call("ResetPropertyToDefault", "\"" + name + "\"");
+    EXPECT_NE(counts.find(R"("alreadyDefaultCount":)"), std::string::npos) << counts;
+    Int32 looked = 0;
+    for (const char* key : {"\"successCount\":", "\"alreadyDefaultCount\":", "\"errorCount\":"})
+        looked += std::stoi(counts.substr(counts.find(key) + std::string(key).size()));
+    EXPECT_EQ(looked, 10) << counts;
+
+    // One write failing: the others are written.
+    ASSERT_TRUE(Host::UndoLastStep());
+    Select({"W-1", "W-2", "W-4"});
     Host::FailHostCall("ACAPI_Element_SetProperties", APIERR_GENERAL, 1);
     EXPECT_EQ(Call("ResetPropertyToDefault", "\"" + name + "\""),
               R"({"success":false,"successCount":1,"alreadyDefaultCount":1,"errorCount":1,"status":"partial"})");
-    EXPECT_EQ(Call("ResetPropertyToDefault"), R"({"success":false,"message":"Expected propertyId as string argument"})");
     EXPECT_EQ(Call("ResetPropertyToDefault", "\"nothing\""), R"({"success":false,"message":"Invalid property GUID"})");
 }
 

@@ -121,6 +121,16 @@ TEST_F(SpecRuleCheckRepliesTest, UnknownPropertyAndTheElementLimit)
     EXPECT_NE(Check(R"(["5F000000-0000-4000-8000-0000000000AB","50"])", 1000).find("\"checked\":25,"), std::string::npos);
 }
 
+// A rule whose favourite is missing reads the default object in its place.
+TEST_F(SpecRuleCheckRepliesTest, MissingFavouriteReadsTheDefaultObject)
+{
+    const std::string reply = Check("[\"" + Definition("Lost") + "\",\"10\"]");
+    EXPECT_NE(reply.find(R"("favoriteFound":false,"fromDefaultElem":true,)"), std::string::npos) << reply;
+    EXPECT_NE(reply.find(R"("destinationFlag":{"checked":false,"value":false,"status":"NotPresent","origin":"DefaultElemValue",)"),
+              std::string::npos)
+        << reply;
+}
+
 TEST(SpecParseErrorNames, EveryCodeHasAName)
 {
     const char* const expected[] = {"None",     "NoGroupMarker",    "GroupNotSplit",     "OutputPartCount", "NoSummary",
