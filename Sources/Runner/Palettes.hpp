@@ -8,6 +8,8 @@ namespace Runner {
 
 // The GUID the add-on registers the named palette under; null for a name no palette has.
 const API_Guid* FindPalette(const std::string& name);
+// The menu item that shows and hides the named palette; 0 for a name no palette has.
+int PaletteMenuItem(const std::string& name);
 // The names, for messages: "property".
 std::string PaletteNames();
 

@@ -162,6 +162,12 @@ bool ParseArguments(const std::vector<std::string>& args, Options* options, std:
                 return false;
             }
             options->servePort = static_cast<int>(port);
+        } else if (arg == "--bridge") {
+            if (!value(&options->bridge)) return false;
+            if (FindPalette(options->bridge) == nullptr) {
+                *error = place + ": " + PaletteNames() + " expected, got \"" + options->bridge + "\"";
+                return false;
+            }
         } else if (arg == "--event") {
             action.kind = Action::Event;
             if (!number(&action.number, "an event code")) return false;
@@ -259,6 +265,10 @@ bool ParseArguments(const std::vector<std::string>& args, Options* options, std:
             return false;
         }
     }
+    if (!options->bridge.empty() && options->servePort >= 0) {
+        *error = "--bridge and --serve both take over after the actions: give one of them";
+        return false;
+    }
     return true;
 }
 
@@ -293,6 +303,13 @@ std::string UsageText(const std::string& menuItems)
            "                        (413), no Content-Length (411), not POST (405), not / (404), not\n"
            "                        application/json (415), an Origin header or a Host other than\n"
            "                        127.0.0.1:PORT or localhost:PORT (403)\n"
+           "  --bridge property     after the actions, open the palette as its menu item does and\n"
+           "                        speak JSON lines: {\"page\"} and {\"functions\"} first, then one\n"
+           "                        answer per line read from standard input ({\"id\",\"call\",\"arg\"}\n"
+           "                        or {\"host\": select, idle, message, size, loaded, refuse, fail,\n"
+           "                        state}), pushes as {\"push\"}, {\"reload\"}, {\"size\"}; until the\n"
+           "                        input ends. Pages finish loading only at {\"host\":\"loaded\"}, and\n"
+           "                        everything else the run prints goes to standard error\n"
            "  --throw-after CALL,N  the Nth call of the host function CALL in the run (start-up\n"
            "                        included) throws std::bad_alloc, as a host out of memory would;\n"
            "                        for tests of the add-on's failure handling\n"

@@ -40,6 +40,7 @@ struct Options {
     bool summary = false;
     bool refuseUndo = false;
     std::vector<ThrowingCall> throwingCalls;
+    std::string bridge;  // --bridge: after the actions, the named palette speaks JSON lines
     int servePort = -1;  // --serve: after the actions, listen on 127.0.0.1 (0: a free port)
     bool help = false;
     std::vector<Action> actions;

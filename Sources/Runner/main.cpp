@@ -26,6 +26,8 @@
 #include "HostNavigation.hpp"
 #include "HostPalettes.hpp"
 #include "HostUndo.hpp"
+#include "Bridge.hpp"
+#include "ElementRefs.hpp"
 #include "Listener.hpp"
 #include "MenuItems.hpp"
 #include "Palettes.hpp"
@@ -63,20 +65,10 @@ std::string DefaultUserFolder()
 // Element references of --select and --change: element IDs or GUIDs, comma-separated.
 bool ResolveElements(const Runner::Action& action, std::vector<API_Guid>* guids, std::string* error)
 {
-    std::size_t start = 0;
-    while (start <= action.text.size()) {
-        const std::size_t comma = action.text.find(',', start);
-        const std::string ref = action.text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        API_Guid guid;
-        if (ref.empty() || !Host::FindElement(GS::UniString(ref), &guid)) {
-            *error = action.place + ": no element with ID or GUID \"" + ref + "\"";
-            return false;
-        }
-        guids->push_back(guid);
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return true;
+    std::string missing;
+    if (Runner::FindElements(Runner::SplitRefs(action.text), guids, &missing)) return true;
+    *error = action.place + ": no element with ID or GUID \"" + missing + "\"";
+    return false;
 }
 
 // What an edit sets: the element, the definition and the value read from the text.
@@ -341,9 +333,7 @@ int RunAction(const Runner::Action& action, const std::vector<Runner::MenuItem>&
             std::vector<API_Guid> guids;
             std::string error;
             ResolveElements(action, &guids, &error);
-            Host::SetSelection(guids);
-            // As the user's selection does.
-            Host::SendSelectionChange();
+            Runner::SelectAsUser(guids);
             return 0;
         }
         case Runner::Action::Command:
@@ -453,6 +443,27 @@ void PrintDialog(const Host::DialogRecord& record)
     }
 }
 
+// Opens the palette unless the actions left it showing, then answers standard input.
+void RunBridge(const std::string& name, const std::string& loadedText, const std::string& userFolder,
+               std::ostream& protocol)
+{
+    Runner::Bridge bridge;
+    bridge.palette = *Runner::FindPalette(name);
+    bridge.loadedProject = loadedText;
+    bridge.settingsPath = userFolder + "/QuillmarkAddonConfig.json";
+    bridge.write = [&protocol](const std::string& line) { protocol << line << '\n' << std::flush; };
+    Host::PaletteWindowState state;
+    if (!Host::GetPaletteState(bridge.palette, &state) || !state.visible) {
+        GSErrCode result = NoError;
+        std::string error;
+        if (!Host::RunMenuItem(Runner::PaletteMenuItem(name), &result, &error))
+            std::cerr << "quillmark: --bridge " << name << ": " << error << std::endl;
+    }
+    Runner::AnnounceBridge(bridge);
+    Runner::ConnectBridge(bridge);
+    Runner::RunBridge(bridge, std::cin);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -470,6 +481,10 @@ int main(int argc, char** argv)
         std::cerr << "quillmark: " << error << std::endl;
         return ExitFailed;
     }
+    // In bridge mode standard output carries the protocol alone; what the run prints otherwise
+    // goes to standard error.
+    std::ostream protocol(std::cout.rdbuf());
+    if (!options.bridge.empty()) std::cout.rdbuf(std::cerr.rdbuf());
     if (!options.outPath.empty() && !CheckOutPath(options.outPath, &error)) return BadInput(error);
     if (options.userFolderGiven && !std::filesystem::is_directory(options.userFolder))
         return BadInput("--user-folder " + options.userFolder + ": no such folder");
@@ -480,7 +495,8 @@ int main(int argc, char** argv)
 
     Host::Reset();
     if (!options.projectPath.empty() && !Host::LoadProjectFile(options.projectPath, &error)) return BadInput(error);
-    const std::string loadedText = options.summary ? Host::SaveProjectText() : std::string();
+    const std::string loadedText =
+        options.summary || !options.bridge.empty() ? Host::SaveProjectText() : std::string();
 
     // Every reference is checked before the add-on starts, so bad input changes nothing.
     for (Runner::Action& action : options.actions) {
@@ -521,6 +537,8 @@ int main(int argc, char** argv)
         Host::FollowSteadyClock();
     }
     Host::SetUndoRefused(options.refuseUndo);
+    // The harness's page says when it has loaded.
+    Host::SetIdleFinishesLoading(options.bridge.empty());
     for (const Runner::ThrowingCall& throwing : options.throwingCalls)
         Host::ThrowInHostCall(throwing.call, static_cast<Int32>(throwing.nth));
 
@@ -566,6 +584,7 @@ int main(int argc, char** argv)
         }
     }
     if (listener.socket >= 0) Runner::Serve(listener, Host::ExecuteJsonRequest);
+    if (!options.bridge.empty()) RunBridge(options.bridge, loadedText, userFolder, protocol);
 
     Host::UnloadModule();
     // A fault that never fired tested nothing; the run itself went as it would without it.

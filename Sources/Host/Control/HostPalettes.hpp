@@ -88,6 +88,18 @@ bool CheckBridgeArgument(const std::string& argumentJson, std::string* error);
 
 // Called with each script a browser is asked to run (the runner prints it); none by default.
 void SetPageScriptSink(std::function<void(const std::string&)> sink);
+// Called when a browser is asked to reload its page; none by default.
+void SetPageReloadSink(std::function<void()> sink);
+// Called with the new client size each time a palette window's client size changes, whoever
+// changed it; none by default.
+void SetPaletteSizeSink(std::function<void(const API_Guid& palette, Int32 width, Int32 height)> sink);
+
+// Off: the idle event no longer finishes page loading, FinishPageLoading alone does, as when a
+// real page reports that it loaded. On after a reset.
+void SetIdleFinishesLoading(bool on);
+// Every browser that loaded or reloaded a page since it last finished hears that loading
+// finished, in the order the palettes were made.
+void FinishPageLoading();
 
 struct ShellOpen {
     std::string operation;  // "open"; empty when none was given

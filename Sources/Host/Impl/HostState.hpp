@@ -108,6 +108,9 @@ struct HostState {
     std::vector<DG::Palette*> paletteWindows;
     DG::NativeRect screens{0, 0, 1920, 1080};
     std::function<void(const std::string&)> pageScriptSink;
+    std::function<void()> pageReloadSink;
+    std::function<void(const API_Guid&, Int32, Int32)> paletteSizeSink;
+    bool idleFinishesLoading = true;
     std::vector<Host::ShellOpen> shellOpens;
     std::function<void(const Host::ShellOpen&)> shellSink;
 

@@ -81,12 +81,20 @@ bool SendPaletteMessage(const API_Guid& palette, Int32 message, GSErrCode* resul
     return true;
 }
 
-void SendIdle()
+void FinishPageLoading()
 {
     const std::vector<DG::Palette*> windows = HostImpl::State().paletteWindows;
-    // A page that finished loading is ready before the palettes' own idle work.
     for (DG::Palette* palette : windows)
         if (StillThere(palette)) FinishLoading(palette);
+}
+
+void SetIdleFinishesLoading(bool on) { HostImpl::State().idleFinishesLoading = on; }
+
+void SendIdle()
+{
+    // A page that finished loading is ready before the palettes' own idle work.
+    if (HostImpl::State().idleFinishesLoading) FinishPageLoading();
+    const std::vector<DG::Palette*> windows = HostImpl::State().paletteWindows;
     for (DG::Palette* palette : windows) {
         if (!StillThere(palette) || !palette->Data().window.idleEnabled) continue;
         const DG::PanelIdleEvent event(palette);
@@ -188,6 +196,13 @@ bool RequestPaletteClose(const API_Guid& guid, bool* accepted)
 void SetPageScriptSink(std::function<void(const std::string&)> sink)
 {
     HostImpl::State().pageScriptSink = std::move(sink);
+}
+
+void SetPageReloadSink(std::function<void()> sink) { HostImpl::State().pageReloadSink = std::move(sink); }
+
+void SetPaletteSizeSink(std::function<void(const API_Guid&, Int32, Int32)> sink)
+{
+    HostImpl::State().paletteSizeSink = std::move(sink);
 }
 
 std::vector<ShellOpen> GetShellOpens() { return HostImpl::State().shellOpens; }

@@ -37,6 +37,8 @@ void BrowserBase::ReloadIgnoreCache()
     BrowserData& browser = BrowserOf(Data(), GetId());
     ++browser.reloads;
     browser.loadPending = true;
+    const auto& sink = HostImpl::State().pageReloadSink;
+    if (sink) sink();
 }
 
 void BrowserBase::ExecuteJS(const GS::UniString& script)

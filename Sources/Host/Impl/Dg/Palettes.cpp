@@ -31,6 +31,8 @@ void ResizeClient(DialogData& data, short dx, short dy)
     if (dx == 0 && dy == 0) return;
     data.width = static_cast<short>(data.width + dx);
     data.height = static_cast<short>(data.height + dy);
+    const auto& sink = HostImpl::State().paletteSizeSink;
+    if (sink && data.window.palette) sink(data.window.guid, data.width, data.height);
     const PanelResizeEvent event(dx, dy);
     for (PanelObserver* observer : std::vector<PanelObserver*>(data.panelObservers)) observer->PanelResized(event);
 }
