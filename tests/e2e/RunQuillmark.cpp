@@ -16,16 +16,19 @@ std::string ShellQuote(const std::string& arg)
     return q + "'";
 }
 
-RunResult RunQuillmark(const std::vector<std::string>& args)
+RunResult RunQuillmark(const std::vector<std::string>& args) { return RunQuillmarkWithInput(args, ""); }
+
+RunResult RunQuillmarkWithInput(const std::vector<std::string>& args, const std::string& input)
 {
     const std::string dir = MakeTempDir();
+    WriteFile(dir + "/in", input);
     std::string command = ShellQuote(QUILLMARK_RUNNER_PATH);
     // Report durations are fixed unless a test sets the clock itself.
     bool clockGiven = false;
     for (const std::string& a : args) clockGiven = clockGiven || a == "--clock";
     if (!clockGiven) command += " --clock 0";
     for (const std::string& a : args) command += " " + ShellQuote(a);
-    command += " >" + ShellQuote(dir + "/out") + " 2>" + ShellQuote(dir + "/err") + " </dev/null";
+    command += " >" + ShellQuote(dir + "/out") + " 2>" + ShellQuote(dir + "/err") + " <" + ShellQuote(dir + "/in");
     RunResult result;
     const int status = std::system(command.c_str());
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -14,6 +14,9 @@ struct RunResult {
 // The host clock is fixed at 0 ("--clock 0" before args, which count from 3) unless args set it.
 RunResult RunQuillmark(const std::vector<std::string>& args);
 
+// As RunQuillmark, with the text as standard input.
+RunResult RunQuillmarkWithInput(const std::vector<std::string>& args, const std::string& input);
+
 // Runs the actions on the project with the user folder, then writes the project to
 // userFolder/out.json and gives that file's text.
 std::string RunAndWrite(const std::string& project, const std::string& userFolder,
