@@ -5,7 +5,9 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 
 debs=(cmake ninja-build g++ make rapidjson-dev libqrcodegencpp-dev libicu-dev libboost-dev
       googletest libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev fonts-liberation2
-      curl)
+      curl chromium nodejs)
+# Debian's npm is a package of its own; a Node.js that bundles npm conflicts with it.
+command -v npm >/dev/null 2>&1 || debs+=(npm)
 # --fuzz (make fuzz): clang, its libFuzzer and sanitizer runtimes, and the symbolizer for stacks.
 if [ "${1:-}" = "--fuzz" ]; then
   debs+=(clang-14 libclang-rt-14-dev llvm-14)
@@ -37,4 +39,21 @@ if [ ! -f "$dest/exprtk.hpp" ] || [ "$(cat "$dest/VERSION" 2>/dev/null)" != "$ex
   mkdir -p "$dest"
   cp "$tmp/package/deps/exprtk/exprtk.hpp" "$dest/exprtk.hpp"
   echo "$exprtk_version" > "$dest/VERSION"
+fi
+
+# The browser tests' Node packages, from the committed lockfile; npm ci checks every integrity
+# there, and the pin here keeps a regenerated lockfile from swapping playwright-core silently.
+playwright_integrity="sha512-VjAtmvoI0E5oNYeas7l4sVNybr2Q0fW67YLQGdXQgYvG4YV2DivtSDRaKnVuJuRYhqE6lBs/Mbq7B0FELupSjA=="
+browser="$here/tests/browser"
+lock_sum="$(sha256sum "$browser/package.json" "$browser/package-lock.json" | sha256sum | cut -d' ' -f1)"
+stamp="$browser/node_modules/.setup-lock-sha256"
+if [ "$(cat "$stamp" 2>/dev/null)" != "$lock_sum" ]; then
+  locked="$(node -p 'require(process.argv[1]).packages["node_modules/playwright-core"].integrity' "$browser/package-lock.json")"
+  if [ "$locked" != "$playwright_integrity" ]; then
+    echo "setup: tests/browser/package-lock.json locks playwright-core at $locked, not the pinned $playwright_integrity" >&2
+    exit 1
+  fi
+  echo "setup: installing the browser tests' Node packages"
+  (cd "$browser" && npm ci --silent --no-audit --no-fund)
+  echo "$lock_sum" > "$stamp"
 fi

@@ -1,0 +1,227 @@
+'use strict';
+// A palette page in headless Chromium, wired to the add-on in a runner in bridge mode: the page's
+// "ACAPI" calls go to the runner and its pushes, reloads and sizes come back to the page.
+const { spawn } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const readline = require('node:readline');
+let chromium;
+try {
+  ({ chromium } = require('playwright-core'));
+} catch (e) {
+  throw new Error(`playwright-core is missing from tests/browser/node_modules: run scripts/setup.sh (${e.message})`);
+}
+
+const CHROMIUM = '/usr/bin/chromium';
+// Long enough for a loaded machine, short enough that a lost answer fails the test, not CTest.
+const ANSWER_TIMEOUT_MS = 10000;
+
+// What CTest gives the tests: the runner and the fixtures folder.
+function paths() {
+  const runner = process.env.QUILLMARK_RUNNER;
+  const fixtures = process.env.QUILLMARK_FIXTURES_DIR;
+  if (!runner || !fixtures) throw new Error('QUILLMARK_RUNNER and QUILLMARK_FIXTURES_DIR must be set (CTest sets them)');
+  if (!fs.existsSync(CHROMIUM)) throw new Error(`${CHROMIUM} is missing: run scripts/setup.sh`);
+  return { runner, fixtures };
+}
+
+class Harness {
+  constructor() {
+    this.pushes = [];        // scripts evaluated in the page, in order
+    this.sizes = [];         // client sizes the palette announced
+    this.stderr = '';
+    this.pending = [];       // requests waiting for their answer, in the order they were sent
+    this.nextId = 1;
+    this.exited = null;
+    this.failure = null;     // a push or reload that failed in the page
+    this.queue = Promise.resolve();
+  }
+
+  // Starts the runner on FIXTURE (a file of tests/fixtures) and the browser, and loads the page.
+  // The page is not told that it finished loading until the test sends "loaded".
+  static async open(fixture, { bridge = 'property', args = [] } = {}) {
+    const h = new Harness();
+    try {
+      await h.start(fixture, bridge, args);
+    } catch (e) {
+      await h.close();
+      throw e;
+    }
+    return h;
+  }
+
+  async start(fixture, bridge, args) {
+    const { runner, fixtures } = paths();
+    this.userFolder = fs.mkdtempSync(path.join(os.tmpdir(), 'quillmark-browser-'));
+    this.child = spawn(runner, [path.join(fixtures, fixture), '--user-folder', this.userFolder, '--clock', '0',
+      ...args, '--bridge', bridge], { stdio: ['pipe', 'pipe', 'pipe'] });
+    this.child.stderr.setEncoding('utf8');
+    this.child.stderr.on('data', (text) => { this.stderr += text; });
+    this.child.stdin.on('error', () => {});  // a runner that died is reported by 'exit'
+    this.exitedPromise = new Promise((resolve) => {
+      this.child.on('exit', (code, signal) => {
+        this.exited = { code, signal };
+        this.failPending(new Error(`the runner ended (${signal || code}) with answers pending\n${this.stderr}`));
+        resolve(this.exited);
+      });
+    });
+    const lines = readline.createInterface({ input: this.child.stdout });
+    const announced = new Promise((resolve, reject) => {
+      const header = [];
+      this.onHeader = (message) => {
+        header.push(message);
+        if (header.length === 2) resolve(header);
+      };
+      this.exitedPromise.then(() => reject(new Error(`the runner ended before announcing the page\n${this.stderr}`)));
+    });
+    lines.on('line', (line) => this.receive(line));
+
+    const [page, functions] = await announced;
+    if (typeof page.page !== 'string' || !Array.isArray(functions.functions)) {
+      throw new Error(`unexpected announcement: ${JSON.stringify([page, functions])}`);
+    }
+    this.html = page.page;
+    this.functions = functions.functions;
+
+    this.browser = await chromium.launch({ executablePath: CHROMIUM, headless: true });
+    this.page = await this.browser.newPage();
+    this.page.on('pageerror', (e) => { this.failure = this.failure || e; });
+    // Before any page script runs, so timers the page starts are the test's to advance.
+    await this.page.clock.install({ time: 0 });
+    for (const name of this.functions) {
+      await this.page.exposeFunction(`__acapi_${name}`, (...arg) => this.call(name, ...arg));
+    }
+    const state = await this.host({ host: 'state' });
+    if (state.palette) await this.resize(state.palette.width, state.palette.height);
+    await this.load();
+  }
+
+  // Every call returns a promise, as the host's asynchronous bridge object does.
+  async load() {
+    const bind = (names) => {
+      window.ACAPI = {};
+      for (const name of names) window.ACAPI[name] = (...arg) => window[`__acapi_${name}`](...arg);
+    };
+    await this.page.evaluate(bind, this.functions);
+    await this.page.setContent(this.html);
+  }
+
+  async resize(width, height) {
+    // A zero-sized viewport is refused; the page has nothing to lay out then anyway.
+    await this.page.setViewportSize({ width: Math.max(width, 1), height: Math.max(height, 1) });
+  }
+
+  receive(line) {
+    let message;
+    try {
+      message = JSON.parse(line);
+    } catch (e) {
+      this.failPending(new Error(`the runner wrote a line that is not JSON: ${line}`));
+      return;
+    }
+    if (this.onHeader && !this.html) {
+      this.onHeader(message);
+      if ('functions' in message) this.onHeader = null;
+      return;
+    }
+    if ('push' in message) return this.inOrder(() => this.evaluatePush(message.push));
+    if ('reload' in message) return this.inOrder(() => this.load());
+    if (Array.isArray(message.size)) {
+      this.sizes.push(message.size);
+      return this.inOrder(() => this.resize(message.size[0], message.size[1]));
+    }
+    // An answer resolves once the pushes before it are in the page, as they are in the host.
+    this.inOrder(() => this.answer(message));
+  }
+
+  inOrder(step) {
+    this.queue = this.queue.then(step).catch((e) => { this.failure = this.failure || e; });
+  }
+
+  async evaluatePush(script) {
+    // Indirect eval: the script runs at the page's top level; its promise is not awaited, as a
+    // push that calls "ACAPI" waits for answers that come after it.
+    await this.page.evaluate((s) => { (0, eval)(s); }, script);
+    this.pushes.push(script);
+  }
+
+  answer(message) {
+    const request = this.pending.shift();
+    if (!request) {
+      this.failure = this.failure || new Error(`an answer nobody asked for: ${JSON.stringify(message)}`);
+      return;
+    }
+    clearTimeout(request.timer);
+    request.resolve(message);
+  }
+
+  send(request) {
+    if (this.exited) return Promise.reject(new Error(`the runner has ended\n${this.stderr}`));
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => {
+        this.failPending(new Error(`no answer to ${JSON.stringify(request)} in ${ANSWER_TIMEOUT_MS} ms\n${this.stderr}`));
+      }, ANSWER_TIMEOUT_MS);
+      this.pending.push({ request, resolve, reject, timer });
+      this.child.stdin.write(JSON.stringify(request) + '\n');
+    });
+  }
+
+  failPending(error) {
+    for (const request of this.pending.splice(0)) {
+      clearTimeout(request.timer);
+      request.reject(error);
+    }
+  }
+
+  // A call of the page to "ACAPI": the reply, or a rejection with the runner's error.
+  async call(name, ...arg) {
+    const request = { id: this.nextId++, call: name };
+    if (arg.length > 0 && arg[0] !== undefined) request.arg = arg[0];
+    const answer = await this.send(request);
+    if (answer.id !== request.id) throw new Error(`answer ${JSON.stringify(answer)} to call ${request.id}`);
+    if ('error' in answer) throw new Error(answer.error);
+    return answer.reply;
+  }
+
+  // A host action ({host:"select",elements:[…]}, {host:"idle"} …), resolved with its
+  // acknowledgement once every push and resize it caused is in the page. A refused one throws.
+  async host(action) {
+    const answer = await this.send(action);
+    await this.queue;
+    if (this.failure) throw this.failure;
+    if (answer.ok !== true) throw new Error(`${JSON.stringify(action)} answered ${JSON.stringify(answer)}`);
+    return answer;
+  }
+
+  select(...elements) { return this.host({ host: 'select', elements }); }
+  idle() { return this.host({ host: 'idle' }); }
+  loaded() { return this.host({ host: 'loaded' }); }
+  refuse(commands = 1) { return this.host({ host: 'refuse', commands }); }
+  fail(call, nth = 1, code) { return this.host(code === undefined ? { host: 'fail', call, nth } : { host: 'fail', call, nth, code }); }
+  message(id) { return this.host({ host: 'message', id }); }
+  userResize(width, height) { return this.host({ host: 'size', width, height }); }
+  state() { return this.host({ host: 'state' }); }
+
+  // Advances the page's fake clock; its timers fire, and the pushes their calls caused land.
+  async runFor(ms) {
+    await this.page.clock.runFor(ms);
+    await this.queue;
+    if (this.failure) throw this.failure;
+  }
+
+  // Ends the runner (end of input), the browser and the user folder, whatever state they are in.
+  async close() {
+    if (this.browser) await this.browser.close().catch(() => {});
+    if (this.child && !this.exited) {
+      this.child.stdin.end();
+      const killer = setTimeout(() => this.child.kill('SIGKILL'), 5000);
+      await this.exitedPromise;
+      clearTimeout(killer);
+    }
+    if (this.userFolder) fs.rmSync(this.userFolder, { recursive: true, force: true });
+    return this.exited;
+  }
+}
+
+module.exports = { Harness };
