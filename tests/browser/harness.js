@@ -87,8 +87,9 @@ class Harness {
     this.browser = await chromium.launch({ executablePath: CHROMIUM, headless: true });
     this.page = await this.browser.newPage();
     this.page.on('pageerror', (e) => { this.failure = this.failure || e; });
-    // Before any page script runs, so timers the page starts are the test's to advance.
+    // Before any page script runs, and paused: time moves only when the test advances it.
     await this.page.clock.install({ time: 0 });
+    await this.page.clock.pauseAt(0);
     for (const name of this.functions) {
       await this.page.exposeFunction(`__acapi_${name}`, (...arg) => this.call(name, ...arg));
     }

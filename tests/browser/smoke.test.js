@@ -37,6 +37,12 @@ test('the page speaks to the add-on through ACAPI', async () => {
     await h.userResize(300, 200);
     const resized = await h.page.evaluate(() => [innerWidth, innerHeight]);
     assert.deepEqual(resized, h.sizes.at(-1));
+    // Page timers wait for the test's clock, not for real time.
+    await h.page.evaluate(() => { window.fired = false; setTimeout(() => { window.fired = true; }, 600); });
+    await h.runFor(599);
+    assert.equal(await h.page.evaluate(() => window.fired), false);
+    await h.runFor(1);
+    assert.equal(await h.page.evaluate(() => window.fired), true);
     assert.equal(h.failure, null);
   } finally {
     const exited = await h.close();
