@@ -260,19 +260,15 @@ GSErrCode ReadPaletteSelection(BrowserPalette& palette)
         palette.refreshPending = true;
         return APIERR_NOTSUBJECT;
     }
-    palette.busy = true;
     GS::Array<API_Guid> selection;
     GSErrCode err = NoError;
-    try {
+    {
+        const PaletteBusy busy(palette);
         err = ACAPI_CallCommand("Read palette selection", [&]() -> GSErrCode {
             selection = GetSelectedGuids(false, false);
             return NoError;
         });
-    } catch (...) {
-        palette.busy = false;
-        throw;
     }
-    palette.busy = false;
     if (err != NoError) {
         palette.refreshPending = err == APIERR_NOTSUBJECT;
         return err;

@@ -77,17 +77,10 @@ GS::Ref<JS::Base> ParsePropertyForElement(GS::Ref<JS::Base> argument)
     return Guarded([&]() -> GS::Ref<JS::Base> {
         const GS::Ref<JS::Value> value = GS::DynamicCast<JS::Value>(argument);
         if (value == nullptr) return Refusal("Expected string argument with JSON payload");
-        const GS::UniString& payload = value->GetString();
-        // The payload is cut at its first four quotes; no escape is undone.
-        UIndex quotes[4];
-        UIndex from = 0;
-        for (UIndex& quote : quotes) {
-            quote = payload.FindFirst(u'"', from);
-            if (quote == GS::MaxUIndex) return Refusal("Payload must be a JSON array [description, elemGuid]");
-            from = quote + 1;
-        }
-        const GS::UniString description = payload.GetSubstring(quotes[0] + 1, quotes[1] - quotes[0] - 1);
-        const GS::UniString guidText = payload.GetSubstring(quotes[2] + 1, quotes[3] - quotes[2] - 1);
+        GS::UniString description;
+        GS::UniString guidText;
+        if (!FirstTwoQuoted(value->GetString(), description, guidText))
+            return Refusal("Payload must be a JSON array [description, elemGuid]");
         if (APIGuidFromString(guidText.ToUtf8().c_str()) == APINULLGuid) return Refusal("Invalid GUID format");
         const ParsedPropertyRules rules = ParsePropertyRules(description);
         return Text("{ \"ok\": true, \"hasSyncRules\": " + Bool(rules.hasSyncRules) +

@@ -35,3 +35,17 @@ GS::UniString JsonStringArray(const GS::Array<GS::UniString>& items)
     }
     return out + "]";
 }
+
+bool FirstTwoQuoted(const GS::UniString& payload, GS::UniString& first, GS::UniString& second)
+{
+    UIndex quotes[4];
+    UIndex from = 0;
+    for (UIndex& quote : quotes) {
+        quote = payload.FindFirst(u'"', from);
+        if (quote == GS::MaxUIndex) return false;
+        from = quote + 1;
+    }
+    first = payload.GetSubstring(quotes[0] + 1, quotes[1] - quotes[0] - 1);
+    second = payload.GetSubstring(quotes[2] + 1, quotes[3] - quotes[2] - 1);
+    return true;
+}

@@ -11,6 +11,10 @@
 GS::UniString JsonEscape(const GS::UniString& text);
 // ["a","b"]: each item escaped, no blanks.
 GS::UniString JsonStringArray(const GS::Array<GS::UniString>& items);
+// A page's array payload ["first","second",…] read by its first four double quotes, with no
+// escape undone: the texts between the first two and between the next two. False when the
+// payload holds fewer than four quotes.
+bool FirstTwoQuoted(const GS::UniString& payload, GS::UniString& first, GS::UniString& second);
 
 #include "JS/Values.hpp"
 

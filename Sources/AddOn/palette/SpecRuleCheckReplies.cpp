@@ -110,17 +110,11 @@ GS::UniString CheckJson(const GS::Ref<JS::Base>& argument, UInt32 elementLimit)
 {
     const GS::Ref<JS::Value> value = GS::DynamicCast<JS::Value>(argument);
     if (value == nullptr) return DefaultCheckReply;
-    const GS::UniString& payload = value->GetString();
     // Only the first string is read; the page's own limit, the second, must be there.
-    UIndex quotes[4];
-    UIndex from = 0;
-    for (UIndex& quote : quotes) {
-        quote = payload.FindFirst(u'"', from);
-        if (quote == GS::MaxUIndex) return DefaultCheckReply;
-        from = quote + 1;
-    }
-    const API_Guid definitionGuid =
-        APIGuidFromString(payload.GetSubstring(quotes[0] + 1, quotes[1] - quotes[0] - 1).ToUtf8().c_str());
+    GS::UniString guidText;
+    GS::UniString pageLimit;
+    if (!FirstTwoQuoted(value->GetString(), guidText, pageLimit)) return DefaultCheckReply;
+    const API_Guid definitionGuid = APIGuidFromString(guidText.ToUtf8().c_str());
     if (definitionGuid == APINULLGuid) return DefaultCheckReply;
 
     const GS::Array<API_Guid> selected = GetSelectedGuids(false, false);
