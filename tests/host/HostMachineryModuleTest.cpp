@@ -5,6 +5,7 @@
 #include "API/ErrorCodes.hpp"
 #include "Host.hpp"
 #include "HostTest.hpp"
+#include "TestCommand.hpp"
 
 namespace {
 
@@ -29,17 +30,11 @@ API_ModuleResourceFile g_files[5];
 
 const API_ModuleResourceFile* TestResources() { return g_files; }
 
-class NoteCommand : public API_AddOnCommand {
+class NoteCommand : public TestHost::PlainCommand {
 public:
     ~NoteCommand() override { g_log.commandDestroyed = true; }
     GS::UniString GetName() const override { return "Note"; }
     GS::UniString GetNamespace() const override { return "Test"; }
-    GS::Optional<GS::UniString> GetSchemaDefinitions() const override { return {}; }
-    GS::Optional<GS::UniString> GetInputParametersSchema() const override { return {}; }
-    GS::Optional<GS::UniString> GetResponseSchema() const override { return {}; }
-    API_AddOnCommandExecutionPolicy GetExecutionPolicy() const override { return API_AddOnCommandRunsOnMainThread; }
-    bool IsProcessWindowVisible() const override { return true; }
-    void OnResponseValidationFailed(const GS::ObjectState&) const override {}
     GS::ObjectState Execute(const GS::ObjectState&, API_AddOnCommandContext&) const override { return {}; }
 };
 

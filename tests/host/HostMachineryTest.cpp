@@ -6,6 +6,7 @@
 #include "DG/Dialogs.hpp"
 #include "Host.hpp"
 #include "HostTest.hpp"
+#include "TestCommand.hpp"
 
 namespace {
 
@@ -119,17 +120,11 @@ TEST_F(HostMachineryTest, PaletteRegistration)
     EXPECT_EQ(palettes[0].referenceID, 2);
 }
 
-class EchoCommand : public API_AddOnCommand {
+class EchoCommand : public TestHost::PlainCommand {
 public:
     EchoCommand(const char* nameSpace, const char* name) : nameSpace_(nameSpace), name_(name) {}
     GS::UniString GetName() const override { return name_; }
     GS::UniString GetNamespace() const override { return nameSpace_; }
-    GS::Optional<GS::UniString> GetSchemaDefinitions() const override { return {}; }
-    GS::Optional<GS::UniString> GetInputParametersSchema() const override { return {}; }
-    GS::Optional<GS::UniString> GetResponseSchema() const override { return {}; }
-    API_AddOnCommandExecutionPolicy GetExecutionPolicy() const override { return API_AddOnCommandRunsOnMainThread; }
-    bool IsProcessWindowVisible() const override { return true; }
-    void OnResponseValidationFailed(const GS::ObjectState&) const override {}
     GS::ObjectState Execute(const GS::ObjectState& parameters, API_AddOnCommandContext&) const override
     {
         return {{"from", nameSpace_}, {"echo", parameters}};

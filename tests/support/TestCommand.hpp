@@ -21,12 +21,24 @@ inline const char* const EveryKeywordSchema = R"({"type":"object","description":
     "point":{"type":"object","properties":{"x":{"type":"number"}},"required":["x"],"additionalProperties":false}},
   "required":["name"],"additionalProperties":false})";
 
+// The answers every test command shares: no schemas, the main thread, a process window, and
+// nothing done when a reply breaks its schema. Subclasses give the names and Execute.
+class PlainCommand : public API_AddOnCommand {
+public:
+    GS::Optional<GS::UniString> GetSchemaDefinitions() const override { return {}; }
+    GS::Optional<GS::UniString> GetInputParametersSchema() const override { return {}; }
+    GS::Optional<GS::UniString> GetResponseSchema() const override { return {}; }
+    API_AddOnCommandExecutionPolicy GetExecutionPolicy() const override { return API_AddOnCommandRunsOnMainThread; }
+    bool IsProcessWindowVisible() const override { return true; }
+    void OnResponseValidationFailed(const GS::ObjectState&) const override {}
+};
+
 struct TestCommandCalls {
     int executed = 0;
     int responseRefused = 0;
 };
 
-class TestCommand : public API_AddOnCommand {
+class TestCommand : public PlainCommand {
 public:
     TestCommand(std::string nameSpace, std::string name, std::shared_ptr<TestCommandCalls> calls)
         : nameSpace_(std::move(nameSpace)), name_(std::move(name)), calls_(std::move(calls))
@@ -44,8 +56,6 @@ public:
     GS::Optional<GS::UniString> GetSchemaDefinitions() const override { return definitions; }
     GS::Optional<GS::UniString> GetInputParametersSchema() const override { return inputSchema; }
     GS::Optional<GS::UniString> GetResponseSchema() const override { return responseSchema; }
-    API_AddOnCommandExecutionPolicy GetExecutionPolicy() const override { return API_AddOnCommandRunsOnMainThread; }
-    bool IsProcessWindowVisible() const override { return true; }
     GS::ObjectState Execute(const GS::ObjectState& parameters, API_AddOnCommandContext&) const override
     {
         ++calls_->executed;

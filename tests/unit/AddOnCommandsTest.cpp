@@ -20,6 +20,7 @@
 #include "PendingServices.hpp"
 #include "ProjectModel.hpp"
 #include "SyncSettings.hpp"
+#include "TestCommand.hpp"
 #include "json_commands/AddOnCommands.hpp"
 #include "json_commands/PropertyCommands.hpp"
 #include "json_commands/SpecCommands.hpp"
@@ -172,17 +173,11 @@ TEST(AddOnCommandHelpers, NormalizePropertyNameDropsTheKeyPrefixAndClosingBraces
 
 // A command of the add-on's namespace registered before the add-on starts makes the host refuse
 // the add-on's own command of that name.
-class Squatter : public API_AddOnCommand {
+class Squatter : public TestHost::PlainCommand {
 public:
     GS::String GetName() const override { return "Spec"; }
     GS::String GetNamespace() const override { return "QuillmarkCommand"; }
-    GS::Optional<GS::UniString> GetSchemaDefinitions() const override { return {}; }
-    GS::Optional<GS::UniString> GetInputParametersSchema() const override { return {}; }
-    GS::Optional<GS::UniString> GetResponseSchema() const override { return {}; }
-    API_AddOnCommandExecutionPolicy GetExecutionPolicy() const override { return API_AddOnCommandRunsOnMainThread; }
-    bool IsProcessWindowVisible() const override { return false; }
     GS::ObjectState Execute(const GS::ObjectState&, API_AddOnCommandContext&) const override { return {}; }
-    void OnResponseValidationFailed(const GS::ObjectState&) const override {}
 };
 
 TEST_F(AddOnCommandsTest, NineCommandsRegisterInTableOrderWithTheSharedAnswers)
