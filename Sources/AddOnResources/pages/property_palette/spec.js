@@ -1,0 +1,2 @@
+// ---- Specification tab -------------------------------------------------------------------------
+function renderSpecTab(container) {}
