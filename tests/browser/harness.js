@@ -35,13 +35,16 @@ class Harness {
     this.nextId = 1;
     this.exited = null;
     this.failure = null;     // a push or reload that failed in the page
+    this.console = [];       // the page's console lines
     this.queue = Promise.resolve();
   }
 
   // Starts the runner on FIXTURE (a file of tests/fixtures) and the browser, and loads the page.
   // The page is not told that it finished loading until the test sends "loaded".
-  static async open(fixture, { bridge = 'property', args = [] } = {}) {
+  // With bind false the page is opened without the "ACAPI" object, as outside the host.
+  static async open(fixture, { bridge = 'property', args = [], bind = true } = {}) {
     const h = new Harness();
+    h.bind = bind;
     try {
       await h.start(fixture, bridge, args);
     } catch (e) {
@@ -87,6 +90,11 @@ class Harness {
     this.browser = await chromium.launch({ executablePath: CHROMIUM, headless: true });
     this.page = await this.browser.newPage();
     this.page.on('pageerror', (e) => { this.failure = this.failure || e; });
+    this.page.on('console', (message) => {
+      this.console.push(message.text());
+      // A text the catalogue lacks is a fault wherever it shows up.
+      if (message.text().startsWith('i18n: ')) this.failure = this.failure || new Error(message.text());
+    });
     // Before any page script runs, and paused: time moves only when the test advances it.
     await this.page.clock.install({ time: 0 });
     await this.page.clock.pauseAt(0);
@@ -104,7 +112,7 @@ class Harness {
       window.ACAPI = {};
       for (const name of names) window.ACAPI[name] = (...arg) => window[`__acapi_${name}`](...arg);
     };
-    await this.page.evaluate(bind, this.functions);
+    if (this.bind) await this.page.evaluate(bind, this.functions);
     await this.page.setContent(this.html);
   }
 
