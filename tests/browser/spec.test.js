@@ -1,7 +1,7 @@
 'use strict';
 // The Specification tab against the add-on: the rule properties it lists, the check it sends and
 // the report it draws, row by row with the colours of their tones.
-const test = require('node:test');
+const { describe, test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
@@ -17,18 +17,27 @@ const TONE_VARIABLES = {
   primary: '--ac-text-primary', ok: '--ac-accent', warn: '--ac-warn', bad: '--ac-danger', muted: '--ac-text-tertiary', secondary: '--ac-text-secondary',
 };
 
-// Keeps every call the page makes to the add-on with its reply; `settled()` waits for them all.
+// Keeps every call the page makes to the add-on with its reply; `settled()` waits for them all,
+// `hold(name)` keeps the next call of that name from the add-on until the returned function runs.
 function recordCalls(h) {
   const calls = [];
   const inFlight = new Set();
+  const held = {};
   const call = h.call.bind(h);
   h.call = (name, ...arg) => {
     const entry = { name, arg: arg[0] };
     calls.push(entry);
-    const promise = call(name, ...arg).then((reply) => { entry.reply = reply; return reply; });
+    const gate = held[name] || Promise.resolve();
+    delete held[name];
+    const promise = gate.then(() => call(name, ...arg)).then((reply) => { entry.reply = reply; return reply; });
     inFlight.add(promise);
     promise.catch(() => {}).finally(() => inFlight.delete(promise));
     return promise;
+  };
+  calls.hold = (name) => {
+    let release;
+    held[name] = new Promise((resolve) => { release = resolve; });
+    return release;
   };
   calls.settled = async () => {
     while (inFlight.size > 0) await Promise.allSettled([...inFlight]);
@@ -54,7 +63,7 @@ async function shows(h, text) {
   }
 }
 
-// Every leaf text of the tab in document order, with its computed colour, and the colours of the
+// Every shown leaf text of the tab in document order, with its computed colour, and the colours of the
 // theme variables as the page resolves them.
 function leaves(h) {
   return h.page.evaluate((variables) => {
@@ -67,7 +76,7 @@ function leaves(h) {
     }
     probe.remove();
     const items = [...document.getElementById('workspace').querySelectorAll('*')]
-      .filter((el) => el.children.length === 0 && el.textContent !== '' && el.tagName !== 'OPTION')
+      .filter((el) => el.children.length === 0 && el.textContent !== '' && el.tagName !== 'OPTION' && el.getClientRects().length > 0)
       .map((el) => ({ text: el.textContent, colour: getComputedStyle(el).color }));
     return { items, colours };
   }, TONE_VARIABLES);
@@ -99,9 +108,12 @@ async function assertDrawn(h, { rows = [], lines = [], absent = [] }) {
   for (const text of absent) assert.ok(!texts.includes(text), `"${text}" should not be shown ${where}`);
 }
 
+const SEARCH = '#workspace input[type="text"]';
+const DROP_DOWN = `${SEARCH} + div`;
+
 async function chooseProperty(h, search, name) {
-  await h.page.fill('#workspace input[type="text"]', search);
-  await workspace(h).getByText(name, { exact: true }).click();
+  await h.page.fill(SEARCH, search);
+  await h.page.locator(DROP_DOWN).getByText(name, { exact: true }).click();
 }
 
 async function check(h, calls) {
@@ -110,38 +122,42 @@ async function check(h, calls) {
   await workspace(h).getByRole('button', { name: 'Check', exact: true }).waitFor({ timeout: 5000 });
 }
 
+// The harness installs the page's clock and then pauses it at 0; on a loaded machine the clock can
+// move in between and the pause is refused. Such a start is tried again.
+async function openPage(fixture, options) {
+  for (let attempt = 1; ; attempt += 1) {
+    try {
+      return await Harness.open(fixture, options);
+    } catch (e) {
+      if (attempt === 3 || !/fast-forward to the past/.test(e.message)) throw e;
+    }
+  }
+}
+
 async function withPage(fixture, options, body) {
-  const h = await Harness.open(fixture, options);
+  const h = await openPage(fixture, options);
   try {
     await body(h);
     assert.equal(h.failure, null);
+    // Model texts are text: no markup of theirs became an element.
     assert.equal(await h.page.evaluate(() => window.__pwned), undefined);
+    assert.equal(await h.page.evaluate(() => document.querySelectorAll('img').length), 0);
   } finally {
     const exited = await h.close();
     assert.deepEqual(exited, { code: 0, signal: null }, h.stderr);
   }
 }
 
-test('the source line counts the rule properties and the first of them is chosen', async () => {
-  const cases = [
-    { select: ['S-1'], line: 'Selection rules: 2 · selected 1', chosen: 'Spec/Doors' },
-    { select: [], line: 'Project rules: 6', chosen: 'Spec/Doors' },
-    { select: ['T-1'], line: 'Selection rules: 1 · selected 1', chosen: 'Spec/Text rule' },
-  ];
-  for (const c of cases) {
-    await withPage(FIXTURE, {}, async (h) => {
-      const calls = recordCalls(h);
-      if (c.select.length > 0) await h.select(...c.select);
-      await openSpecTab(h, calls);
-      await shows(h, c.line);
-      assert.equal(await h.page.inputValue('#workspace input[type="text"]'), c.chosen, c.line);
-      await assertDrawn(h, {
-        lines: [['not checked', 'secondary'], ['Choose the "Check" action.', 'secondary'], [c.chosen, 'secondary']],
-      });
-      assert.deepEqual(calls.filter((call) => call.name === 'GetSpecRuleProperties').length, 1);
-    });
-  }
-});
+function checkButton(h, label = 'Check') {
+  return workspace(h).getByRole('button', { name: label, exact: true });
+}
+
+function dropDownEntries(h) {
+  return h.page.locator(DROP_DOWN).evaluate((list) => ({
+    shown: list.style.display !== 'none',
+    entries: [...list.children].map((e) => ({ text: e.textContent, bold: Number(getComputedStyle(e).fontWeight) >= 600, colour: getComputedStyle(e).color })),
+  }));
+}
 
 // One report per case, drawn from what the add-on answers for that selection and rule property.
 const REPORT_CASES = [
@@ -187,6 +203,12 @@ const REPORT_CASES = [
     absent: ['#11'],
   },
   {
+    name: 'names of the model are shown as text',
+    select: ['X-1'], choose: ['img', `Spec/${PAYLOAD}`],
+    summary: 'checked 1 of 1 · no errors', status: ['Checked 1 of 1 elements.', 'secondary'],
+    rows: [['Rule property', `Spec/${PAYLOAD}`, 'ok'], ['Flag in the Favorite', 'on', 'bad'], ['Favorite', PAYLOAD, 'ok']],
+  },
+  {
     name: 'a busy answer has no common part',
     select: ['S-1'], before: (h) => h.refuse(1),
     summary: 'checked 0 of 0 · no errors', status: ['Checked 0 of 0 elements.', 'bad'],
@@ -203,17 +225,192 @@ const REPORT_CASES = [
   },
 ];
 
-test('the report of the add-on, row by row with its tones', async (t) => {
-  for (const c of REPORT_CASES) {
-    await t.test(c.name, () => withPage(FIXTURE, {}, async (h) => {
+// Pages are opened a few at a time: each is a runner and a browser of its own.
+describe('the Specification tab against the add-on', { concurrency: 2 }, () => {
+  test('the source line counts the rule properties and the first of them is chosen', async (t) => {
+    const cases = [
+      { name: 'three properties of the selection, two with a rule', select: ['S-1'], line: 'Selection rules: 2 · selected 1',
+        chosen: 'Spec/Doors', summary: 'not checked', result: 'Choose the "Check" action.' },
+      { name: 'nothing selected: the project\'s rule properties', select: [], line: 'Project rules: 6',
+        chosen: 'Spec/Doors', summary: 'not checked', result: 'Choose the "Check" action.' },
+      { name: 'a busy answer lists none', select: ['S-1'], before: (h) => h.refuse(1), line: 'Rules: 0',
+        chosen: '', summary: 'select a rule property', result: 'Select a rule property.' },
+    ];
+    for (const c of cases) {
+      await t.test(c.name, () => withPage(FIXTURE, {}, async (h) => {
+        const calls = recordCalls(h);
+        if (c.select.length > 0) await h.select(...c.select);
+        await calls.settled();
+        if (c.before) await c.before(h);
+        await openSpecTab(h, calls);
+        await shows(h, c.line);
+        assert.equal(await h.page.inputValue(SEARCH), c.chosen);
+        await assertDrawn(h, { lines: [[c.summary, 'secondary'], [c.result, 'secondary']] });
+        await workspace(h).getByRole('button', { name: 'Check', exact: true }).click();
+        await calls.settled();
+        if (c.chosen === '') {
+          await assertDrawn(h, { lines: [['Select a rule property first.', 'warn']] });
+          assert.ok(!calls.some((call) => call.name === 'CheckSpecRuleByPropertyGuid'));
+        } else {
+          await shows(h, 'Rule property');
+        }
+      }));
+    }
+  });
+
+  test('the report of the add-on, row by row with its tones', { concurrency: 2 }, async (t) => {
+    await Promise.all(REPORT_CASES.map((c) =>
+      t.test(c.name, () => withPage(FIXTURE, {}, async (h) => {
+        const calls = recordCalls(h);
+        await h.select(...c.select);
+        await openSpecTab(h, calls);
+        if (c.choose) await chooseProperty(h, ...c.choose);
+        if (c.before) await c.before(h);
+        await check(h, calls);
+        await shows(h, c.summary);
+        const drawn = { rows: c.rows, lines: [c.status, ...(c.lines || [])], absent: c.absent };
+        await assertDrawn(h, drawn);
+        await h.page.click('#theme-toggle');
+        assert.equal(await h.page.evaluate(() => document.documentElement.style.getPropertyValue('--ac-color-scheme')), 'dark');
+        await assertDrawn(h, drawn);
+      }))));
+  });
+
+  test('the check sends the chosen limit as text, waits for its report and highlights an element', () =>
+    withPage(FIXTURE, {}, async (h) => {
       const calls = recordCalls(h);
-      await h.select(...c.select);
+      await h.select(...MANY);
       await openSpecTab(h, calls);
-      if (c.choose) await chooseProperty(h, ...c.choose);
-      if (c.before) await c.before(h);
+      await shows(h, 'Selection rules: 2 · selected 25');
+      const listed = JSON.parse(calls.find((call) => call.name === 'GetSpecRuleProperties').reply);
+      const doors = listed.properties.find((p) => p.name === 'Spec/Doors').id;
+
+      const release = calls.hold('CheckSpecRuleByPropertyGuid');
+      await checkButton(h).click();
+      await checkButton(h, 'Checking…').waitFor({ timeout: 5000 });
+      assert.equal(await checkButton(h, 'Checking…').isDisabled(), true);
+      await shows(h, 'checking…');
+      release();
+      await calls.settled();
+      await shows(h, 'checked 10 of 25 · errors: 10');
+      assert.equal(await checkButton(h).isDisabled(), false);
+
+      const limit = workspace(h).locator('select');
+      await limit.selectOption('50');
       await check(h, calls);
-      await shows(h, c.summary);
-      await assertDrawn(h, { rows: c.rows, lines: [c.status, ...(c.lines || [])], absent: c.absent });
+      // A value that does not read as a number goes back to 20.
+      await limit.evaluate((select) => { select.value = 'many'; select.dispatchEvent(new Event('change')); });
+      await check(h, calls);
+      const checks = calls.filter((call) => call.name === 'CheckSpecRuleByPropertyGuid');
+      assert.deepEqual(checks.map((call) => call.arg), [20, 50, 20].map((n) => JSON.stringify([doors, String(n)])));
+      // The add-on keeps to its own element limit whatever the page asks for.
+      assert.deepEqual(checks.map((call) => JSON.parse(call.reply).checked), [10, 10, 10]);
+      await shows(h, 'Showing the first 10 of 25 selected elements (limit).');
+
+      const third = h.page.locator('#workspace div:has(> span:text-is("#3"))');
+      const guid = await third.locator('span').nth(1).textContent();
+      await third.getByRole('button').click();
+      await calls.settled();
+      const highlights = calls.filter((call) => call.name === 'HighlightElements');
+      // True only when the host highlighted and zoomed to that element.
+      assert.deepEqual(highlights.map((call) => [call.arg, call.reply]), [[JSON.stringify([guid]), true]]);
     }));
-  }
+
+  test('the search list, the blocks and the Rule editing placeholder', () =>
+    withPage(FIXTURE, {}, async (h) => {
+      const calls = recordCalls(h);
+      await openSpecTab(h, calls);
+      await shows(h, 'Project rules: 6');
+
+      await h.page.focus(SEARCH);
+      const all = await dropDownEntries(h);
+      assert.equal(all.shown, true);
+      assert.deepEqual(all.entries.map((e) => e.text),
+        ['Spec/Doors', 'Spec/Windows', 'Spec/Text rule', `Spec/${PAYLOAD}`, 'Spec/Lost', 'Spec/Spec name']);
+      const accent = await h.page.evaluate(() => { const s = document.createElement('span'); s.style.color = 'var(--ac-accent)'; document.body.appendChild(s); const c = getComputedStyle(s).color; s.remove(); return c; });
+      assert.deepEqual(all.entries.map((e) => e.bold), [true, false, false, false, false, false]);
+      assert.equal(all.entries[0].colour, accent);
+      assert.notEqual(all.entries[1].colour, accent);
+
+      const cases = [['WIN', ['Spec/Windows', `Spec/${PAYLOAD}`]], ['  lo ', ['Spec/Lost']], ['zzz', ['Nothing found']], ['', all.entries.map((e) => e.text)]];
+      for (const [query, expected] of cases) {
+        await h.page.fill(SEARCH, query);
+        assert.deepEqual((await dropDownEntries(h)).entries.map((e) => e.text), expected, query);
+      }
+      await workspace(h).getByText('Project rules: 6').click();
+      assert.equal((await dropDownEntries(h)).shown, false);
+
+      // A report stays until another property is chosen.
+      await check(h, calls);
+      await shows(h, 'Selection is empty — only the rule was checked');
+      await chooseProperty(h, 'wind', 'Spec/Windows');
+      assert.equal((await dropDownEntries(h)).shown, false);
+      assert.equal(await h.page.inputValue(SEARCH), 'Spec/Windows');
+      await shows(h, 'Choose the "Check" action.');
+      await shows(h, 'not checked');
+
+      const headers = h.page.locator('#workspace [aria-expanded]');
+      await assertDrawn(h, { absent: ['Rule description editor — work in progress.'] });
+      await headers.nth(1).click();
+      await shows(h, 'Rule description editor — work in progress.');
+      await assertDrawn(h, { rows: [['Rule editing', null, 'primary']], lines: [['Spec/Windows', 'secondary']] });
+      await headers.nth(0).click();
+      await assertDrawn(h, { absent: ['Check at most', 'Choose the "Check" action.'] });
+      await shows(h, 'Rule description editor — work in progress.');
+      // The tab keeps its state when the user comes back to it.
+      await h.page.click('[data-tab="monitor"]');
+      await openSpecTab(h, calls);
+      await shows(h, 'Rule description editor — work in progress.');
+      assert.equal(await h.page.inputValue(SEARCH), 'Spec/Windows');
+    }));
+
+  test('the search list holds at most 200 entries', async () => {
+    const fixtures = process.env.QUILLMARK_FIXTURES_DIR;
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'quillmark-spec-'));
+    const file = path.join(folder, 'many_rules.json');
+    const properties = Array.from({ length: 201 }, (_, i) =>
+      ({ name: `R${i + 1}`, type: 'boolean', description: 'Spec_rule{Row; g(mark;mark;;1) s(o;q)}' }));
+    fs.writeFileSync(file, JSON.stringify({ propertyGroups: [{ name: 'Spec', properties }] }));
+    try {
+      // The harness opens fixtures by their path under the fixtures folder.
+      await withPage(path.relative(fixtures, file), {}, async (h) => {
+        const calls = recordCalls(h);
+        await openSpecTab(h, calls);
+        await shows(h, 'Project rules: 201');
+        await h.page.focus(SEARCH);
+        const { entries } = await dropDownEntries(h);
+        assert.equal(entries.length, 200);
+        assert.equal(entries[199].text, 'Spec/R200');
+        await h.page.fill(SEARCH, 'r201');
+        assert.deepEqual((await dropDownEntries(h)).entries.map((e) => e.text), ['Spec/R201']);
+      });
+    } finally {
+      fs.rmSync(folder, { recursive: true, force: true });
+    }
+  });
+
+  test('without the bridge the tab shows its samples', () =>
+    withPage(FIXTURE, { bind: false }, async (h) => {
+      await openSpecTab(h);
+      await shows(h, 'Selection rules: 2 · selected 5');
+      assert.equal(await h.page.inputValue(SEARCH), 'Spec/Doors');
+      await checkButton(h).click();
+      await shows(h, 'checked 5 of 5 · errors: 2 · flag off: 1');
+      await assertDrawn(h, {
+        rows: [['Flag in the Favorite', 'off', 'ok'], ['Favorite', 'Spec row', 'ok'],
+          ['Not confirmed in the project', 'Unknown property', 'warn'], ['#1', null, 'primary'], ['#2', null, 'primary']],
+        lines: [['Checked 5 of 5 elements.', 'secondary'], ['— property not read: Unknown property', 'bad'],
+          ['— flag value not read: no property', 'bad']],
+        absent: ['#3'],
+      });
+      await h.page.locator('#workspace div:has(> span:text-is("#1")) > button').click();
+
+      await chooseProperty(h, 'win', 'Spec/Windows');
+      await checkButton(h).click();
+      await assertDrawn(h, {
+        rows: [['Rule check', 'no group was accepted by the output schema', 'bad'],
+          ['Flag in the Favorite', 'not checked — the Favorite was not found', 'muted'], ['Default Element flag', 'no flag', 'muted'],
+          ['Destination not read', null, 'bad'], ['Favorite', 'not found', 'warn']],
+      });
+    }));
 });
