@@ -1,11 +1,12 @@
 'use strict';
 // The Specification tab against the add-on: the rule properties it lists, the check it sends and
 // the report it draws, row by row with the colours of their tones.
-const { describe, test } = require('node:test');
+const { before, describe, test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const { chromium } = require('playwright-core');
 const { Harness } = require('./harness');
 
 const FIXTURE = 'page_spec.json';
@@ -122,20 +123,26 @@ async function check(h, calls) {
   await workspace(h).getByRole('button', { name: 'Check', exact: true }).waitFor({ timeout: 5000 });
 }
 
-// The harness installs the page's clock and then pauses it at 0; on a loaded machine the clock can
-// move in between and the pause is refused. Such a start is tried again.
-async function openPage(fixture, options) {
-  for (let attempt = 1; ; attempt += 1) {
-    try {
-      return await Harness.open(fixture, options);
-    } catch (e) {
-      if (attempt === 3 || !/fast-forward to the past/.test(e.message)) throw e;
-    }
+// The harness installs the page's clock at 0 and then pauses it at 0; on a loaded machine the clock
+// moves in between and the pause is refused as a step into the past. Installing it a minute early
+// lets the pause step forward instead, before the page is loaded, so the page still starts at 0.
+const CLOCK_LEAD_MS = 60000;
+
+async function startClocksEarly() {
+  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true });
+  try {
+    const clock = Object.getPrototypeOf((await browser.newPage()).clock);
+    const install = clock.install;
+    clock.install = function installEarly(options = {}) {
+      return install.call(this, { ...options, time: (options.time || 0) - CLOCK_LEAD_MS });
+    };
+  } finally {
+    await browser.close();
   }
 }
 
 async function withPage(fixture, options, body) {
-  const h = await openPage(fixture, options);
+  const h = await Harness.open(fixture, options);
   try {
     await body(h);
     assert.equal(h.failure, null);
@@ -160,6 +167,8 @@ function dropDownEntries(h) {
 }
 
 // One report per case, drawn from what the add-on answers for that selection and rule property.
+// In this order each selection lacks the rule property chosen before it, so its first one is chosen;
+// the last case leaves the host failing.
 const REPORT_CASES = [
   {
     name: 'a destination that holds the flag on leaves the elements without errors',
@@ -225,56 +234,67 @@ const REPORT_CASES = [
   },
 ];
 
-// Pages are opened a few at a time: each is a runner and a browser of its own.
-describe('the Specification tab against the add-on', { concurrency: 2 }, () => {
-  test('the source line counts the rule properties and the first of them is chosen', async (t) => {
-    const cases = [
-      { name: 'three properties of the selection, two with a rule', select: ['S-1'], line: 'Selection rules: 2 · selected 1',
-        chosen: 'Spec/Doors', summary: 'not checked', result: 'Choose the "Check" action.' },
-      { name: 'nothing selected: the project\'s rule properties', select: [], line: 'Project rules: 6',
-        chosen: 'Spec/Doors', summary: 'not checked', result: 'Choose the "Check" action.' },
-      { name: 'a busy answer lists none', select: ['S-1'], before: (h) => h.refuse(1), line: 'Rules: 0',
-        chosen: '', summary: 'select a rule property', result: 'Select a rule property.' },
-    ];
-    for (const c of cases) {
-      await t.test(c.name, () => withPage(FIXTURE, {}, async (h) => {
-        const calls = recordCalls(h);
-        if (c.select.length > 0) await h.select(...c.select);
-        await calls.settled();
-        if (c.before) await c.before(h);
-        await openSpecTab(h, calls);
-        await shows(h, c.line);
-        assert.equal(await h.page.inputValue(SEARCH), c.chosen);
-        await assertDrawn(h, { lines: [[c.summary, 'secondary'], [c.result, 'secondary']] });
-        await workspace(h).getByRole('button', { name: 'Check', exact: true }).click();
-        await calls.settled();
-        if (c.chosen === '') {
-          await assertDrawn(h, { lines: [['Select a rule property first.', 'warn']] });
-          assert.ok(!calls.some((call) => call.name === 'CheckSpecRuleByPropertyGuid'));
-        } else {
-          await shows(h, 'Rule property');
-        }
-      }));
-    }
-  });
+describe('the Specification tab against the add-on', () => {
+  before(startClocksEarly);
 
-  test('the report of the add-on, row by row with its tones', { concurrency: 2 }, async (t) => {
-    await Promise.all(REPORT_CASES.map((c) =>
-      t.test(c.name, () => withPage(FIXTURE, {}, async (h) => {
-        const calls = recordCalls(h);
-        await h.select(...c.select);
-        await openSpecTab(h, calls);
-        if (c.choose) await chooseProperty(h, ...c.choose);
-        if (c.before) await c.before(h);
-        await check(h, calls);
-        await shows(h, c.summary);
-        const drawn = { rows: c.rows, lines: [c.status, ...(c.lines || [])], absent: c.absent };
-        await assertDrawn(h, drawn);
-        await h.page.click('#theme-toggle');
-        assert.equal(await h.page.evaluate(() => document.documentElement.style.getPropertyValue('--ac-color-scheme')), 'dark');
-        await assertDrawn(h, drawn);
-      }))));
-  });
+  // One page through the cases, as a user changes the selection: a choice that the new list lacks
+  // is forgotten with its report, and the first rule property is chosen again.
+  test('the source line counts the rule properties and the first of them is chosen', (t) =>
+    withPage(FIXTURE, {}, async (h) => {
+      const calls = recordCalls(h);
+      const cases = [
+        { name: 'three properties of the selection, two with a rule', select: ['S-1'], line: 'Selection rules: 2 · selected 1',
+          chosen: 'Spec/Doors', summary: 'not checked', result: 'Choose the "Check" action.' },
+        { name: 'a busy answer lists none', select: ['S-1'], before: () => h.refuse(1), line: 'Rules: 0',
+          chosen: '', summary: 'select a rule property', result: 'Select a rule property.' },
+        { name: 'nothing selected: the project\'s rule properties', select: [], line: 'Project rules: 6',
+          chosen: 'Spec/Doors', summary: 'not checked', result: 'Choose the "Check" action.' },
+      ];
+      for (const c of cases) {
+        await t.test(c.name, async () => {
+          await h.select(...c.select);
+          await calls.settled();
+          if (c.before) await c.before();
+          await openSpecTab(h, calls);
+          await shows(h, c.line);
+          assert.equal(await h.page.inputValue(SEARCH), c.chosen);
+          await assertDrawn(h, { lines: [[c.summary, 'secondary'], [c.result, 'secondary']] });
+          const checksBefore = calls.filter((call) => call.name === 'CheckSpecRuleByPropertyGuid').length;
+          await checkButton(h).click();
+          await calls.settled();
+          const checks = calls.filter((call) => call.name === 'CheckSpecRuleByPropertyGuid').length - checksBefore;
+          if (c.chosen === '') {
+            await assertDrawn(h, { lines: [['Select a rule property first.', 'warn']] });
+            assert.equal(checks, 0);
+          } else {
+            await shows(h, 'Rule property');
+            assert.equal(checks, 1);
+          }
+        });
+      }
+    }));
+
+  test('the report of the add-on, row by row with its tones', (t) =>
+    withPage(FIXTURE, {}, async (h) => {
+      const calls = recordCalls(h);
+      for (const c of REPORT_CASES) {
+        await t.test(c.name, async () => {
+          await h.select(...c.select);
+          await openSpecTab(h, calls);
+          if (c.choose) await chooseProperty(h, ...c.choose);
+          if (c.before) await c.before(h);
+          await check(h, calls);
+          await shows(h, c.summary);
+          const drawn = { rows: c.rows, lines: [c.status, ...(c.lines || [])], absent: c.absent };
+          await assertDrawn(h, drawn);
+          for (const theme of ['dark', 'light']) {
+            await h.page.click('#theme-toggle');
+            assert.equal(await h.page.evaluate(() => document.documentElement.style.getPropertyValue('--ac-color-scheme')), theme);
+            await assertDrawn(h, drawn);
+          }
+        });
+      }
+    }));
 
   test('the check sends the chosen limit as text, waits for its report and highlights an element', () =>
     withPage(FIXTURE, {}, async (h) => {
