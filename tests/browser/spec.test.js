@@ -118,9 +118,9 @@ async function chooseProperty(h, search, name) {
 }
 
 async function check(h, calls) {
-  await workspace(h).getByRole('button', { name: 'Check', exact: true }).click();
+  await checkButton(h).click();
   await calls.settled();
-  await workspace(h).getByRole('button', { name: 'Check', exact: true }).waitFor({ timeout: 5000 });
+  await checkButton(h).waitFor({ timeout: 5000 });
 }
 
 // The harness installs the page's clock at 0 and then pauses it at 0; on a loaded machine the clock
