@@ -3,9 +3,22 @@
 const assert = require('node:assert/strict');
 const { Harness } = require('./harness');
 
+// The harness pauses the page clock at 0 after installing it on a live page; on a loaded machine
+// the clock has moved on by then and Playwright refuses ("Cannot fast-forward to the past").
+// Only that start-up race is tried again.
+async function openPage(fixture, options) {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return await Harness.open(fixture, options);
+    } catch (e) {
+      if (attempt === 3 || !String(e.message).includes('Cannot fast-forward to the past')) throw e;
+    }
+  }
+}
+
 // Opens the page, runs BODY, and fails on anything the page threw or a runner that did not end well.
 async function withPage(fixture, options, body) {
-  const h = await Harness.open(fixture, options);
+  const h = await openPage(fixture, options);
   try {
     await body(h);
     assert.equal(h.failure, null);
@@ -56,4 +69,4 @@ function rgb(hex) {
   return `rgb(${n >> 16}, ${(n >> 8) & 255}, ${n & 255})`;
 }
 
-module.exports = { withPage, watchCalls, finishTransitions, rgb };
+module.exports = { openPage, withPage, watchCalls, finishTransitions, rgb };
