@@ -3,18 +3,31 @@
 const assert = require('node:assert/strict');
 const { Harness } = require('./harness');
 
-// The harness pauses the page clock at 0 after installing it on a live page; on a loaded machine
-// the clock has moved on by then and Playwright refuses ("Cannot fast-forward to the past").
-// Only that start-up race is tried again.
-async function openPage(fixture, options) {
-  for (let attempt = 1; ; attempt++) {
-    try {
-      return await Harness.open(fixture, options);
-    } catch (e) {
-      if (attempt === 3 || !String(e.message).includes('Cannot fast-forward to the past')) throw e;
-    }
-  }
+// harness.js installs the fake clock on a live blank page and then pauses it at 0. When more than
+// about 100 ms pass in between (a loaded machine), the page's clock has moved on and Playwright
+// refuses: "Cannot fast-forward to the past". Installed and paused while the browser context has
+// no page yet, the clock starts paused at 0 in the first document; the harness's own install and
+// pause of that page then have nothing left to do.
+const { chromium } = require('playwright-core');
+if (!chromium.launch.pausedClock) {
+  const launch = chromium.launch.bind(chromium);
+  chromium.launch = async (...args) => {
+    const browser = await launch(...args);
+    browser.newPage = async (options) => {
+      const context = await browser.newContext(options);
+      await context.clock.install({ time: 0 });
+      await context.clock.pauseAt(0);
+      const page = await context.newPage();
+      page.clock.install = async () => {};
+      page.clock.pauseAt = async () => {};
+      return page;
+    };
+    return browser;
+  };
+  chromium.launch.pausedClock = true;
 }
+
+const openPage = (fixture, options) => Harness.open(fixture, options);
 
 // Opens the page, runs BODY, and fails on anything the page threw or a runner that did not end well.
 async function withPage(fixture, options, body) {
@@ -64,9 +77,13 @@ function finishTransitions(page) {
   return page.evaluate(() => { for (const animation of document.getAnimations()) animation.finish(); });
 }
 
+function tabLabels(page) {
+  return page.$$eval('#left-nav [data-tab]', (buttons) => buttons.map((b) => b.textContent));
+}
+
 function rgb(hex) {
   const n = parseInt(hex.slice(1), 16);
   return `rgb(${n >> 16}, ${(n >> 8) & 255}, ${n & 255})`;
 }
 
-module.exports = { openPage, withPage, watchCalls, finishTransitions, rgb };
+module.exports = { openPage, withPage, watchCalls, finishTransitions, tabLabels, rgb };

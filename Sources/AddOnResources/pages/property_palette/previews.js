@@ -176,6 +176,7 @@ function renderSyncTab(container) {
 }
 
 // ---- Renum -------------------------------------------------------------------------------------
+const NUMBERING_BLOCK_TITLES = ['numbering.block1', 'numbering.block2', 'numbering.block3', 'numbering.block4'];
 const NUMBERING_FLAG_PROPERTIES = ['General/Renumber', 'General/Renumber doors'];
 const NUMBERING_PROPERTIES = ['General/Position', 'General/Mark', 'General/Type', 'General/Storey', 'General/Section'];
 const NUMBERING_FORMATS = [
@@ -330,7 +331,7 @@ function renderNumberingTab(container) {
       on: n === 1 ? {} : { click: () => toggle(n) },
     }, [
       n === 1 ? null : h('span', { text: open ? '▾' : '▸', style: 'color:var(--ac-text-tertiary);width:0.8em;' }),
-      h('span', { text: t('numbering.block' + n) }),
+      h('span', { text: t(NUMBERING_BLOCK_TITLES[n - 1]) }),
     ]);
     return h('div', {
       attrs: { 'data-block': n },
