@@ -62,3 +62,8 @@ echo "== the property palette: menu item 18, W-1 and W-2 selected, an idle event
 "$runner" "$sample" --user-folder "$work" \
     --menu 18 --select W-1,W-2 --idle --js property GetPropertiesList 2>&1 \
     | grep -E '^(page|reply):'
+
+echo
+echo "== the property palette page on examples/sample.json, W-1 and W-2 selected, Monitor tab: light and dark theme =="
+QUILLMARK_RUNNER="$runner" QUILLMARK_FIXTURES_DIR="$here/tests/fixtures" \
+    node "$here/tests/browser/screenshots.js" "$build/artifacts"

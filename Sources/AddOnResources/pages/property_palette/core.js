@@ -74,6 +74,9 @@ function applyTheme(name) {
 }
 
 // ---- Element building --------------------------------------------------------------------------
+// Controls that take keyboard focus and answer Enter or Space on their own.
+const NATIVE_CONTROLS = new Set(['button', 'input', 'select', 'textarea', 'a']);
+
 // opts: style (inline style text), text (set as text), html (the page's own icons only), attrs,
 // on ({event: handler}), hover ({css-property: value}, restored when the pointer leaves).
 function h(tag, opts, children) {
@@ -92,7 +95,7 @@ function h(tag, opts, children) {
   const on = o.on || {};
   for (const [event, handler] of Object.entries(on)) el.addEventListener(event, handler);
   if (o.hover) addHover(el, o.hover);
-  if (on.click && tag !== 'button' && !(o.attrs && 'tabindex' in o.attrs)) makeFocusable(el);
+  if (on.click && !NATIVE_CONTROLS.has(tag) && !(o.attrs && 'tabindex' in o.attrs)) makeFocusable(el);
   for (const child of [].concat(children === undefined ? [] : children)) {
     if (child === null || child === undefined || child === false) continue;
     el.appendChild(child instanceof Node ? child : document.createTextNode(String(child)));
@@ -159,7 +162,12 @@ const TABS = [
   { id: 'spec', label: 'nav.spec' },
 ];
 
-const NAV_BUTTON_STYLE = 'display:flex;align-items:center;justify-content:center;width:100%;border:none;' +
+// Drawn, not a character: not every system font has a globe. The script may not hold "<" + "/".
+const GLOBE_ICON = '<svg width="14" height="14" viewBox="0 0 16 16" fill="none" stroke="currentColor" ' +
+  'stroke-width="1.3" aria-hidden="true"><circle cx="8" cy="8" r="6.5"/><ellipse cx="8" cy="8" rx="2.8" ry="6.5"/>' +
+  '<path d="M1.5 8h13M2.6 4.5h10.8M2.6 11.5h10.8"/><' + '/svg>';
+
+const NAV_BUTTON_STYLE = 'flex:0 0 auto;display:flex;align-items:center;justify-content:center;width:100%;border:none;' +
   'background:transparent;color:var(--ac-text-secondary);cursor:pointer;padding:6px 0;' +
   'transition:background var(--ac-transition),color var(--ac-transition);';
 
@@ -169,11 +177,12 @@ function buildShell() {
   const nav = h('div', {
     attrs: { id: 'left-nav' },
     style: 'flex:0 0 2.2rem;width:2.2rem;display:flex;flex-direction:column;align-items:stretch;' +
-      'background:var(--ac-bg-nav);border-right:1px solid var(--ac-border);overflow:hidden;',
+      'background:var(--ac-bg-nav);border-right:1px solid var(--ac-border);overflow-x:hidden;overflow-y:auto;' +
+      'scrollbar-width:none;',
   });
   nav.appendChild(h('button', {
     attrs: { id: 'nav-collapse-btn', type: 'button', title: t(STATE.collapsed ? 'common.nav.expand' : 'common.nav.collapse') },
-    style: NAV_BUTTON_STYLE + 'height:2rem;font-size:11px;',
+    style: NAV_BUTTON_STYLE + 'flex:0 0 2rem;font-size:11px;',
     text: STATE.collapsed ? '▶' : '◀',
     hover: { background: 'var(--ac-bg-hover)' },
     on: { click: () => toggleNavCollapse() },
@@ -182,14 +191,15 @@ function buildShell() {
     const active = tab.id === STATE.activeTab;
     nav.appendChild(h('button', {
       attrs: { type: 'button', 'data-tab': tab.id, 'aria-pressed': active ? 'true' : 'false' },
-      style: NAV_BUTTON_STYLE + 'padding:10px 0;min-height:5.5rem;' +
+      style: NAV_BUTTON_STYLE + 'padding:10px 0;' +
         (active ? 'background:var(--ac-bg-workspace);color:var(--ac-accent);border-left:2px solid var(--ac-accent);'
           : 'border-left:2px solid transparent;'),
       hover: active ? undefined : { background: 'var(--ac-bg-hover)' },
       on: { click: () => selectTab(tab.id) },
     }, h('span', {
       text: t(tab.label),
-      style: 'display:inline-block;transform:rotate(-90deg);white-space:nowrap;font-weight:600;font-size:11px;',
+      // Turned -90 degrees; the vertical writing mode lets the button grow with the label.
+      style: 'writing-mode:vertical-rl;transform:rotate(180deg);white-space:nowrap;font-weight:600;font-size:11px;',
     })));
   }
   nav.appendChild(h('div', { style: 'flex:1 1 auto;' }));
@@ -197,7 +207,7 @@ function buildShell() {
     nav.appendChild(h('button', {
       attrs: { id: 'open-website', type: 'button', title: t('common.site.title'), 'aria-label': t('common.site.open') },
       style: NAV_BUTTON_STYLE + 'font-size:14px;',
-      html: '&#x1F310;',
+      html: GLOBE_ICON,
       hover: { background: 'var(--ac-bg-hover)' },
       on: { click: () => openWebsite() },
     }));

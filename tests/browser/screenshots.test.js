@@ -1,0 +1,26 @@
+'use strict';
+// The demo's pictures of the palette page, written into the build's artifacts folder. What they
+// show is looked at, never compared; the test checks that both are there and are pictures of
+// the palette.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { writePaletteScreenshots, PALETTE } = require('./screenshots');
+
+// A PNG's signature and its size from the IHDR chunk.
+function pngSize(file) {
+  const data = fs.readFileSync(file);
+  assert.deepEqual([...data.subarray(0, 8)], [137, 80, 78, 71, 13, 10, 26, 10], `${file} is not a PNG`);
+  assert.equal(data.toString('latin1', 12, 16), 'IHDR');
+  return { width: data.readUInt32BE(16), height: data.readUInt32BE(20) };
+}
+
+test('palette-light.png and palette-dark.png of the sample project', async () => {
+  const outDir = process.env.QUILLMARK_ARTIFACTS_DIR;
+  assert.ok(outDir, 'QUILLMARK_ARTIFACTS_DIR must be set (CTest sets it)');
+  const files = await writePaletteScreenshots(outDir);
+  assert.deepEqual(files.map((f) => path.basename(f)), ['palette-light.png', 'palette-dark.png']);
+  for (const file of files) assert.deepEqual(pngSize(file), PALETTE);
+  assert.notDeepEqual(fs.readFileSync(files[0]), fs.readFileSync(files[1]), 'both themes look the same');
+});
