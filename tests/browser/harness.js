@@ -14,6 +14,20 @@ try {
 }
 
 const CHROMIUM = '/usr/bin/chromium';
+
+// One browser per test file, started with the first page and ended after the file's last test;
+// each harness has a context of its own, as isolated as a browser of its own.
+let sharedBrowser = null;
+function launchedBrowser() {
+  if (!sharedBrowser) sharedBrowser = chromium.launch({ executablePath: CHROMIUM, headless: true });
+  return sharedBrowser;
+}
+require('node:test').after(async () => {
+  if (!sharedBrowser) return;
+  const browser = await sharedBrowser.catch(() => null);
+  sharedBrowser = null;
+  if (browser) await browser.close().catch(() => {});
+});
 // Long enough for a loaded machine, short enough that a lost answer fails the test, not CTest.
 const ANSWER_TIMEOUT_MS = 10000;
 // How long `until` waits for the page to show what a test expects.
@@ -91,8 +105,8 @@ class Harness {
     this.html = page.page;
     this.functions = functions.functions;
 
-    this.browser = await chromium.launch({ executablePath: CHROMIUM, headless: true });
-    this.page = await this.browser.newPage();
+    this.context = await (await launchedBrowser()).newContext();
+    this.page = await this.context.newPage();
     this.page.on('pageerror', (e) => { this.failure = this.failure || e; });
     this.page.on('console', (message) => {
       this.console.push(message.text());
@@ -280,23 +294,24 @@ class Harness {
 
   // Waits until the page has called NAME since the FROMth call: the call is then on its way to
   // the runner, ahead of any host action sent after this.
-  async untilCalled(name, from = 0) {
-    const deadline = Date.now() + UNTIL_TIMEOUT_MS;
-    while (!this.calls.slice(from).some((c) => c.call === name)) {
-      if (Date.now() > deadline) throw new Error(`the page never called ${name}`);
-      await new Promise((resolve) => setTimeout(resolve, 10));
-    }
+  untilCalled(name, from = 0) {
+    return this.poll(() => this.calls.slice(from).some((c) => c.call === name), () => `the page never called ${name}`);
   }
 
   // Waits until the runner's standard error from offset FROM on matches PATTERN (the host's
   // "view: " lines go there), and gives that part.
   async untilStderr(pattern, from = 0) {
+    await this.poll(() => pattern.test(this.stderr.slice(from)), () => `the runner never wrote ${pattern}:\n${this.stderr}`);
+    return this.stderr.slice(from);
+  }
+
+  // What arrives from the runner is looked at again every few milliseconds.
+  async poll(done, failure) {
     const deadline = Date.now() + UNTIL_TIMEOUT_MS;
-    while (!pattern.test(this.stderr.slice(from))) {
-      if (Date.now() > deadline) throw new Error(`the runner never wrote ${pattern}:\n${this.stderr}`);
+    while (!done()) {
+      if (Date.now() > deadline) throw new Error(failure());
       await new Promise((resolve) => setTimeout(resolve, 10));
     }
-    return this.stderr.slice(from);
   }
 
   // The colour the page computes for a CSS colour (a theme variable: 'var(--ac-accent)'), to
@@ -319,9 +334,10 @@ class Harness {
     if (this.failure) throw this.failure;
   }
 
-  // Ends the runner (end of input), the browser and the user folder, whatever state they are in.
+  // Ends the runner (end of input), the page's context and the user folder, whatever state they
+  // are in.
   async close() {
-    if (this.browser) await this.browser.close().catch(() => {});
+    if (this.context) await this.context.close().catch(() => {});
     if (this.child && !this.exited) {
       this.child.stdin.end();
       const killer = setTimeout(() => this.child.kill('SIGKILL'), 5000);

@@ -34,7 +34,10 @@ const PINNED_GROUP_KEY = '\u0000pinned';
 const MUTED_LINE = 'padding:6px 8px;color:var(--ac-text-tertiary);font-size:11px;';
 const SMALL_BUTTON = 'border:1px solid var(--ac-border);background:var(--ac-bg-input);color:var(--ac-text-secondary);' +
   'border-radius:4px;cursor:pointer;padding:1px 6px;line-height:1.4;flex:0 0 auto;';
-const PIN_BUTTON = 'border:none;background:transparent;cursor:pointer;padding:0 2px;font-size:10px;flex:0 0 auto;';
+const PIN_BUTTON = 'border:none;background:transparent;cursor:pointer;padding:0 2px;line-height:0;flex:0 0 auto;';
+// A drawn pin: the page must not depend on an emoji font. The script may hold no "<" + "/".
+const PIN_ICON = '<svg width="11" height="11" viewBox="0 0 16 16" fill="currentColor" aria-hidden="true">' +
+  '<path d="M9.8 1.2l5 5-1.4.7-2.7 2.7.4 3.6-1.3 1.3-3.1-3.1-4.2 4.2H1.8v-.7l4.2-4.2-3.1-3.1 1.3-1.3 3.6.4 2.7-2.7z"/><' + '/svg>';
 
 // The loaded list, and the number of the latest list request: a reply to an older one is dropped.
 const monitorList = { request: 0, groups: [], total: 0 };
@@ -298,8 +301,8 @@ function arrangePins(groups) {
 function pinButton(pinned, pinKey, unpinKey, toggle, rerender) {
   return h('button', {
     attrs: { type: 'button', 'data-role': 'pin', 'aria-pressed': pinned ? 'true' : 'false', title: t(pinned ? unpinKey : pinKey) },
-    style: PIN_BUTTON + (pinned ? 'opacity:1;' : 'opacity:0.4;'),
-    html: '&#x1F4CC;',
+    style: PIN_BUTTON + (pinned ? 'color:var(--ac-accent);' : 'color:var(--ac-text-tertiary);opacity:0.6;'),
+    html: PIN_ICON,
     on: {
       click: (event) => {
         event.stopPropagation();
