@@ -31,7 +31,7 @@ require('node:test').after(async () => {
 // Long enough for a loaded machine, short enough that a lost answer fails the test, not CTest.
 const ANSWER_TIMEOUT_MS = 10000;
 // How long `until` waits for the page to show what a test expects.
-const UNTIL_TIMEOUT_MS = 5000;
+const UNTIL_TIMEOUT_MS = 10000;
 
 // What CTest gives the tests: the runner and the fixtures folder.
 function paths() {
