@@ -14,8 +14,24 @@ try {
 }
 
 const CHROMIUM = '/usr/bin/chromium';
+
+// One browser per test file, started with the first page and ended after the file's last test;
+// each harness has a context of its own, as isolated as a browser of its own.
+let sharedBrowser = null;
+function launchedBrowser() {
+  if (!sharedBrowser) sharedBrowser = chromium.launch({ executablePath: CHROMIUM, headless: true });
+  return sharedBrowser;
+}
+require('node:test').after(async () => {
+  if (!sharedBrowser) return;
+  const browser = await sharedBrowser.catch(() => null);
+  sharedBrowser = null;
+  if (browser) await browser.close().catch(() => {});
+});
 // Long enough for a loaded machine, short enough that a lost answer fails the test, not CTest.
 const ANSWER_TIMEOUT_MS = 10000;
+// How long `until` waits for the page to show what a test expects.
+const UNTIL_TIMEOUT_MS = 10000;
 
 // What CTest gives the tests: the runner and the fixtures folder.
 function paths() {
@@ -37,6 +53,8 @@ class Harness {
     this.failure = null;     // a push or reload that failed in the page
     this.console = [];       // the page's console lines
     this.queue = Promise.resolve();
+    this.calls = [];         // the page's "ACAPI" calls in the order made: {call, arg, reply or error}
+    this.holds = [];         // calls whose reply the test holds back (`hold`)
   }
 
   // Starts the runner on FIXTURE (a file of tests/fixtures) and the browser, and loads the page.
@@ -87,16 +105,18 @@ class Harness {
     this.html = page.page;
     this.functions = functions.functions;
 
-    this.browser = await chromium.launch({ executablePath: CHROMIUM, headless: true });
-    this.page = await this.browser.newPage();
+    this.context = await (await launchedBrowser()).newContext();
+    this.page = await this.context.newPage();
     this.page.on('pageerror', (e) => { this.failure = this.failure || e; });
     this.page.on('console', (message) => {
       this.console.push(message.text());
       // A text the catalogue lacks is a fault wherever it shows up.
       if (message.text().startsWith('i18n: ')) this.failure = this.failure || new Error(message.text());
     });
-    // Before any page script runs, and paused: time moves only when the test advances it.
-    await this.page.clock.install({ time: 0 });
+    // Before any page script runs, and paused: time moves only when the test advances it. The
+    // clock runs in real time until it is paused, and cannot be paused in its past: it starts a
+    // minute early so that a slow machine still pauses it at 0.
+    await this.page.clock.install({ time: -60000 });
     await this.page.clock.pauseAt(0);
     for (const name of this.functions) {
       await this.page.exposeFunction(`__acapi_${name}`, (...arg) => this.call(name, ...arg));
@@ -106,11 +126,23 @@ class Harness {
     await this.load();
   }
 
-  // Every call returns a promise, as the host's asynchronous bridge object does.
+  // Every call returns a promise, as the host's asynchronous bridge object does. The page counts
+  // the calls it started and those whose reply reached it, so a test can wait for quiet.
   async load() {
     const bind = (names) => {
       window.ACAPI = {};
-      for (const name of names) window.ACAPI[name] = (...arg) => window[`__acapi_${name}`](...arg);
+      window.__acapiStarted = 0;
+      window.__acapiSettled = 0;
+      const settled = () => { window.__acapiSettled += 1; };
+      for (const name of names) {
+        window.ACAPI[name] = (...arg) => {
+          window.__acapiStarted += 1;
+          const reply = window[`__acapi_${name}`](...arg);
+          // Registered before the caller's own reaction: the count moves first.
+          reply.then(settled, settled);
+          return reply;
+        };
+      }
     };
     if (this.bind) await this.page.evaluate(bind, this.functions);
     await this.page.setContent(this.html);
@@ -187,9 +219,21 @@ class Harness {
   async call(name, ...arg) {
     const request = { id: this.nextId++, call: name };
     if (arg.length > 0 && arg[0] !== undefined) request.arg = arg[0];
+    const record = { call: name, arg: request.arg };
+    this.calls.push(record);
+    const index = this.holds.findIndex((held) => held.name === name);
+    const held = index < 0 ? null : this.holds.splice(index, 1)[0];
     const answer = await this.send(request);
+    if (held) {
+      held.answered();
+      await held.released;
+    }
     if (answer.id !== request.id) throw new Error(`answer ${JSON.stringify(answer)} to call ${request.id}`);
-    if ('error' in answer) throw new Error(answer.error);
+    if ('error' in answer) {
+      record.error = answer.error;
+      throw new Error(answer.error);
+    }
+    record.reply = answer.reply;
     return answer.reply;
   }
 
@@ -212,6 +256,77 @@ class Harness {
   userResize(width, height) { return this.host({ host: 'size', width, height }); }
   state() { return this.host({ host: 'state' }); }
 
+  // Selects ELEMENTS and lets the palette push them into the page (the end of loading, then an
+  // idle event), and waits until the page has handled every reply.
+  async showSelection(...elements) {
+    await this.quiet();
+    await this.select(...elements);
+    await this.loaded();
+    await this.idle();
+    await this.quiet();
+  }
+
+  // Holds back the reply to the page's next call of NAME: the add-on answers it when it comes, the
+  // page gets the reply only after `release()`. `answered` resolves once the add-on has answered.
+  hold(name) {
+    const held = { name };
+    held.released = new Promise((resolve) => { held.release = resolve; });
+    const answered = new Promise((resolve) => { held.answered = resolve; });
+    this.holds.push(held);
+    return { answered, release: () => held.release() };
+  }
+
+  // Waits until PREDICATE(ARG), run in the page, is true: what the page does with a reply happens
+  // after the reply, not with the host action that caused it.
+  async until(predicate, arg, what) {
+    try {
+      await this.page.waitForFunction(predicate, arg, { timeout: UNTIL_TIMEOUT_MS });
+    } catch (e) {
+      throw new Error(`the page never showed ${what || predicate}: ${e.message.split('\n')[0]}`);
+    }
+    if (this.failure) throw this.failure;
+  }
+
+  // Waits until no call of the page is waiting for its reply and the page has handled the replies.
+  quiet() {
+    return this.until(() => window.__acapiStarted === window.__acapiSettled, undefined, 'every reply handled');
+  }
+
+  // Waits until the page has called NAME since the FROMth call: the call is then on its way to
+  // the runner, ahead of any host action sent after this.
+  untilCalled(name, from = 0) {
+    return this.poll(() => this.calls.slice(from).some((c) => c.call === name), () => `the page never called ${name}`);
+  }
+
+  // Waits until the runner's standard error from offset FROM on matches PATTERN (the host's
+  // "view: " lines go there), and gives that part.
+  async untilStderr(pattern, from = 0) {
+    await this.poll(() => pattern.test(this.stderr.slice(from)), () => `the runner never wrote ${pattern}:\n${this.stderr}`);
+    return this.stderr.slice(from);
+  }
+
+  // What arrives from the runner is looked at again every few milliseconds.
+  async poll(done, failure) {
+    const deadline = Date.now() + UNTIL_TIMEOUT_MS;
+    while (!done()) {
+      if (Date.now() > deadline) throw new Error(failure());
+      await new Promise((resolve) => setTimeout(resolve, 10));
+    }
+  }
+
+  // The colour the page computes for a CSS colour (a theme variable: 'var(--ac-accent)'), to
+  // compare with an element's computed colour.
+  cssColour(colour) {
+    return this.page.evaluate((c) => {
+      const probe = document.createElement('div');
+      probe.style.color = c;
+      document.body.appendChild(probe);
+      const computed = getComputedStyle(probe).color;
+      probe.remove();
+      return computed;
+    }, colour);
+  }
+
   // Advances the page's fake clock; its timers fire, and the pushes their calls caused land.
   async runFor(ms) {
     await this.page.clock.runFor(ms);
@@ -219,9 +334,10 @@ class Harness {
     if (this.failure) throw this.failure;
   }
 
-  // Ends the runner (end of input), the browser and the user folder, whatever state they are in.
+  // Ends the runner (end of input), the page's context and the user folder, whatever state they
+  // are in.
   async close() {
-    if (this.browser) await this.browser.close().catch(() => {});
+    if (this.context) await this.context.close().catch(() => {});
     if (this.child && !this.exited) {
       this.child.stdin.end();
       const killer = setTimeout(() => this.child.kill('SIGKILL'), 5000);
