@@ -3,30 +3,6 @@
 const assert = require('node:assert/strict');
 const { Harness } = require('./harness');
 
-// harness.js installs the fake clock on a live blank page and then pauses it at 0. When more than
-// about 100 ms pass in between (a loaded machine), the page's clock has moved on and Playwright
-// refuses: "Cannot fast-forward to the past". Installed and paused while the browser context has
-// no page yet, the clock starts paused at 0 in the first document; the harness's own install and
-// pause of that page then have nothing left to do.
-const { chromium } = require('playwright-core');
-if (!chromium.launch.pausedClock) {
-  const launch = chromium.launch.bind(chromium);
-  chromium.launch = async (...args) => {
-    const browser = await launch(...args);
-    browser.newPage = async (options) => {
-      const context = await browser.newContext(options);
-      await context.clock.install({ time: 0 });
-      await context.clock.pauseAt(0);
-      const page = await context.newPage();
-      page.clock.install = async () => {};
-      page.clock.pauseAt = async () => {};
-      return page;
-    };
-    return browser;
-  };
-  chromium.launch.pausedClock = true;
-}
-
 const openPage = (fixture, options) => Harness.open(fixture, options);
 
 // Opens the page, runs BODY, and fails on anything the page threw or a runner that did not end well.

@@ -1,12 +1,11 @@
 'use strict';
 // The Specification tab against the add-on: the rule properties it lists, the check it sends and
 // the report it draws, row by row with the colours of their tones.
-const { before, describe, test } = require('node:test');
+const { describe, test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { chromium } = require('playwright-core');
 const { Harness } = require('./harness');
 
 const FIXTURE = 'page_spec.json';
@@ -123,24 +122,6 @@ async function check(h, calls) {
   await checkButton(h).waitFor({ timeout: 5000 });
 }
 
-// The harness installs the page's clock at 0 and then pauses it at 0; on a loaded machine the clock
-// moves in between and the pause is refused as a step into the past. Installing it a minute early
-// lets the pause step forward instead, before the page is loaded, so the page still starts at 0.
-const CLOCK_LEAD_MS = 60000;
-
-async function startClocksEarly() {
-  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true });
-  try {
-    const clock = Object.getPrototypeOf((await browser.newPage()).clock);
-    const install = clock.install;
-    clock.install = function installEarly(options = {}) {
-      return install.call(this, { ...options, time: (options.time || 0) - CLOCK_LEAD_MS });
-    };
-  } finally {
-    await browser.close();
-  }
-}
-
 async function withPage(fixture, options, body) {
   const h = await Harness.open(fixture, options);
   try {
@@ -235,8 +216,6 @@ const REPORT_CASES = [
 ];
 
 describe('the Specification tab against the add-on', () => {
-  before(startClocksEarly);
-
   // One page through the cases, as a user changes the selection: a choice that the new list lacks
   // is forgotten with its report, and the first rule property is chosen again.
   test('the source line counts the rule properties and the first of them is chosen', (t) =>
