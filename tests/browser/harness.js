@@ -22,12 +22,15 @@ function launchedBrowser() {
   if (!sharedBrowser) sharedBrowser = chromium.launch({ executablePath: CHROMIUM, headless: true });
   return sharedBrowser;
 }
-require('node:test').after(async () => {
+async function closeBrowser() {
   if (!sharedBrowser) return;
   const browser = await sharedBrowser.catch(() => null);
   sharedBrowser = null;
   if (browser) await browser.close().catch(() => {});
-});
+}
+// A script that is not a test file (the demo's screenshots) calls closeBrowser itself: loading
+// the test runner there would start a test report and keep the browser open at the end.
+if (require.main && require.main.filename.endsWith('.test.js')) require('node:test').after(closeBrowser);
 // Long enough for a loaded machine, short enough that a lost answer fails the test, not CTest.
 const ANSWER_TIMEOUT_MS = 10000;
 // How long `until` waits for the page to show what a test expects.
@@ -349,4 +352,4 @@ class Harness {
   }
 }
 
-module.exports = { Harness };
+module.exports = { Harness, closeBrowser };

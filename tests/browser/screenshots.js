@@ -4,6 +4,7 @@
 // compared. `node screenshots.js OUT_DIR` with QUILLMARK_RUNNER and QUILLMARK_FIXTURES_DIR set.
 const fs = require('node:fs');
 const path = require('node:path');
+const { closeBrowser } = require('./harness');
 const { openPage, finishTransitions } = require('./shell-helpers');
 
 const SAMPLE = path.join(__dirname, '..', '..', 'examples', 'sample.json');
@@ -46,7 +47,7 @@ if (require.main === module) {
     console.error('usage: node screenshots.js OUT_DIR');
     process.exit(2);
   }
-  writePaletteScreenshots(outDir).then(
+  writePaletteScreenshots(outDir).finally(closeBrowser).then(
     (files) => { for (const file of files) console.log(file); },
     (e) => { console.error(e.stack || String(e)); process.exit(1); });
 }
