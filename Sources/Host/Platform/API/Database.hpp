@@ -44,6 +44,24 @@ GSErrCode ACAPI_Database_GetContainingDatabase(const API_Guid* elemGuid, API_Dat
 // Redraws the current database from the model.
 GSErrCode ACAPI_Database_RebuildCurrentDatabase();
 
+// The database interface: while it is on, database switches change the model's database
+// without opening its window; switched on with true, off with false.
+GSErrCode ACAPI_Database_SetDatabaseInterface(bool on);
+
+// ---- windows ----
+
+// A window shows one database; the floor plan's window is the floor plan's.
+struct API_WindowInfo {
+    API_DatabaseTypeID typeID = APIWind_FloorPlanID;
+    API_DatabaseUnId databaseUnId;
+    GS::UniString name;
+};
+
+GSErrCode ACAPI_Window_GetCurrentWindow(API_WindowInfo* windowInfo);
+// Brings the window of windowInfo's database to the front (found by databaseUnId, the floor
+// plan's by its type alone). APIERR_BADWINDOW when the project has no such database.
+GSErrCode ACAPI_Window_ChangeWindow(const API_WindowInfo* windowInfo);
+
 // ---- layer combinations ----
 
 // The index of the layer combination in force; 0 when the layers were set by hand since.

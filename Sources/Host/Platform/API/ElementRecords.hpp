@@ -203,6 +203,13 @@ struct API_DimensionType {
     UInt8 noteFlag = 0;  // the note setting rewritten segment notes take
 };
 
+// A change marker on a layout or drawing: its change identifier text and the marker symbol (an
+// object element) that carries the marker's GDL parameters. Its outline is the polygon memo.
+struct API_ChangeMarkerType {
+    GS::UniString changeId;
+    API_Guid markerGuid;
+};
+
 struct API_ElementMemo;
 
 // ---- the record ----
@@ -231,6 +238,7 @@ struct API_Element {
     API_ColumnSegmentType columnSegment;
     API_BeamSegmentType beamSegment;
     API_DimensionType dimension;
+    API_ChangeMarkerType changeMarker;
 };
 
 // Which fields of a record ACAPI_Element_Change writes: ACAPI_ELEMENT_MASK_SET(mask,
