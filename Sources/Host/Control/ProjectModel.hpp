@@ -366,12 +366,14 @@ struct Element {
     GS::Array<API_Coord> position;
     bool locked = false;    // the element's own lock, besides its layer's
     short reservedBy = 0;   // the Teamwork member holding the element; 0: free
+    bool accessRight = true;  // false: my Teamwork role may not edit it
     ElementPart part;       // for parts of curtain walls, stairs and railings
     ElementRecord record;
     Placement placement;  // flips, heights, slant, curtain-wall segments
     Construction construction;  // thickness, segments, profile drawing, quantities
     std::optional<MorphBody> morph;  // morphs only
     std::optional<Dimension> dimension;  // linear dimensions only
+    std::optional<ChangeMarker> changeMarker;  // change markers only
     // Moves on every change of the data above (HostImpl::StampElement); runtime state, not
     // saved, and left out of equality so that projects with the same content compare equal.
     UInt64 modiStamp = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // What a project keeps besides its model: the views (layer combinations, databases and the
-// elements placed in them), the add-on's stored preferences, and what running an element's
+// elements placed in them, the current window, layouts and their revisions), the add-on's stored preferences, and what running an element's
 // parameter script changes.
 #include <string>
 #include <utility>
@@ -12,6 +12,7 @@
 #include "GS/HashTable.hpp"
 #include "GS/Types.hpp"
 #include "GS/UniString.hpp"
+#include "ProjectRevisions.hpp"
 
 namespace Host {
 namespace Model {
@@ -21,8 +22,12 @@ struct Database {
     API_Guid guid;
     API_DatabaseTypeID type = APIWind_SectionID;
     GS::UniString name;
+    LayoutSettings layout;  // layouts only
 
-    bool operator==(const Database& o) const { return guid == o.guid && type == o.type && name == o.name; }
+    bool operator==(const Database& o) const
+    {
+        return guid == o.guid && type == o.type && name == o.name && layout == o.layout;
+    }
 };
 
 struct Workspace {
@@ -32,6 +37,8 @@ struct Workspace {
     // FloorPlanGuid() as its id.
     GS::Array<Database> databases;
     API_Guid currentDatabase;  // null: the floor plan
+    API_Guid currentWindow;    // the database whose window is in front; null: the floor plan's
+    Revisions revisions;       // layout book, change fields, document revisions
     // Element -> the database it is placed in; elements not listed are on the floor plan.
     GS::HashTable<API_Guid, API_Guid> elementDatabases;
     // View filters in force: the renovation statuses the renovation filter hides, and the
@@ -48,6 +55,7 @@ struct Workspace {
     {
         return layerCombinations == o.layerCombinations && currentLayerCombination == o.currentLayerCombination &&
                databases == o.databases && currentDatabase == o.currentDatabase &&
+               currentWindow == o.currentWindow && revisions == o.revisions &&
                elementDatabases == o.elementDatabases && renovationHidden == o.renovationHidden &&
                structureHidden == o.structureHidden && addOnPreferencesVersion == o.addOnPreferencesVersion &&
                addOnPreferences == o.addOnPreferences && parScriptEffects == o.parScriptEffects;

@@ -233,7 +233,7 @@ bool PassesFilter(const Project& project, const Element& element, API_ElemFilter
         return false;
     if ((filterBits & APIFilt_InStructureDisplay) != 0 && project.workspace.structureHidden.Contains(element.guid))
         return false;
-    // Access rights hide nothing here.
+    if ((filterBits & APIFilt_HasAccessRight) != 0 && !element.accessRight) return false;
     return true;
 }
 

@@ -130,6 +130,7 @@ struct HostState {
     // navigation: story and database changes, 3D, zooms and host commands, oldest first
     std::vector<std::string> navigationLog;
     std::function<void(const std::string&)> navigationSink;
+    bool databaseInterface = false;  // switched by ACAPI_Database_SetDatabaseInterface
 
     // library parts
     ParameterEditing parameterEditing;

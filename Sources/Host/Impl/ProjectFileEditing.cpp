@@ -55,6 +55,7 @@ void ReadElementEditing(const JsonNode& object, Model::Element& element, const R
     element.locked = object.Bool("locked", false);
     if (const auto reservedBy = object.Find("reservedBy"))
         element.reservedBy = static_cast<short>(reservedBy->Integer(0, 32767));
+    element.accessRight = object.Bool("accessRight", true);
     if (const auto part = object.Find("part")) ReadPart(*part, element, resolveElement);
 }
 
@@ -91,6 +92,10 @@ void WriteElementEditing(Writer& w, const Model::Element& element,
     if (element.reservedBy != 0) {
         w.Key("reservedBy");
         w.Int(element.reservedBy);
+    }
+    if (!element.accessRight) {
+        w.Key("accessRight");
+        w.Bool(false);
     }
     const Model::ElementPart& part = element.part;
     const Model::ElementPart defaults;

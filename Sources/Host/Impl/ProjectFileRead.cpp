@@ -24,6 +24,7 @@
 #include "ProjectFileMemo.hpp"
 #include "ProjectFileMep.hpp"
 #include "ProjectFileDimensions.hpp"  // linear dimensions
+#include "ProjectFileRevisions.hpp"   // change markers
 #include "ProjectFilePlacement.hpp"
 #include "ProjectFileLocation.hpp"
 #include "ProjectFileUnits.hpp"
@@ -392,7 +393,7 @@ void ReadElementIdentity(State& state, const JsonNode& array)
                        "zone", "zones", "encloses", "morph", "placement",
                        "listData",
                        "construction",
-                       "dimension"});
+                       "dimension", "changeMarker", "accessRight"});
         ElementEntry entry{Element(), v};
         entry.element.guid = ReadOwnGuid(v, state.guidPaths);
         const JsonNode type = v.Require("type");
@@ -642,6 +643,11 @@ void ReadElementDetails(State& state, ElementEntry& entry)
     ReadElementRecord(v, state.project, e, [&](const JsonNode& r) { return ResolveElement(state, r); });
     ReadPlacement(v, e);
     ReadDimension(v, e, [&](const JsonNode& r) { return ResolveElement(state, r); });  // linear dimensions
+    ReadChangeMarker(v, e, [&](const JsonNode& r) { return ResolveElement(state, r); }, [&](const API_Guid& guid) {
+        for (const ElementEntry& other : state.elements)
+            if (other.element.guid == guid) return other.element.type;
+        return API_ZombieElemID;
+    });
     // After the polygon, which the mesh heights follow.
     ReadConstruction(v, state.project, e);
 }
@@ -758,7 +764,7 @@ Project ReadProject(const JsonNode& root)
                       "autotexts", "location", "deletedAttributes", "library", "favorites", "defaults", "groups",
                       "layerCombinations", "currentLayerCombination", "databases", "currentDatabase",
                       "addOnPreferences", "parameterScripts", "mep", "renovationFilterHides",
-                      "structureDisplayHides"});
+                      "structureDisplayHides", "layoutBook", "changeCustomFields", "revisions", "currentWindow"});
     if (const auto format = root.Find("format")) {
         if (format->Utf8() != "quillmark-project") format->Fail("expected \"quillmark-project\", not " + format->Shown());
     }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "ProjectFileRevisions.hpp"
+
 namespace Host {
 namespace ProjectFile {
 
@@ -96,13 +98,14 @@ void ReadDatabases(const JsonNode& array, Model::Project& project, GuidPaths& gu
 {
     Model::Workspace& workspace = project.workspace;
     for (const JsonNode& v : array.Items()) {
-        v.CheckObject({"guid", "type", "name", "elements"});
+        v.CheckObject({"guid", "type", "name", "elements", "layout"});
         Model::Database database;
         database.guid = ReadOwnGuid(v, guidPaths);
         if (database.guid == Model::FloorPlanGuid()) v.Require("guid").Fail("the floor plan's GUID");
         AssignGuid(project, guidPaths, &database.guid);
         database.type = ReadDatabaseType(v.Require("type"));
         database.name = v.Text("name");
+        ReadLayout(v, database, workspace.revisions);
         if (const auto elements = v.FindArray("elements")) {
             for (const JsonNode& ref : elements->Items()) {
                 const API_Guid element = resolveElement(ref);
@@ -222,8 +225,10 @@ void ReadWorkspace(const JsonNode& root, Model::Project& project, GuidPaths& gui
 {
     Model::Workspace& workspace = project.workspace;
     ReadLayerCombinations(root, workspace);
+    ReadCustomFields(root, project, guidPaths);
     if (const auto databases = root.FindArray("databases")) ReadDatabases(*databases, project, guidPaths, resolveElement);
     if (const auto current = root.Find("currentDatabase")) workspace.currentDatabase = ResolveDatabase(workspace, *current);
+    ReadRevisions(root, project, guidPaths, [&](const JsonNode& v) { return ResolveDatabase(workspace, v); });
     if (const auto preferences = root.Find("addOnPreferences")) ReadAddOnPreferences(*preferences, workspace);
     ReadViewFilters(root, workspace, resolveElement);
     if (const auto scripts = root.FindArray("parameterScripts")) ReadParScriptEffects(*scripts, project, resolveElement);
@@ -243,6 +248,7 @@ void WriteWorkspace(Writer& w, const Model::Project& project,
         w.Key("currentLayerCombination");
         w.Int(workspace.currentLayerCombination);
     }
+    WriteCustomFields(w, workspace.revisions);
     if (!workspace.databases.IsEmpty()) {
         w.Key("databases");
         w.StartArray();
@@ -258,6 +264,7 @@ void WriteWorkspace(Writer& w, const Model::Project& project,
             for (const auto& entry : workspace.elementDatabases)
                 if (entry.value == database.guid) WriteText(w, elementRef(entry.key));
             w.EndArray();
+            WriteLayout(w, database, workspace.revisions);
             w.EndObject();
         }
         w.EndArray();
@@ -266,6 +273,7 @@ void WriteWorkspace(Writer& w, const Model::Project& project,
         w.Key("currentDatabase");
         WriteText(w, APIGuidToString(workspace.currentDatabase));
     }
+    WriteRevisions(w, workspace);
     WriteViewFilters(w, workspace, elementRef);
     if (workspace.addOnPreferencesVersion != 0 || !workspace.addOnPreferences.empty()) {
         w.Key("addOnPreferences");

@@ -18,6 +18,7 @@
 #include "ProjectFileUnits.hpp"
 #include "ProjectFileMep.hpp"
 #include "ProjectFileDimensions.hpp"  // linear dimensions
+#include "ProjectFileRevisions.hpp"   // change markers
 #include "ProjectFileWorkspace.hpp"
 #include "ProjectModel.hpp"
 
@@ -458,6 +459,7 @@ void WriteElement(Writer& w, const Project& project, const NameCounts& counts, c
     WritePlacement(w, e);
     WriteConstruction(w, e);
     WriteDimension(w, e, [&](const API_Guid& g) { return ElementRef(project, counts, g); });  // linear dimensions
+    WriteChangeMarker(w, e, [&](const API_Guid& g) { return ElementRef(project, counts, g); });
     w.EndObject();
 }
 

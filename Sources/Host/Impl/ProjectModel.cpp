@@ -87,9 +87,9 @@ bool Element::operator==(const Element& o) const
            ifcProperties == o.ifcProperties &&
            listDescriptors == o.listDescriptors && listComponents == o.listComponents &&
            polygon == o.polygon && gdlParameters == o.gdlParameters &&
-           position == o.position && locked == o.locked && reservedBy == o.reservedBy && part == o.part &&
+           position == o.position && locked == o.locked && reservedBy == o.reservedBy && accessRight == o.accessRight && part == o.part &&
            record == o.record && placement == o.placement && morph == o.morph &&
-           dimension == o.dimension &&
+           dimension == o.dimension && changeMarker == o.changeMarker &&
            construction == o.construction;
 }
 

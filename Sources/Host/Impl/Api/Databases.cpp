@@ -29,6 +29,17 @@ bool DescribeDatabase(const API_Guid& guid, API_DatabaseInfo* info)
     return false;
 }
 
+// The floor plan (null) is found by its type alone.
+API_Guid WantedDatabase(API_DatabaseTypeID type, const API_DatabaseUnId& id)
+{
+    return type == APIWind_FloorPlanID ? APINULLGuid : id.elemSetId;
+}
+
+GS::UniString WindowName(const API_DatabaseInfo& database)
+{
+    return database.typeID == APIWind_FloorPlanID ? GS::UniString("Floor Plan") : database.name;
+}
+
 }  // namespace
 
 GSErrCode ACAPI_Database_GetCurrentDatabase(API_DatabaseInfo* dbInfo)
@@ -40,11 +51,15 @@ GSErrCode ACAPI_Database_GetCurrentDatabase(API_DatabaseInfo* dbInfo)
 
 GSErrCode ACAPI_Database_ChangeCurrentDatabase(API_DatabaseInfo* dbInfo)
 {
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Database_ChangeCurrentDatabase")) return failure;
     if (dbInfo == nullptr) return APIERR_BADPARS;
-    const API_Guid wanted = dbInfo->typeID == APIWind_FloorPlanID ? APINULLGuid : dbInfo->databaseUnId.elemSetId;
+    const API_Guid wanted = WantedDatabase(dbInfo->typeID, dbInfo->databaseUnId);
     API_DatabaseInfo found;
     if (!DescribeDatabase(wanted, &found) || found.typeID != dbInfo->typeID) return APIERR_BADDATABASE;
-    Host::GetProject().workspace.currentDatabase = wanted;
+    Host::Model::Workspace& workspace = Host::GetProject().workspace;
+    workspace.currentDatabase = wanted;
+    // Without the database interface the host opens the database's window as well.
+    if (!HostImpl::State().databaseInterface) workspace.currentWindow = wanted;
     HostImpl::State().monitoring.databaseChanges.push_back(wanted);
     // navigation log
     HostImpl::LogNavigation("database " + (found.typeID == APIWind_FloorPlanID ? std::string("FloorPlan")
@@ -67,6 +82,39 @@ GSErrCode ACAPI_Database_GetContainingDatabase(const API_Guid* elemGuid, API_Dat
 GSErrCode ACAPI_Database_RebuildCurrentDatabase()
 {
     ++HostImpl::State().monitoring.rebuilds;
+    return NoError;
+}
+
+GSErrCode ACAPI_Database_SetDatabaseInterface(bool on)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Database_SetDatabaseInterface")) return failure;
+    HostImpl::State().databaseInterface = on;
+    HostImpl::LogNavigation(on ? "database interface on" : "database interface off");
+    return NoError;
+}
+
+GSErrCode ACAPI_Window_GetCurrentWindow(API_WindowInfo* windowInfo)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Window_GetCurrentWindow")) return failure;
+    if (windowInfo == nullptr) return APIERR_BADPARS;
+    API_DatabaseInfo database;
+    if (!DescribeDatabase(Host::GetProject().workspace.currentWindow, &database)) return APIERR_BADWINDOW;
+    *windowInfo = API_WindowInfo();
+    windowInfo->typeID = database.typeID;
+    windowInfo->databaseUnId = database.databaseUnId;
+    windowInfo->name = WindowName(database);
+    return NoError;
+}
+
+GSErrCode ACAPI_Window_ChangeWindow(const API_WindowInfo* windowInfo)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Window_ChangeWindow")) return failure;
+    if (windowInfo == nullptr) return APIERR_BADPARS;
+    const API_Guid wanted = WantedDatabase(windowInfo->typeID, windowInfo->databaseUnId);
+    API_DatabaseInfo found;
+    if (!DescribeDatabase(wanted, &found) || found.typeID != windowInfo->typeID) return APIERR_BADWINDOW;
+    Host::GetProject().workspace.currentWindow = wanted;
+    HostImpl::LogNavigation("window " + WindowName(found).ToUtf8());
     return NoError;
 }
 
@@ -94,5 +142,9 @@ namespace Host {
 Int32 GetRebuildCount() { return HostImpl::State().monitoring.rebuilds; }
 
 std::vector<API_Guid> GetDatabaseChanges() { return HostImpl::State().monitoring.databaseChanges; }
+
+API_Guid GetCurrentWindow() { return GetProject().workspace.currentWindow; }
+
+bool IsDatabaseInterfaceOn() { return HostImpl::State().databaseInterface; }
 
 }  // namespace Host

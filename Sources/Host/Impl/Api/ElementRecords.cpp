@@ -8,6 +8,7 @@
 #include "Api/ElementSettings.hpp"
 #include "Editing.hpp"
 #include "ElementStamps.hpp"
+#include "LibraryPartsImpl.hpp"
 #include "HostCallState.hpp"
 #include "HostState.hpp"
 #include "Project.hpp"
@@ -149,6 +150,9 @@ void FillTypePart(const Element& e, API_Element& record)
         case API_BeamSegmentID: record.beamSegment = HostImpl::BeamSegmentOf(e, head); break;
         case API_DimensionID:
             if (e.dimension) record.dimension = {e.dimension->pen, e.dimension->noteFlag};
+            break;
+        case API_ChangeMarkerID:
+            if (e.changeMarker) record.changeMarker = {e.changeMarker->changeId, e.changeMarker->symbol};
             break;
         default: break;
     }
@@ -338,6 +342,16 @@ bool ApplyDimensionNotes(const API_ElementMemo& memo, UInt64 memoMask, Element& 
     return true;
 }
 
+// A dimension's notes, else the GDL parameters; false, nothing changed, when the memo is refused.
+bool ApplyMemo(const API_ElementMemo& memo, UInt64 memoMask, Element& element)
+{
+    if (element.dimension) return ApplyDimensionNotes(memo, memoMask, element);
+    if ((memoMask & APIMemoMask_AddPars) == 0 || !HostImpl::IsValidParameterList(memo.params)) return false;
+    element.gdlParameters = memo.params;
+    for (API_AddParType& parameter : element.gdlParameters) parameter.index = 0;
+    return true;
+}
+
 }  // namespace
 
 GSErrCode ACAPI_Element_Change(API_Element* element, const API_ElementMask* mask, API_ElementMemo* memo,
@@ -351,7 +365,7 @@ GSErrCode ACAPI_Element_Change(API_Element* element, const API_ElementMask* mask
     const Element* current = Host::Model::FindElement(project, element->header.guid);
     if (current == nullptr) return APIERR_BADID;
     Element changed = *current;
-    if (withMemo && !ApplyDimensionNotes(*memo, memoMask, changed)) return APIERR_BADPARS;
+    if (withMemo && !ApplyMemo(*memo, memoMask, changed)) return APIERR_BADPARS;
     for (const GS::UniString& masked : mask->fields) {
         GS::UniString field;
         if (masked == "API_Elem_Head.layer") {

@@ -23,6 +23,7 @@ bool OwnsParts(const Host::Model::Element& element)
 
 bool HasMemo(const Host::Model::Element& element)
 {
+    if (element.type == API_ChangeMarkerID) return !element.polygon.IsEmpty();
     return !element.polygon.IsEmpty() || !element.gdlParameters.IsEmpty() || element.morph.has_value() ||
            OwnsParts(element) || !element.placement.segments.IsEmpty() ||
            element.dimension.has_value();

@@ -23,6 +23,19 @@ void RollBack(Host::Model::Project&& before)
     HostImpl::NoteProjectChange();
 }
 
+// Layout settings are written outside any undo step: a snapshot taken before them takes them
+// over, so that neither a rollback nor an undo takes them back.
+void KeepDirectWrites(const Host::Model::Project& now, Host::Model::Project& snapshot)
+{
+    for (Host::Model::Database& kept : snapshot.workspace.databases) {
+        for (const Host::Model::Database& current : now.workspace.databases) {
+            if (current.guid != kept.guid) continue;
+            kept.layout.hasCustomData = current.layout.hasCustomData;
+            kept.layout.customData = current.layout.customData;
+        }
+    }
+}
+
 // Takes one of the refusals a test asked for.
 bool RefuseCommand()
 {
@@ -56,9 +69,11 @@ GSErrCode ACAPI_CallUndoableCommand(const GS::UniString& undoString, const std::
         err = callback();
     } catch (...) {
         // A step broken off by an exception is taken back whole; the exception is the caller's.
+        KeepDirectWrites(Host::GetProject(), before);
         RollBack(std::move(before));
         throw;
     }
+    KeepDirectWrites(Host::GetProject(), before);
     if (err != NoError) {
         RollBack(std::move(before));
         return err;
@@ -94,6 +109,7 @@ bool UndoLastStep()
 {
     std::vector<HostImpl::UndoStep>& steps = HostImpl::State().undoSteps;
     if (steps.empty()) return false;
+    KeepDirectWrites(GetProject(), steps.back().before);
     GetProject() = std::move(steps.back().before);
     HostImpl::NoteProjectChange();
     steps.pop_back();

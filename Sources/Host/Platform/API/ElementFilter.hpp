@@ -19,8 +19,8 @@
 // | 0x0010 | APIFilt_InMyWorkspace         | single user: always; Teamwork: is reserved by me      |
 // | 0x0020 | APIFilt_IsIndependent         | is not a part of a compound element (curtain-wall,    |
 // |        |                               | stair and railing parts, beam and column segments)    |
-// | 0x0200 | APIFilt_HasAccessRight        | may be edited by my Teamwork role: always (the host   |
-// |        |                               | keeps no roles)                                       |
+// | 0x0200 | APIFilt_HasAccessRight        | may be edited by my Teamwork role: unless the project |
+// |        |                               | takes the right away from the element                 |
 // | 0x0400 | APIFilt_VisibleByRenovation   | is shown by the renovation filter in force: its       |
 // |        |                               | renovation status is not one the filter hides         |
 // | 0x1000 | APIFilt_InStructureDisplay    | is shown by the partial structure display in force    |

@@ -263,11 +263,13 @@ GSErrCode ACAPI_Element_Get(API_Element* element);
 // when any of them is refused. APIERR_BADID for an unknown element, APIERR_BADPARS for an
 // empty mask or a field the element's type has not, APIERR_BADINDEX for a layer, composite or
 // building material the project has not.
-// With a memo and a memoMask, the only memo list written is a dimension's points
-// (APIMemoMask_DimElems; the other bits of the mask are ignored for a dimension), and then the
-// element mask may be empty: each point's note takes its pen (1-255), content type, custom text
-// and flag; the base elements and measured values stay. APIERR_BADPARS for a memo on any other
-// element, a mask without that bit, another number of points, a bad pen or content type.
+// With a memo and a memoMask, the element mask may be empty, and one memo list is written:
+// a dimension's points (APIMemoMask_DimElems; the other bits of the mask are ignored for a
+// dimension): each point's note takes its pen (1-255), content type, custom text and flag; the
+// base elements and measured values stay. APIERR_BADPARS for a mask without that bit, another
+// number of points, a bad pen or content type. Any other element: its GDL parameters
+// (APIMemoMask_AddPars), refused with APIERR_BADPARS as ACAPI_Element_ChangeMemo refuses them,
+// and for a mask without that bit.
 GSErrCode ACAPI_Element_Change(API_Element* element, const API_ElementMask* mask,
                                API_ElementMemo* memo = nullptr, UInt64 memoMask = 0, bool withDel = false);
 
