@@ -47,6 +47,17 @@ else
 fi
 
 echo
+echo "== Process changes on layouts (RU_GOST), menu item 13: the report =="
+"$runner" "$sample" --user-folder "$work" --menu 13 --out "$work/revision.json"
+echo
+echo "== the layout fields and marker parameters it wrote =="
+if diff -u "$work/before.json" "$work/revision.json" >"$work/revision.diff"; then
+    echo "(nothing)"
+else
+    tail -n +3 "$work/revision.diff"
+fi
+
+echo
 echo "== add-on commands through the host's JSON interface: Health, SetPropertyDescription, Spec =="
 request() {  # NAME PARAMETERS: one request of the host's JSON interface
     printf '{"command":"API.ExecuteAddOnCommand","parameters":{"addOnCommandId":{"commandNamespace":"QuillmarkCommand","commandName":"%s"},"addOnCommandParameters":%s}}' "$1" "$2"

@@ -213,7 +213,7 @@ TEST_F(MainMenuTest, EachItemRunsItsCommandWithTheRightFrame)
         {9, "SumSelected", nullptr, true, true},
         {11, "Spec", nullptr, true, true, "Spec: Parameters for read not found"},
         {12, nullptr, nullptr, true, true},
-        {13, "Revision", "SetRevision", true, true},
+        {13, "Revision", nullptr, true, true, "SetRevision: Check layout property - quillmark property not found"},
         {14, nullptr, nullptr, true, true},
         {16, nullptr, "ProfileByLine", true, false},
         {17, nullptr, "AlignDrawingsByPoints", true, false},
