@@ -208,12 +208,14 @@ void ChangeMarkerText(const API_Guid& symbolGuid, const GS::UniString& areaNumbe
         report_error("ChangeMarkerText", "Marker not HasAccessRight", NoError, symbolGuid);
         return;
     }
-    if (!ACAPI_Element_Filter(symbolGuid, APIFilt_IsEditable)) {
-        report_error("ChangeMarkerText", "Marker not Editable", NoError, symbolGuid);
-        return;
-    }
+    // The host counts another user's reservation as not editable too; the reservation is the
+    // reason the user can act on, so it is tested first.
     if (isTeamwork && !ACAPI_Element_Filter(symbolGuid, APIFilt_InMyWorkspace)) {
         report_error("ChangeMarkerText", "Marker not reserved", NoError, symbolGuid);
+        return;
+    }
+    if (!ACAPI_Element_Filter(symbolGuid, APIFilt_IsEditable)) {
+        report_error("ChangeMarkerText", "Marker not Editable", NoError, symbolGuid);
         return;
     }
     API_Element element{};
