@@ -101,4 +101,27 @@ TEST(RevisionRunner, UndoTakesBackTheNumberingOfEachLayoutAndLeavesTheFields)
     }
 }
 
+
+
+// A layout without custom data is reported and left as it is; the other layouts are still filled
+// and the run still ends normally.
+TEST(RevisionRunner, ALayoutWithoutCustomDataIsReportedAndSkipped)
+{
+    const std::string dir = TestHost::MakeTempDir();
+    RunResult run;
+    const std::string written =
+        TestHost::RunAndWrite(TestHost::FixturePath("revision_no_custom_data.json"), dir, {"--menu", "13"}, &run);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Count(run.out, "ChangeLayoutProperty: layoutInfo.customData == nullptr"), 1u) << run.out;
+    EXPECT_EQ(Count(run.out, "SetRevision: end"), 1u) << run.out;
+
+    rapidjson::Document doc;
+    doc.Parse(written.c_str());
+    ASSERT_FALSE(doc.HasParseError()) << written;
+    EXPECT_TRUE(doc["databases"][0]["layout"]["customData"].IsNull());
+    const auto& summary = doc["databases"][1]["layout"]["customData"];
+    EXPECT_EQ(Member(summary, "quillmark_izm_1_column_3"), "Окно");
+    EXPECT_EQ(Member(summary, "quillmark_note"), "Изм. 1; 2 (Зам.)");
+}
+
 }  // namespace
