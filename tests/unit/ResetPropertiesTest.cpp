@@ -112,3 +112,21 @@ TEST_F(ResetPropertiesTest, AFailedWriteIsReportedAndNotCounted)
 }
 
 }  // namespace
+
+namespace {
+
+// Tag is only for classified elements: W-2 lacks it, and that must not keep its Note from
+// being reset.
+TEST_F(ResetPropertiesTest, ADefinitionAnElementLacksIsLeftOut)
+{
+    LoadText(R"({"format": "quillmark-project", "version": 1, "layers": [{"name": "Walls"}],
+      "classifications": [{"name": "Sys", "items": [{"id": "A"}]}],
+      "propertyGroups": [{"name": "Spec", "properties": [
+        {"name": "Note", "type": "text"}, {"name": "Tag", "type": "text", "availableFor": ["A"]}]}],
+      "elements": [{"type": "Wall", "id": "W-2", "layer": "Walls", "properties": {"Spec/Note": "n"}}]})");
+    EXPECT_EQ(ResetOneElemen(Id("W-2"), Definitions({"Note", "Tag"})), NoError);
+    EXPECT_TRUE(IsDefault("W-2", "Note"));
+    EXPECT_EQ(Host::GetReportText().find("ERROR"), std::string::npos) << Host::GetReportText();
+}
+
+}  // namespace
