@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "API/APIGuid.hpp"
+#include "API/Attributes.hpp"
 
 namespace Host {
 
@@ -19,6 +20,9 @@ std::vector<std::string> GetNavigationLog();
 void ClearNavigationLog();
 // Called with each line as it is logged; an empty function stops it. Host::Reset clears it.
 void SetNavigationSink(std::function<void(const std::string&)> sink);
+
+// The layer combinations put in force (ACAPI_Navigator_ChangeCurrLayerComb), oldest first.
+std::vector<API_AttributeIndex> GetLayerCombinationChanges();
 
 // The database whose window is in front; null: the floor plan's.
 API_Guid GetCurrentWindow();

@@ -381,6 +381,18 @@ struct Element {
     bool operator==(const Element& o) const;
 };
 
+// A default element's value of a definition whose variant status is not normal.
+struct DefaultValueStatus {
+    API_ElemTypeID type = API_ZombieElemID;
+    API_Guid definition;
+    API_VariantStatus status = API_VariantStatusNull;
+
+    bool operator==(const DefaultValueStatus& o) const
+    {
+        return type == o.type && definition == o.definition && status == o.status;
+    }
+};
+
 // ---- project information and location ----
 
 struct AutoText {
@@ -476,6 +488,8 @@ struct Project {
     GS::Array<Favorite> favorites;  // in the host's order
     // The tools' default settings, one per element type, kept like a favourite's settings.
     GS::Array<Element> defaults;
+    // Values of the default elements that hold no value (variant status other than normal).
+    GS::Array<DefaultValueStatus> defaultValueStatuses;
     GS::Array<ElementGroup> groups;  // in the order they were made
     Library library;
     Workspace workspace;  // views, the add-on's preferences, parameter-script effects

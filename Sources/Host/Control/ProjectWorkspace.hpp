@@ -23,10 +23,13 @@ struct Database {
     API_DatabaseTypeID type = APIWind_SectionID;
     GS::UniString name;
     LayoutSettings layout;  // layouts only
+    // Model elements the view shows besides what is placed in it (sections, elevations,
+    // interior elevations, 3D documents); its element list lists them too.
+    GS::Array<API_Guid> shows;
 
     bool operator==(const Database& o) const
     {
-        return guid == o.guid && type == o.type && name == o.name && layout == o.layout;
+        return guid == o.guid && type == o.type && name == o.name && layout == o.layout && shows == o.shows;
     }
 };
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "API/APIGuid.hpp"
+#include "API/Attributes.hpp"
 #include "API/Notifications.hpp"
 #include "GS/HashSet.hpp"
 
@@ -21,6 +22,7 @@ struct MonitoringState {
     bool keepAddOnPreferences = false;
     Int32 rebuilds = 0;
     std::vector<API_Guid> databaseChanges;  // oldest first; the floor plan is the null GUID
+    std::vector<API_AttributeIndex> layerCombinationChanges;  // oldest first
 };
 
 // The module's handlers and its observers go with it.

@@ -710,6 +710,34 @@ void ReadFavorites(State& state, const JsonNode& array)
     }
 }
 
+// Definition -> "null" or "userUndefined": the default element holds no value of it.
+void ReadDefaultValueStatuses(State& state, const Element& settings, const JsonNode& v)
+{
+    v.CheckMap();
+    for (const auto& [key, value] : v.Members()) {
+        const PropertyDefinition& d = ResolveDefinition(state, key, value);
+        const GS::UniString fullName = PropertyFullName(state.project, d);
+        if (!IsPropertyAvailable(settings, d))
+            value.Fail("property " + QuoteJsonText(fullName) + " is not available for this element's classification");
+        if (settings.properties.ContainsKey(d.guid))
+            value.Fail("property " + QuoteJsonText(fullName) + " has a value");
+        DefaultValueStatus status;
+        status.type = settings.type;
+        status.definition = d.guid;
+        const std::string word = value.Utf8();
+        if (word == "null")
+            status.status = API_VariantStatusNull;
+        else if (word == "userUndefined")
+            status.status = API_VariantStatusUserUndefined;
+        else
+            value.Fail("expected \"null\" or \"userUndefined\", not " + QuoteJsonText(word));
+        for (const DefaultValueStatus& other : state.project.defaultValueStatuses)
+            if (other.type == status.type && other.definition == status.definition)
+                value.Fail("property " + QuoteJsonText(fullName) + " given twice");
+        state.project.defaultValueStatuses.Push(status);
+    }
+}
+
 void ReadDefaults(State& state, const JsonNode& map)
 {
     map.CheckMap();
@@ -717,8 +745,10 @@ void ReadDefaults(State& state, const JsonNode& map)
         API_ElemTypeID type = API_ZombieElemID;
         if (!ElemTypeFromKey(key, &type)) v.Fail("unknown element type " + QuoteJsonText(key));
         if (FindDefaults(state.project, type) != nullptr) v.Fail("element type given twice");
-        CheckSettingsObject(v, {});
-        state.project.defaults.Push(ReadSettings(state, v, type));
+        CheckSettingsObject(v, {"propertyStatuses"});
+        const Element settings = ReadSettings(state, v, type);
+        state.project.defaults.Push(settings);
+        if (const auto statuses = v.Find("propertyStatuses")) ReadDefaultValueStatuses(state, settings, *statuses);
     }
 }
 

@@ -93,12 +93,18 @@ void WriteViewFilters(Writer& w, const Model::Workspace& workspace,
     w.EndArray();
 }
 
+bool ShowsModel(API_DatabaseTypeID type)
+{
+    return type == APIWind_SectionID || type == APIWind_ElevationID || type == APIWind_InteriorElevationID ||
+           type == APIWind_DocumentFrom3DID;
+}
+
 void ReadDatabases(const JsonNode& array, Model::Project& project, GuidPaths& guidPaths,
                    const std::function<API_Guid(const JsonNode&)>& resolveElement)
 {
     Model::Workspace& workspace = project.workspace;
     for (const JsonNode& v : array.Items()) {
-        v.CheckObject({"guid", "type", "name", "elements", "layout"});
+        v.CheckObject({"guid", "type", "name", "elements", "layout", "shows"});
         Model::Database database;
         database.guid = ReadOwnGuid(v, guidPaths);
         if (database.guid == Model::FloorPlanGuid()) v.Require("guid").Fail("the floor plan's GUID");
@@ -111,6 +117,14 @@ void ReadDatabases(const JsonNode& array, Model::Project& project, GuidPaths& gu
                 const API_Guid element = resolveElement(ref);
                 if (!workspace.elementDatabases.Add(element, database.guid))
                     ref.Fail("element placed in two databases");
+            }
+        }
+        if (const auto shows = v.FindArray("shows")) {
+            if (!ShowsModel(database.type)) v.Require("shows").Fail("only views of the model show its elements");
+            for (const JsonNode& ref : shows->Items()) {
+                const API_Guid element = resolveElement(ref);
+                if (database.shows.Contains(element)) ref.Fail("element given twice");
+                database.shows.Push(element);
             }
         }
         workspace.databases.Push(database);
@@ -264,6 +278,12 @@ void WriteWorkspace(Writer& w, const Model::Project& project,
             for (const auto& entry : workspace.elementDatabases)
                 if (entry.value == database.guid) WriteText(w, elementRef(entry.key));
             w.EndArray();
+            if (!database.shows.IsEmpty()) {
+                w.Key("shows");
+                w.StartArray();
+                for (const API_Guid& element : database.shows) WriteText(w, elementRef(element));
+                w.EndArray();
+            }
             WriteLayout(w, database, workspace.revisions);
             w.EndObject();
         }

@@ -496,6 +496,25 @@ void WriteFavorites(Writer& w, const Project& project, const NameCounts& counts)
     w.EndArray();
 }
 
+void WriteDefaultValueStatuses(Writer& w, const Project& project, const NameCounts& counts, API_ElemTypeID type)
+{
+    bool any = false;
+    // In the project's order of definitions, as values are written.
+    for (const auto& definition : project.propertyDefinitions) {
+        for (const DefaultValueStatus& status : project.defaultValueStatuses) {
+            if (status.type != type || status.definition != definition.key) continue;
+            if (!any) {
+                Key(w, "propertyStatuses");
+                w.StartObject();
+                any = true;
+            }
+            String(w, DefinitionRef(project, counts, definition.value));
+            String(w, status.status == API_VariantStatusNull ? "null" : "userUndefined");
+        }
+    }
+    if (any) w.EndObject();
+}
+
 void WriteDefaults(Writer& w, const Project& project, const NameCounts& counts)
 {
     if (project.defaults.IsEmpty()) return;
@@ -505,6 +524,7 @@ void WriteDefaults(Writer& w, const Project& project, const NameCounts& counts)
         Key(w, ElemTypeKey(defaults.type) != nullptr ? ElemTypeKey(defaults.type) : "");
         w.StartObject();
         WriteSettingsMembers(w, project, counts, defaults);
+        WriteDefaultValueStatuses(w, project, counts, defaults.type);
         w.EndObject();
     }
     w.EndObject();

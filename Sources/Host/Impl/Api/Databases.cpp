@@ -29,6 +29,29 @@ bool DescribeDatabase(const API_Guid& guid, API_DatabaseInfo* info)
     return false;
 }
 
+constexpr GSType Kind(const char (&code)[5])
+{
+    return (GSType(UChar(code[0])) << 24) | (GSType(UChar(code[1])) << 16) | (GSType(UChar(code[2])) << 8) |
+           GSType(UChar(code[3]));
+}
+
+bool DatabaseTypeOfKind(GSType kind, API_DatabaseTypeID* type)
+{
+    static const struct {
+        GSType kind;
+        API_DatabaseTypeID type;
+    } kinds[] = {{Kind("GSDI"), APIWind_SectionID},         {Kind("GEDI"), APIWind_ElevationID},
+                 {Kind("GIED"), APIWind_InteriorElevationID}, {Kind("GDDI"), APIWind_DetailID},
+                 {Kind("GWDI"), APIWind_WorksheetID},       {Kind("GD3D"), APIWind_DocumentFrom3DID},
+                 {Kind("GLDI"), APIWind_LayoutID},          {Kind("GMDI"), APIWind_MasterLayoutID}};
+    for (const auto& entry : kinds) {
+        if (entry.kind != kind) continue;
+        *type = entry.type;
+        return true;
+    }
+    return false;
+}
+
 // The floor plan (null) is found by its type alone.
 API_Guid WantedDatabase(API_DatabaseTypeID type, const API_DatabaseUnId& id)
 {
@@ -77,6 +100,35 @@ GSErrCode ACAPI_Database_GetContainingDatabase(const API_Guid* elemGuid, API_Dat
     API_Guid database;
     project.workspace.elementDatabases.Get(*elemGuid, &database);
     return DescribeDatabase(database, dbInfo) ? NoError : APIERR_BADDATABASE;
+}
+
+GSErrCode ACAPI_Database_GetDatabaseInfo(API_DatabaseInfo* dbInfo)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Database_GetDatabaseInfo")) return failure;
+    if (dbInfo == nullptr) return APIERR_BADPARS;
+    // The type is what the call answers, so only the id is looked at.
+    const API_Guid id = dbInfo->databaseUnId.elemSetId;
+    API_DatabaseInfo found;
+    if (id == APINULLGuid || !DescribeDatabase(id == Host::Model::FloorPlanGuid() ? APINULLGuid : id, &found))
+        return APIERR_BADDATABASE;
+    *dbInfo = found;
+    return NoError;
+}
+
+GSErrCode ACAPI_Database_GetDatabasesOfKind(GSType kindCode, GS::Array<API_DatabaseUnId>* databases)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Database_GetDatabasesOfKind")) return failure;
+    if (databases == nullptr) return APIERR_BADPARS;
+    databases->Clear();
+    API_DatabaseTypeID type = APIWind_FloorPlanID;
+    if (!DatabaseTypeOfKind(kindCode, &type)) return APIERR_BADPARS;
+    for (const Host::Model::Database& database : Host::GetProject().workspace.databases) {
+        if (database.type != type) continue;
+        API_DatabaseUnId id;
+        id.elemSetId = database.guid;
+        databases->Push(id);
+    }
+    return NoError;
 }
 
 GSErrCode ACAPI_Database_RebuildCurrentDatabase()
@@ -134,6 +186,7 @@ GSErrCode ACAPI_Navigator_ChangeCurrLayerComb(const API_AttributeIndex* layerCom
     if (*layerCombIndex < 1 || *layerCombIndex > static_cast<Int32>(workspace.layerCombinations.GetSize()))
         return APIERR_BADINDEX;
     workspace.currentLayerCombination = *layerCombIndex;
+    HostImpl::State().monitoring.layerCombinationChanges.push_back(*layerCombIndex);
     return NoError;
 }
 
@@ -142,6 +195,11 @@ namespace Host {
 Int32 GetRebuildCount() { return HostImpl::State().monitoring.rebuilds; }
 
 std::vector<API_Guid> GetDatabaseChanges() { return HostImpl::State().monitoring.databaseChanges; }
+
+std::vector<API_AttributeIndex> GetLayerCombinationChanges()
+{
+    return HostImpl::State().monitoring.layerCombinationChanges;
+}
 
 API_Guid GetCurrentWindow() { return GetProject().workspace.currentWindow; }
 

@@ -101,6 +101,7 @@ GSErrCode ACAPI_Element_Delete(const GS::Array<API_Guid>& elemGuids)
         project.elements.Delete(guid);
         project.selection.DeleteAll(guid);
         project.workspace.elementDatabases.Delete(guid);
+        for (Host::Model::Database& database : project.workspace.databases) database.shows.DeleteAll(guid);
         for (Host::Model::ElementGroup& group : project.groups) group.elements.DeleteAll(guid);
     }
     return NoError;

@@ -14,13 +14,16 @@ GSErrCode ACAPI_Element_GetElemList(const API_ElemType& type, GS::Array<API_Guid
     const Host::Model::Project& project = Host::GetProject();
     const Host::Model::Workspace& workspace = project.workspace;
     const API_ElemVariationID variation = variationID != APIVarId_Generic ? variationID : type.variationID;
+    GS::Array<API_Guid> shows;
+    for (const Host::Model::Database& database : workspace.databases)
+        if (database.guid == workspace.currentDatabase) shows = database.shows;
     for (const auto& entry : project.elements) {
         const Host::Model::Element& element = entry.value;
         if (type.typeID != API_ZombieElemID && element.type != type.typeID) continue;
         // Only what is placed in the current database; the floor plan holds what no other lists.
         API_Guid database;
         workspace.elementDatabases.Get(element.guid, &database);
-        if (database != workspace.currentDatabase) continue;
+        if (database != workspace.currentDatabase && !shows.Contains(element.guid)) continue;
         if (HostImpl::PassesFilter(project, element, filterBits, variation)) elemList->Push(element.guid);
     }
     return NoError;

@@ -339,14 +339,21 @@ GSErrCode ACAPI_Property_GetPropertyDefinition(API_PropertyDefinition& definitio
     return NoError;
 }
 
-GSErrCode ACAPI_Element_SetProperties(const API_Guid& elemGuid, const GS::Array<API_Property>& properties)
+namespace {
+
+Element DefaultElementOf(const Project& project, API_ElemTypeID type)
 {
-    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_SetProperties")) return failure;
-    if (const GSErrCode err = HostImpl::CheckWriteScope("ACAPI_Element_SetProperties"); err != NoError) return err;
-    Project& project = Host::GetProject();
-    Element* element = FindElement(project, elemGuid);
-    if (element == nullptr) return APIERR_BADID;
-    Element changed = *element;
+    if (const Element* defaults = FindDefaults(project, type)) return *defaults;
+    Element blank;
+    blank.type = type;
+    blank.layer = FindLayer(project, 1) != nullptr ? 1 : 0;
+    return blank;
+}
+
+// Checks and applies the properties to the element; all or nothing.
+GSErrCode WriteProperties(const Project& project, Element& element, const GS::Array<API_Property>& properties)
+{
+    Element changed = element;
     for (const API_Property& property : properties) {
         const PropertyDefinition* definition = FindPropertyDefinition(project, property.definition.guid);
         if (definition == nullptr) return APIERR_BADID;
@@ -363,7 +370,70 @@ GSErrCode ACAPI_Element_SetProperties(const API_Guid& elemGuid, const GS::Array<
         else
             changed.properties.Add(definition->guid, value);
     }
-    *element = std::move(changed);
+    element = std::move(changed);
+    return NoError;
+}
+
+}  // namespace
+
+GSErrCode ACAPI_Element_GetPropertyValuesOfDefaultElem(const API_ElemType& type,
+                                                       const GS::Array<API_PropertyDefinition>& propertyDefinitions,
+                                                       GS::Array<API_Property>& properties)
+{
+    properties.Clear();
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_GetPropertyValuesOfDefaultElem"))
+        return failure;
+    if (ElemTypeKey(type.typeID) == nullptr) return APIERR_BADELEMENTTYPE;
+    const Project& project = Host::GetProject();
+    const Element settings = DefaultElementOf(project, type.typeID);
+    GS::Array<API_Property> read;
+    for (const API_PropertyDefinition& item : propertyDefinitions) {
+        const PropertyDefinition* definition = FindPropertyDefinition(project, item.guid);
+        if (definition == nullptr) return APIERR_BADID;
+        API_Property property = ReadProperty(project, settings, *definition);
+        for (const DefaultValueStatus& status : project.defaultValueStatuses)
+            if (status.type == type.typeID && status.definition == definition->guid && property.isDefault)
+                property.value.variantStatus = status.status;
+        read.Push(property);
+    }
+    properties = read;
+    return NoError;
+}
+
+GSErrCode ACAPI_Element_SetPropertiesOfDefaultElem(const API_ElemType& type, const GS::Array<API_Property>& properties)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_SetPropertiesOfDefaultElem")) return failure;
+    if (const GSErrCode err = HostImpl::CheckWriteScope("ACAPI_Element_SetPropertiesOfDefaultElem"); err != NoError)
+        return err;
+    if (ElemTypeKey(type.typeID) == nullptr) return APIERR_BADELEMENTTYPE;
+    Project& project = Host::GetProject();
+    Element settings = DefaultElementOf(project, type.typeID);
+    if (const GSErrCode err = WriteProperties(project, settings, properties); err != NoError) return err;
+    bool stored = false;
+    for (Element& defaults : project.defaults) {
+        if (defaults.type != type.typeID) continue;
+        defaults = settings;
+        stored = true;
+    }
+    if (!stored) project.defaults.Push(settings);
+    for (const API_Property& property : properties) {
+        for (UIndex i = project.defaultValueStatuses.GetSize(); i > 0; --i) {
+            const DefaultValueStatus& status = project.defaultValueStatuses[i - 1];
+            if (status.type == type.typeID && status.definition == property.definition.guid)
+                project.defaultValueStatuses.Delete(i - 1);
+        }
+    }
+    return NoError;
+}
+
+GSErrCode ACAPI_Element_SetProperties(const API_Guid& elemGuid, const GS::Array<API_Property>& properties)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_SetProperties")) return failure;
+    if (const GSErrCode err = HostImpl::CheckWriteScope("ACAPI_Element_SetProperties"); err != NoError) return err;
+    Project& project = Host::GetProject();
+    Element* element = FindElement(project, elemGuid);
+    if (element == nullptr) return APIERR_BADID;
+    if (const GSErrCode err = WriteProperties(project, *element, properties); err != NoError) return err;
     HostImpl::StampElement(*element);
     return NoError;
 }

@@ -2,6 +2,7 @@
 // What identifies a view of the project (floor plan, section, layout ...).
 #include "API/APIGuid.hpp"
 #include "API/Attributes.hpp"
+#include "GS/Array.hpp"
 #include "GS/Types.hpp"
 #include "GS/UniString.hpp"
 
@@ -41,6 +42,14 @@ GSErrCode ACAPI_Database_GetCurrentDatabase(API_DatabaseInfo* dbInfo);
 GSErrCode ACAPI_Database_ChangeCurrentDatabase(API_DatabaseInfo* dbInfo);
 // The database the element is placed in. APIERR_BADID for an unknown element.
 GSErrCode ACAPI_Database_GetContainingDatabase(const API_Guid* elemGuid, API_DatabaseInfo* dbInfo);
+// The record of the database by databaseUnId alone (the floor plan's is FloorPlanGuid's id, as
+// the host hands it out). APIERR_BADDATABASE when the project has none such.
+GSErrCode ACAPI_Database_GetDatabaseInfo(API_DatabaseInfo* dbInfo);
+// The databases of one kind, in the project's order, by the kind's four-character code:
+// 'GSDI' sections, 'GEDI' elevations, 'GIED' interior elevations, 'GDDI' details, 'GWDI'
+// worksheets, 'GD3D' 3D documents, 'GLDI' layouts, 'GMDI' master layouts. databases is emptied
+// first; APIERR_BADPARS for any other code.
+GSErrCode ACAPI_Database_GetDatabasesOfKind(GSType kindCode, GS::Array<API_DatabaseUnId>* databases);
 // Redraws the current database from the model.
 GSErrCode ACAPI_Database_RebuildCurrentDatabase();
 

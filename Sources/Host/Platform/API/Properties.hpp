@@ -190,6 +190,17 @@ GSErrCode ACAPI_Element_GetPropertyDefinitionsOfDefaultElem(const API_ElemType& 
                                                             API_PropertyDefinitionFilter filter,
                                                             GS::Array<API_PropertyDefinition>& propertyDefinitions);
 
+// The values of the tool's default element of the type, read as ACAPI_Element_GetPropertyValues
+// reads an element's; a value the default element holds none of keeps isDefault and has variant
+// status null or user undefined. The host keeps one default element per type: the variation is
+// ignored. APIERR_BADELEMENTTYPE for a type without a tool.
+GSErrCode ACAPI_Element_GetPropertyValuesOfDefaultElem(const API_ElemType& type,
+                                                       const GS::Array<API_PropertyDefinition>& propertyDefinitions,
+                                                       GS::Array<API_Property>& properties);
+// Writes the default element's values as ACAPI_Element_SetProperties writes an element's, all or
+// none, only inside an undoable command; a written value's variant status is normal again.
+GSErrCode ACAPI_Element_SetPropertiesOfDefaultElem(const API_ElemType& type, const GS::Array<API_Property>& properties);
+
 // Groups and definitions of the project. The arrays are emptied first.
 GSErrCode ACAPI_Property_GetPropertyGroups(GS::Array<API_PropertyGroup>& groups);
 // By group.guid; APIERR_BADID when there is no such group.
