@@ -123,33 +123,21 @@ void SetRevision()
     auto interfaceOff = [&]() {
         if (interfaceOn) ACAPI_Database_SetDatabaseInterface(false);
     };
+    auto stop = [&](const char* call, GSErrCode err) {
+        report_error("SetRevision", call, err, APINULLGuid);
+        interfaceOff();
+    };
     API_DatabaseInfo startDatabase;
-    GSErrCode err = ACAPI_Database_GetCurrentDatabase(&startDatabase);
-    if (err != NoError) {
-        report_error("SetRevision", "APIDb_GetCurrentDatabaseID", err, APINULLGuid);
-        interfaceOff();
-        return;
-    }
+    if (const GSErrCode err = ACAPI_Database_GetCurrentDatabase(&startDatabase); err != NoError)
+        return stop("APIDb_GetCurrentDatabaseID", err);
     API_WindowInfo startWindow;
-    err = ACAPI_Window_GetCurrentWindow(&startWindow);
-    if (err != NoError) {
-        report_error("SetRevision", "APIDb_GetCurrentWindowID", err, APINULLGuid);
-        interfaceOff();
-        return;
-    }
+    if (const GSErrCode err = ACAPI_Window_GetCurrentWindow(&startWindow); err != NoError)
+        return stop("APIDb_GetCurrentWindowID", err);
     GetAllChangesMarker(scheme);
-    err = ACAPI_Database_ChangeCurrentDatabase(&startDatabase);
-    if (err != NoError) {
-        report_error("SetRevision", "APIDb_ChangeCurrentDatabaseID", err, APINULLGuid);
-        interfaceOff();
-        return;
-    }
-    err = ACAPI_Window_ChangeWindow(&startWindow);
-    if (err != NoError) {
-        report_error("SetRevision", "APIDo_ChangeWindowID", err, APINULLGuid);
-        interfaceOff();
-        return;
-    }
+    if (const GSErrCode err = ACAPI_Database_ChangeCurrentDatabase(&startDatabase); err != NoError)
+        return stop("APIDb_ChangeCurrentDatabaseID", err);
+    if (const GSErrCode err = ACAPI_Window_ChangeWindow(&startWindow); err != NoError)
+        return stop("APIDo_ChangeWindowID", err);
     interfaceOff();
     report_error("SetRevision", "end", NoError, APINULLGuid);
 }

@@ -174,9 +174,7 @@ GSErrCode ACAPI_Element_ChangeMemo(const API_Guid& elemGuid, UInt64 mask, const 
     if (memo == nullptr || mask != APIMemoMask_AddPars) return APIERR_BADPARS;
     Host::Model::Element* element = Host::Model::FindElement(Host::GetProject(), elemGuid);
     if (element == nullptr) return APIERR_BADID;
-    if (!HostImpl::IsValidParameterList(memo->params)) return APIERR_BADPARS;
-    element->gdlParameters = memo->params;
-    for (API_AddParType& parameter : element->gdlParameters) parameter.index = 0;
+    if (!HostImpl::StoreElementParameters(memo->params, *element)) return APIERR_BADPARS;
     HostImpl::StampElement(*element);
     return NoError;
 }

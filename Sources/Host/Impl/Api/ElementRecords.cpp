@@ -346,10 +346,7 @@ bool ApplyDimensionNotes(const API_ElementMemo& memo, UInt64 memoMask, Element& 
 bool ApplyMemo(const API_ElementMemo& memo, UInt64 memoMask, Element& element)
 {
     if (element.dimension) return ApplyDimensionNotes(memo, memoMask, element);
-    if ((memoMask & APIMemoMask_AddPars) == 0 || !HostImpl::IsValidParameterList(memo.params)) return false;
-    element.gdlParameters = memo.params;
-    for (API_AddParType& parameter : element.gdlParameters) parameter.index = 0;
-    return true;
+    return (memoMask & APIMemoMask_AddPars) != 0 && HostImpl::StoreElementParameters(memo.params, element);
 }
 
 }  // namespace

@@ -74,6 +74,14 @@ bool IsValidParameterList(const GS::Array<API_AddParType>& params)
     return true;
 }
 
+bool StoreElementParameters(const GS::Array<API_AddParType>& params, Host::Model::Element& element)
+{
+    if (!IsValidParameterList(params)) return false;
+    element.gdlParameters = params;
+    for (API_AddParType& parameter : element.gdlParameters) parameter.index = 0;
+    return true;
+}
+
 }  // namespace HostImpl
 
 GSErrCode ACAPI_LibraryPart_OpenParameters(API_ParamOwnerType* paramOwner)
