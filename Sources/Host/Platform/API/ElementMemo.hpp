@@ -134,6 +134,7 @@ constexpr UInt64 APIMemoMask_MorphBody = 0x0000000000000800ULL;
 constexpr UInt64 APIMemoMask_MeshPolyZ = 0x0000000000000010ULL;
 constexpr UInt64 APIMemoMask_DimElems = 0x0000000000000004ULL;
 constexpr UInt64 APIMemoMask_CustomOrigProfile = 0x0000000000002000ULL;
+constexpr UInt64 APIMemoMask_ElemInfoString = 0x0000000000080000ULL;
 constexpr UInt64 APIMemoMask_ColumnSegment = 0x0400000000000000ULL;
 constexpr UInt64 APIMemoMask_BeamSegment = 0x0200000000000000ULL;
 // Parts of curtain walls (0x3C000000 all four), of stairs and of railings (0x7FFFC000000000
@@ -163,7 +164,8 @@ constexpr UInt64 APIMemoMask_RailingConnection = 0x0020000000000000ULL;  // topr
 constexpr UInt64 APIMemoMask_RailingEndFinish = 0x0040000000000000ULL;
 
 struct API_ElementMemo {
-    // Polygon: every contour ends on a repeat of its first coordinate.
+    // Polygon: every contour ends on a repeat of its first coordinate. A railing's reference
+    // line is one open contour: its points from entry 1 on, pends = {0, number of points}.
     GS::Array<API_Coord> coords;    // entry 0 unused
     GS::Array<Int32> pends;         // entry 0 = 0, then the index of each contour's last coordinate
     GS::Array<API_PolyArc> parcs;
@@ -205,6 +207,8 @@ struct API_ElementMemo {
     GS::Array<API_CompoundPartType> railingEndFinishes;
     // A dimension's points, in order.
     GS::Array<API_DimElem> dimElems;
+    // The element's ID text; null when the element has none (an empty ID).
+    std::shared_ptr<const GS::UniString> elemInfoString;
 };
 
 // Fills memo with the lists of the element that mask asks for; everything else in memo is

@@ -118,6 +118,9 @@ struct API_MeshType {
 
 struct API_MorphType {
     API_AttributeIndex buildingMaterial = 0;
+    // Places the body (memo morphBody) in the model: the body's vertices are in its own
+    // coordinates.
+    API_Tranmat tranmat;
 };
 
 // Slabs, roofs and shells share the structure fields of walls.
@@ -210,6 +213,21 @@ struct API_ChangeMarkerType {
     API_Guid markerGuid;
 };
 
+// A hotspot: a point mark in the database it is placed in.
+struct API_HotspotType {
+    API_Coord pos;
+    short pen = 1;  // 1-255
+};
+
+// A drawing placed on a layout. Its own coordinates (those of its database, APIWind_DrawingID,
+// named by the drawing's GUID) are put on the layout scaled by ratio and moved by pos.
+struct API_DrawingType {
+    double ratio = 1.0;  // layout length / drawing length
+    API_Coord pos;       // where the anchor lies on the layout
+    bool useOwnOrigoAsAnchor = false;  // the anchor is the drawing's own origin
+    bool isCutWithFrame = true;        // the drawing is clipped by its frame
+};
+
 struct API_ElementMemo;
 
 // ---- the record ----
@@ -239,6 +257,8 @@ struct API_Element {
     API_BeamSegmentType beamSegment;
     API_DimensionType dimension;
     API_ChangeMarkerType changeMarker;
+    API_HotspotType hotspot;
+    API_DrawingType drawing;
 };
 
 // Which fields of a record ACAPI_Element_Change writes: ACAPI_ELEMENT_MASK_SET(mask,
@@ -259,7 +279,8 @@ GSErrCode ACAPI_Element_Get(API_Element* element);
 // or its reference point or axis is within 1 cm of it. Elements have no heights here, so
 // z and height are not looked at. The found element's header is written; APIERR_BADID when
 // there is none.
-// Writes the masked fields of the element named by element->header.guid; nothing is written
+// Writes the masked fields of the element named by element->header.guid (a drawing's pos,
+// useOwnOrigoAsAnchor and isCutWithFrame among them; its ratio is read only); nothing is written
 // when any of them is refused. APIERR_BADID for an unknown element, APIERR_BADPARS for an
 // empty mask or a field the element's type has not, APIERR_BADINDEX for a layer, composite or
 // building material the project has not.
@@ -280,10 +301,12 @@ GSErrCode ACAPI_Element_GetDefaults(API_Element* element, API_ElementMemo* memo)
 
 // Places a new object (API_ObjectID or API_LampID) from the record: its layer, story
 // (header.floorInd), position, level, angle and library part (object.libInd), with the memo's
-// GDL parameters (the part's defaults when the memo has none). The new element is put in the
-// current database; its GUID is written to element->header.guid. APIERR_BADELEMENTTYPE for
-// another type, APIERR_BADINDEX for a library part, layer or story the project has not,
-// APIERR_LAYER_LOCKED on a locked layer, APIERR_BADPARS for a bad parameter list.
+// GDL parameters (the part's defaults when the memo has none); or a new hotspot
+// (API_HotspotID) with its layer, pos and pen (APIERR_BADPARS for a pen outside 1-255). The
+// new element is put in the current database; its GUID is written to element->header.guid.
+// APIERR_BADELEMENTTYPE for another type, APIERR_BADINDEX for a library part, layer or story
+// the project has not, APIERR_LAYER_LOCKED on a locked layer, APIERR_BADPARS for a bad
+// parameter list.
 GSErrCode ACAPI_Element_Create(API_Element* element, API_ElementMemo* memo);
 
 // Removes the elements, all or none: APIERR_BADID for an unknown one, APIERR_NOTEDITABLE for

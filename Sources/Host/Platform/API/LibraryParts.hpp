@@ -3,15 +3,13 @@
 // GDL parameters: their defaults, the editing of an element's parameters and its parameter
 // script.
 #include "API/APIGuid.hpp"
+#include "API/Database.hpp"  // API_UniLongNameLen: also the longest library-part name
 #include "API/ElementMemo.hpp"
 #include "API/Elements.hpp"  // API_Elem_Head
 #include "GS/Array.hpp"
 #include "GS/Types.hpp"
 #include "GS/UniString.hpp"
 #include "IO/Location.hpp"
-
-// Longest library-part name, in characters, the terminating zero included.
-constexpr USize API_UniLongNameLen = 256;
 
 struct API_LibPart {
     Int32 index = 0;            // 1-based; 0 when the part is not one of the library's parts

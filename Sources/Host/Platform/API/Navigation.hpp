@@ -20,6 +20,17 @@ GSErrCode ACAPI_View_ShowAllIn3D();
 // APIERR_BADPARS for an empty list.
 GSErrCode ACAPI_View_ZoomToElements(const GS::Array<API_Guid>& elements);
 
+// A rectangle of the current window, in model metres.
+struct API_Box {
+    double xMin = 0.0;
+    double yMin = 0.0;
+    double xMax = 0.0;
+    double yMax = 0.0;
+};
+// Zooms the current window to the box; with no box, to everything in it ("zoom all").
+// APIERR_BADPARS for a box with xMin > xMax or yMin > yMax.
+GSErrCode ACAPI_View_Zoom(const API_Box* zoomBox = nullptr);
+
 // Runs one of the host's menu commands by its code ('DOOM' zooms to the selection, 'RDRW'
 // redraws the window); APIERR_BADPARS for a code the host does not know.
 GSErrCode ACAPI_Command_Invoke(UInt32 commandCode);
