@@ -96,7 +96,7 @@ TEST_F(HostResetServicesTest, DefaultElementValuesReadAndWrittenInAStep)
     Load("reset_properties.json");
     const GS::Array<API_PropertyDefinition> definitions = Definitions();
     GS::Array<API_Property> values;
-    // The variation does not matter: one default element per type.
+    // A variation without an entry of its own reads the generic one.
     ASSERT_EQ(ACAPI_Element_GetPropertyValuesOfDefaultElem(API_ElemType(API_SlabID, 0x44525320), definitions, values),
               NoError);
     ASSERT_EQ(values.GetSize(), 2u);

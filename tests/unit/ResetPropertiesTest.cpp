@@ -7,6 +7,7 @@
 #include "Host.hpp"
 #include "HostNavigation.hpp"
 #include "HostUndo.hpp"
+#include "ProjectModel.hpp"
 #include "tq/ResetProperties.hpp"
 
 namespace {
@@ -36,7 +37,7 @@ protected:
         return value.isDefault;
     }
 
-    API_Property DefaultOf(API_ElemTypeID type, const char* property)
+    API_Property DefaultOf(const API_ElemType& type, const char* property)
     {
         GS::Array<API_Property> values;
         EXPECT_EQ(ACAPI_Element_GetPropertyValuesOfDefaultElem(type, Definitions({property}), values), NoError);
@@ -45,13 +46,14 @@ protected:
 };
 
 // W-1 is on the floor plan and shown by both views; L-1 sits in the section. The Wall and Slab
-// defaults hold a Note of their own; the Slab's Mark has no value (user undefined).
+// defaults hold a Note of their own; the Slab's Mark has no value (user undefined). Two
+// variations of Object have defaults of their own, the generic Object none.
 TEST_F(ResetPropertiesTest, ResetsEveryDatabaseOnceAndCountsDefaultsAndElements)
 {
     Load("reset_properties.json");
     const Int32 count = ResetPropertyElement2Defult(Definitions({"Note", "Mark"}));
 
-    EXPECT_EQ(count, 4);  // Wall and Slab defaults, W-1, L-1
+    EXPECT_EQ(count, 6);  // Wall, Slab and two Object defaults, W-1, L-1
     EXPECT_TRUE(IsDefault("W-1", "Note"));
     EXPECT_TRUE(IsDefault("L-1", "Mark"));
     EXPECT_TRUE(DefaultOf(API_WallID, "Note").isDefault);
@@ -60,7 +62,7 @@ TEST_F(ResetPropertiesTest, ResetsEveryDatabaseOnceAndCountsDefaultsAndElements)
 
     // One step per default element and per element reset; W-1 only once though two views show it,
     // and W-2, already default, not at all.
-    EXPECT_EQ(Host::GetUndoSteps(), std::vector<std::string>(4, "Reset properties"));
+    EXPECT_EQ(Host::GetUndoSteps(), std::vector<std::string>(6, "Reset properties"));
     const std::string report = Host::GetReportText();
     EXPECT_NE(report.find("Reset property done - :  2"), std::string::npos) << report;
     EXPECT_EQ(report.find("ERROR"), std::string::npos) << report;
@@ -87,6 +89,25 @@ TEST_F(ResetPropertiesTest, NothingToResetWritesNothing)
     EXPECT_NE(Host::GetReportText().find("Reset property done"), std::string::npos);
     EXPECT_EQ(ResetOneElemen(Id("W-2"), definitions), Err(0x810603E9));
     EXPECT_EQ(ResetOneElemenDefault(API_SlabID, definitions, APIVarId_Generic), Err(0x810603E9));
+}
+
+// Each variation is its own default element: DRS holds a Note, DBF a Mark, and each is reset in
+// its own step; the variations without an entry read the absent generic one and gain none.
+TEST_F(ResetPropertiesTest, ObjectVariationsAreResetSeparately)
+{
+    Load("reset_properties.json");
+    const API_ElemType drs(API_ObjectID, 0x44525320), dbf(API_ObjectID, 0x44424620);
+    ASSERT_FALSE(DefaultOf(drs, "Note").isDefault);
+    ASSERT_TRUE(DefaultOf(drs, "Mark").isDefault);
+    ASSERT_FALSE(DefaultOf(dbf, "Mark").isDefault);
+    const size_t entries = Host::GetProject().defaults.GetSize();
+
+    EXPECT_EQ(ResetDefaultElements(Definitions({"Note", "Mark"})), 4);  // Wall, Slab, DRS, DBF
+    EXPECT_TRUE(DefaultOf(drs, "Note").isDefault);
+    EXPECT_TRUE(DefaultOf(dbf, "Mark").isDefault);
+    EXPECT_EQ(Host::GetUndoSteps().size(), 4u);
+    EXPECT_EQ(Host::GetProject().defaults.GetSize(), entries);
+    EXPECT_EQ(Host::GetReportText().find("ERROR"), std::string::npos) << Host::GetReportText();
 }
 
 TEST_F(ResetPropertiesTest, NoLayerCombinationIsNeverSet)

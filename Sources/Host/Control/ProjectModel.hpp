@@ -384,12 +384,13 @@ struct Element {
 // A default element's value of a definition whose variant status is not normal.
 struct DefaultValueStatus {
     API_ElemTypeID type = API_ZombieElemID;
+    API_ElemVariationID variation = APIVarId_Generic;
     API_Guid definition;
     API_VariantStatus status = API_VariantStatusNull;
 
     bool operator==(const DefaultValueStatus& o) const
     {
-        return type == o.type && definition == o.definition && status == o.status;
+        return type == o.type && variation == o.variation && definition == o.definition && status == o.status;
     }
 };
 
@@ -486,7 +487,8 @@ struct Project {
     Location location;
     GS::Array<DeletedAttribute> deletedAttributes;  // by type, then index
     GS::Array<Favorite> favorites;  // in the host's order
-    // The tools' default settings, one per element type, kept like a favourite's settings.
+    // The tools' default settings, one per element type and variation (Element::variation), kept
+    // like a favourite's settings; a type's entries stay next to each other, as the file lists them.
     GS::Array<Element> defaults;
     // Values of the default elements that hold no value (variant status other than normal).
     GS::Array<DefaultValueStatus> defaultValueStatuses;
@@ -523,8 +525,13 @@ const Element* FindElement(const Project& project, const API_Guid& guid);
 Element* FindElement(Project& project, const API_Guid& guid);
 const PropertyDefinition* FindPropertyDefinition(const Project& project, const API_Guid& guid);
 const ClassificationItem* FindClassificationItem(const Project& project, const API_Guid& guid);
-// The tool's default settings of the type; nullptr when the project gives none.
-const Element* FindDefaults(const Project& project, API_ElemTypeID type);
+// The tool's default settings of exactly that type and variation; nullptr when the project gives none.
+const Element* FindDefaults(const Project& project, API_ElemTypeID type, API_ElemVariationID variation);
+// The entry a variation reads: its own, else the type's generic one; nullptr when neither.
+const Element* DefaultsInEffect(const Project& project, API_ElemTypeID type, API_ElemVariationID variation);
+// The settings of the entry in effect taken as the variation's own; an empty record on layer 1
+// when the type has no entry.
+Element DefaultElementOf(const Project& project, API_ElemTypeID type, API_ElemVariationID variation);
 const Favorite* FindFavorite(const Project& project, const GS::UniString& name);
 const ElementGroup* FindGroup(const Project& project, const API_Guid& guid);
 // The 1-based index of the library part of that name; 0 when the library has none.

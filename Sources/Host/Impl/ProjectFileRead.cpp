@@ -723,6 +723,7 @@ void ReadDefaultValueStatuses(State& state, const Element& settings, const JsonN
             value.Fail("property " + QuoteJsonText(fullName) + " has a value");
         DefaultValueStatus status;
         status.type = settings.type;
+        status.variation = settings.variation;
         status.definition = d.guid;
         const std::string word = value.Utf8();
         if (word == "null")
@@ -732,10 +733,23 @@ void ReadDefaultValueStatuses(State& state, const Element& settings, const JsonN
         else
             value.Fail("expected \"null\" or \"userUndefined\", not " + QuoteJsonText(word));
         for (const DefaultValueStatus& other : state.project.defaultValueStatuses)
-            if (other.type == status.type && other.definition == status.definition)
+            if (other.type == status.type && other.variation == status.variation &&
+                other.definition == status.definition)
                 value.Fail("property " + QuoteJsonText(fullName) + " given twice");
         state.project.defaultValueStatuses.Push(status);
     }
+}
+
+void ReadDefaultEntry(State& state, const JsonNode& v, API_ElemTypeID type)
+{
+    CheckSettingsObject(v, {"propertyStatuses"});
+    const Element settings = ReadSettings(state, v, type);
+    if (FindDefaults(state.project, type, settings.variation) != nullptr) {
+        if (const auto variation = v.Find("variation")) variation->Fail("variation given twice");
+        v.Fail("settings without \"variation\" given twice");
+    }
+    state.project.defaults.Push(settings);
+    if (const auto statuses = v.Find("propertyStatuses")) ReadDefaultValueStatuses(state, settings, *statuses);
 }
 
 void ReadDefaults(State& state, const JsonNode& map)
@@ -744,11 +758,14 @@ void ReadDefaults(State& state, const JsonNode& map)
     for (const auto& [key, v] : map.Members()) {
         API_ElemTypeID type = API_ZombieElemID;
         if (!ElemTypeFromKey(key, &type)) v.Fail("unknown element type " + QuoteJsonText(key));
-        if (FindDefaults(state.project, type) != nullptr) v.Fail("element type given twice");
-        CheckSettingsObject(v, {"propertyStatuses"});
-        const Element settings = ReadSettings(state, v, type);
-        state.project.defaults.Push(settings);
-        if (const auto statuses = v.Find("propertyStatuses")) ReadDefaultValueStatuses(state, settings, *statuses);
+        for (const Element& other : state.project.defaults)
+            if (other.type == type) v.Fail("element type given twice");
+        // One settings object, or an array of them, one per variation.
+        if (v.Value().IsArray()) {
+            for (const JsonNode& entry : v.Items()) ReadDefaultEntry(state, entry, type);
+        } else {
+            ReadDefaultEntry(state, v, type);
+        }
     }
 }
 

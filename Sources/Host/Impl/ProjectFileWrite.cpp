@@ -496,13 +496,15 @@ void WriteFavorites(Writer& w, const Project& project, const NameCounts& counts)
     w.EndArray();
 }
 
-void WriteDefaultValueStatuses(Writer& w, const Project& project, const NameCounts& counts, API_ElemTypeID type)
+void WriteDefaultValueStatuses(Writer& w, const Project& project, const NameCounts& counts, const Element& defaults)
 {
     bool any = false;
     // In the project's order of definitions, as values are written.
     for (const auto& definition : project.propertyDefinitions) {
         for (const DefaultValueStatus& status : project.defaultValueStatuses) {
-            if (status.type != type || status.definition != definition.key) continue;
+            if (status.type != defaults.type || status.variation != defaults.variation ||
+                status.definition != definition.key)
+                continue;
             if (!any) {
                 Key(w, "propertyStatuses");
                 w.StartObject();
@@ -520,12 +522,22 @@ void WriteDefaults(Writer& w, const Project& project, const NameCounts& counts)
     if (project.defaults.IsEmpty()) return;
     Key(w, "defaults");
     w.StartObject();
-    for (const Element& defaults : project.defaults) {
-        Key(w, ElemTypeKey(defaults.type) != nullptr ? ElemTypeKey(defaults.type) : "");
-        w.StartObject();
-        WriteSettingsMembers(w, project, counts, defaults);
-        WriteDefaultValueStatuses(w, project, counts, defaults.type);
-        w.EndObject();
+    // Each type once, at its first entry; a type with more than one entry as an array.
+    for (UIndex first = 0; first < project.defaults.GetSize(); ++first) {
+        const API_ElemTypeID type = project.defaults[first].type;
+        GS::Array<const Element*> entries;
+        for (UIndex i = 0; i < project.defaults.GetSize(); ++i)
+            if (project.defaults[i].type == type) entries.Push(&project.defaults[i]);
+        if (entries[0] != &project.defaults[first]) continue;
+        Key(w, ElemTypeKey(type) != nullptr ? ElemTypeKey(type) : "");
+        if (entries.GetSize() > 1) w.StartArray();
+        for (const Element* defaults : entries) {
+            w.StartObject();
+            WriteSettingsMembers(w, project, counts, *defaults);
+            WriteDefaultValueStatuses(w, project, counts, *defaults);
+            w.EndObject();
+        }
+        if (entries.GetSize() > 1) w.EndArray();
     }
     w.EndObject();
 }

@@ -266,11 +266,30 @@ const ClassificationItem* FindClassificationItem(const Project& project, const A
     return project.classificationItems.GetPtr(guid);
 }
 
-const Element* FindDefaults(const Project& project, API_ElemTypeID type)
+const Element* FindDefaults(const Project& project, API_ElemTypeID type, API_ElemVariationID variation)
 {
     for (const Element& defaults : project.defaults)
-        if (defaults.type == type) return &defaults;
+        if (defaults.type == type && defaults.variation == variation) return &defaults;
     return nullptr;
+}
+
+const Element* DefaultsInEffect(const Project& project, API_ElemTypeID type, API_ElemVariationID variation)
+{
+    if (const Element* own = FindDefaults(project, type, variation)) return own;
+    return FindDefaults(project, type, APIVarId_Generic);
+}
+
+Element DefaultElementOf(const Project& project, API_ElemTypeID type, API_ElemVariationID variation)
+{
+    Element settings;
+    if (const Element* inEffect = DefaultsInEffect(project, type, variation)) {
+        settings = *inEffect;
+    } else {
+        settings.type = type;
+        settings.layer = FindLayer(project, 1) != nullptr ? 1 : 0;
+    }
+    settings.variation = variation;
+    return settings;
 }
 
 const ElementGroup* FindGroup(const Project& project, const API_Guid& guid)

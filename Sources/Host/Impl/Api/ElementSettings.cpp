@@ -13,15 +13,9 @@ namespace {
 
 using Host::Model::Element;
 
-// A type without settings in the project starts from an empty element on layer 1.
-Element DefaultsOf(API_ElemTypeID type)
+Element DefaultsOf(API_ElemTypeID type, API_ElemVariationID variation = APIVarId_Generic)
 {
-    const Host::Model::Project& project = Host::GetProject();
-    if (const Element* defaults = Host::Model::FindDefaults(project, type)) return *defaults;
-    Element blank;
-    blank.type = type;
-    blank.layer = Host::Model::FindLayer(project, 1) != nullptr ? 1 : 0;
-    return blank;
+    return Host::Model::DefaultElementOf(Host::GetProject(), type, variation);
 }
 
 GS::Array<GS::Pair<API_Guid, API_Guid>> ItemPairsOf(const Element& settings)
@@ -61,7 +55,7 @@ GSErrCode ACAPI_Element_GetDefaults(API_Element* element, API_ElementMemo* memo)
     if (element == nullptr) return APIERR_BADPARS;
     const API_ElemTypeID type = element->header.type.typeID;
     if (Host::Model::ElemTypeKey(type) == nullptr) return APIERR_BADELEMENTTYPE;
-    const Element settings = DefaultsOf(type);
+    const Element settings = DefaultsOf(type, element->header.type.variationID);
     *element = HostImpl::SettingsRecord(settings);
     if (memo != nullptr) {
         *memo = API_ElementMemo();

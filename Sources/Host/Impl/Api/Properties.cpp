@@ -341,15 +341,6 @@ GSErrCode ACAPI_Property_GetPropertyDefinition(API_PropertyDefinition& definitio
 
 namespace {
 
-Element DefaultElementOf(const Project& project, API_ElemTypeID type)
-{
-    if (const Element* defaults = FindDefaults(project, type)) return *defaults;
-    Element blank;
-    blank.type = type;
-    blank.layer = FindLayer(project, 1) != nullptr ? 1 : 0;
-    return blank;
-}
-
 // Checks and applies the properties to the element; all or nothing.
 GSErrCode WriteProperties(const Project& project, Element& element, const GS::Array<API_Property>& properties)
 {
@@ -374,6 +365,45 @@ GSErrCode WriteProperties(const Project& project, Element& element, const GS::Ar
     return NoError;
 }
 
+// Replaces the variation's entry, or makes it from the one in effect, statuses included: a new
+// variation entry holds no value where the generic one holds none. Entries and statuses keep the
+// order the project file lists them in (a type's entries together), so a save reads back equal.
+void StoreDefaultElement(Project& project, const Element& settings)
+{
+    UIndex insertAt = project.defaults.GetSize();
+    for (UIndex i = 0; i < project.defaults.GetSize(); ++i) {
+        Element& defaults = project.defaults[i];
+        if (defaults.type != settings.type) continue;
+        if (defaults.variation == settings.variation) {
+            defaults = settings;
+            return;
+        }
+        insertAt = i + 1;
+    }
+    const Element* inEffect = DefaultsInEffect(project, settings.type, settings.variation);
+    if (inEffect != nullptr) {
+        const API_ElemVariationID from = inEffect->variation;
+        const UIndex count = project.defaultValueStatuses.GetSize();
+        for (UIndex i = 0; i < count; ++i) {
+            DefaultValueStatus status = project.defaultValueStatuses[i];
+            if (status.type != settings.type || status.variation != from) continue;
+            status.variation = settings.variation;
+            project.defaultValueStatuses.Push(status);
+        }
+    }
+    project.defaults.Insert(insertAt, settings);
+    // Statuses in their entries' order too, as the file lists them.
+    const auto entryOf = [&project](const DefaultValueStatus& status) {
+        UIndex i = 0;
+        while (i < project.defaults.GetSize() && !(project.defaults[i].type == status.type &&
+                                                   project.defaults[i].variation == status.variation))
+            ++i;
+        return i;
+    };
+    project.defaultValueStatuses.Sort(
+        [&](const DefaultValueStatus& a, const DefaultValueStatus& b) { return entryOf(a) < entryOf(b); });
+}
+
 }  // namespace
 
 GSErrCode ACAPI_Element_GetPropertyValuesOfDefaultElem(const API_ElemType& type,
@@ -385,14 +415,18 @@ GSErrCode ACAPI_Element_GetPropertyValuesOfDefaultElem(const API_ElemType& type,
         return failure;
     if (ElemTypeKey(type.typeID) == nullptr) return APIERR_BADELEMENTTYPE;
     const Project& project = Host::GetProject();
-    const Element settings = DefaultElementOf(project, type.typeID);
+    const Element settings = DefaultElementOf(project, type.typeID, type.variationID);
+    // A variation without an entry of its own reads the generic entry's statuses with its values.
+    const Element* inEffect = DefaultsInEffect(project, type.typeID, type.variationID);
+    const API_ElemVariationID statusesOf = inEffect != nullptr ? inEffect->variation : type.variationID;
     GS::Array<API_Property> read;
     for (const API_PropertyDefinition& item : propertyDefinitions) {
         const PropertyDefinition* definition = FindPropertyDefinition(project, item.guid);
         if (definition == nullptr) return APIERR_BADID;
         API_Property property = ReadProperty(project, settings, *definition);
         for (const DefaultValueStatus& status : project.defaultValueStatuses)
-            if (status.type == type.typeID && status.definition == definition->guid && property.isDefault)
+            if (status.type == type.typeID && status.variation == statusesOf &&
+                status.definition == definition->guid && property.isDefault)
                 property.value.variantStatus = status.status;
         read.Push(property);
     }
@@ -407,19 +441,14 @@ GSErrCode ACAPI_Element_SetPropertiesOfDefaultElem(const API_ElemType& type, con
         return err;
     if (ElemTypeKey(type.typeID) == nullptr) return APIERR_BADELEMENTTYPE;
     Project& project = Host::GetProject();
-    Element settings = DefaultElementOf(project, type.typeID);
+    Element settings = DefaultElementOf(project, type.typeID, type.variationID);
     if (const GSErrCode err = WriteProperties(project, settings, properties); err != NoError) return err;
-    bool stored = false;
-    for (Element& defaults : project.defaults) {
-        if (defaults.type != type.typeID) continue;
-        defaults = settings;
-        stored = true;
-    }
-    if (!stored) project.defaults.Push(settings);
+    StoreDefaultElement(project, settings);
     for (const API_Property& property : properties) {
         for (UIndex i = project.defaultValueStatuses.GetSize(); i > 0; --i) {
             const DefaultValueStatus& status = project.defaultValueStatuses[i - 1];
-            if (status.type == type.typeID && status.definition == property.definition.guid)
+            if (status.type == type.typeID && status.variation == type.variationID &&
+                status.definition == property.definition.guid)
                 project.defaultValueStatuses.Delete(i - 1);
         }
     }
