@@ -322,6 +322,7 @@ struct ElementRecord {
     API_Guid toZone;
     // Zones: the elements the zone encloses.
     GS::Array<API_Guid> roomElements;
+    short pen = 1;  // hotspots (1-255)
 
     bool operator==(const ElementRecord& o) const;
 };
@@ -331,8 +332,30 @@ struct MorphBody {
     bool solid = false;
     GS::Array<API_Coord3D> vertices;
     GS::Array<std::pair<Int32, Int32>> edges;  // vertex indexes
+    API_Tranmat tranmat;  // places the body in the model; the vertices stay in its own coordinates
 
     bool operator==(const MorphBody& o) const;
+};
+
+// What a drawing on a layout shows: the view it was placed from. The texts fit the link
+// record's fields, at most 255 bytes of UTF-8 each.
+struct DrawingLink {
+    Int32 type = 1;  // 1: a view of the project's own model
+    UInt8 flags = 0;
+    GS::UniString viewId;
+    GS::UniString viewName;
+
+    bool operator==(const DrawingLink& o) const;
+};
+
+// A drawing placed on a layout; its anchor is in Element::position.
+struct Drawing {
+    double ratio = 1.0;
+    bool anchorOwnOrigin = false;
+    bool cutWithFrame = true;
+    DrawingLink link;
+
+    bool operator==(const Drawing& o) const;
 };
 
 struct Element {
@@ -374,6 +397,9 @@ struct Element {
     std::optional<MorphBody> morph;  // morphs only
     std::optional<Dimension> dimension;  // linear dimensions only
     std::optional<ChangeMarker> changeMarker;  // change markers only
+    Drawing drawing;  // drawings only
+    // Railings: the polyline they follow, in order; empty when not given.
+    GS::Array<API_Coord> referenceLine;
     // Moves on every change of the data above (HostImpl::StampElement); runtime state, not
     // saved, and left out of equality so that projects with the same content compare equal.
     UInt64 modiStamp = 0;

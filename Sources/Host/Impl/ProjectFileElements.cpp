@@ -1,6 +1,8 @@
 #include "ProjectFileElements.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 namespace Host {
@@ -71,11 +73,29 @@ void ReadZones(const JsonNode& v, Model::ElementRecord& r, const ResolveElement&
     r.toZone = ReadOptionalElement(v.At(1), resolveElement);
 }
 
+// Row by row, 3 rows of 4.
+API_Tranmat ReadTranmat(const JsonNode& v)
+{
+    API_Tranmat tm;
+    constexpr std::size_t Count = sizeof(tm.tmx) / sizeof(tm.tmx[0]);
+    v.CheckArray();
+    if (v.Size() != Count) v.Fail("expected 12 numbers, a 3 x 4 matrix by rows");
+    for (std::size_t i = 0; i < Count; ++i) tm.tmx[i] = v.At(i).Number();
+    return tm;
+}
+
+bool IsIdentity(const API_Tranmat& tm)
+{
+    const API_Tranmat identity;
+    return std::equal(std::begin(tm.tmx), std::end(tm.tmx), std::begin(identity.tmx));
+}
+
 Model::MorphBody ReadMorph(const JsonNode& v)
 {
-    v.CheckObject({"solid", "vertices", "edges"});
+    v.CheckObject({"solid", "vertices", "edges", "tranmat"});
     Model::MorphBody body;
     body.solid = v.Bool("solid", false);
+    if (const auto tm = v.Find("tranmat")) body.tranmat = ReadTranmat(*tm);
     if (const auto vertices = v.FindArray("vertices")) {
         for (const JsonNode& point : vertices->Items()) {
             point.CheckArray();
@@ -93,6 +113,36 @@ Model::MorphBody ReadMorph(const JsonNode& v)
         }
     }
     return body;
+}
+
+// The link record's text fields hold 255 bytes and a terminating zero.
+GS::UniString ReadViewText(const JsonNode& object, const char* key)
+{
+    const auto v = object.Find(key);
+    if (!v) return GS::UniString();
+    const GS::UniString text = v->Text();
+    if (text.ToUtf8().size() > 255) v->Fail("at most 255 bytes of UTF-8");
+    return text;
+}
+
+void ReadDrawing(const JsonNode& v, Model::Drawing& drawing)
+{
+    v.CheckObject({"ratio", "anchorOwnOrigin", "cutWithFrame"});
+    if (const auto ratio = v.Find("ratio")) {
+        drawing.ratio = ratio->Number();
+        if (!(drawing.ratio > 0.0)) ratio->Fail("expected a ratio above 0");
+    }
+    drawing.anchorOwnOrigin = v.Bool("anchorOwnOrigin", false);
+    drawing.cutWithFrame = v.Bool("cutWithFrame", true);
+}
+
+void ReadDrawingLink(const JsonNode& v, Model::DrawingLink& link)
+{
+    v.CheckObject({"type", "flags", "viewId", "viewName"});
+    if (const auto type = v.Find("type")) link.type = static_cast<Int32>(type->Integer(INT32_MIN, INT32_MAX));
+    if (const auto flags = v.Find("flags")) link.flags = static_cast<UInt8>(flags->Integer(0, 255));
+    link.viewId = ReadViewText(v, "viewId");
+    link.viewName = ReadViewText(v, "viewName");
 }
 
 void WriteNumber(Writer& w, const char* key, double value, double fallback)
@@ -123,6 +173,12 @@ void WriteMorph(Writer& w, const Model::MorphBody& body)
     w.Key("morph");
     w.StartObject();
     WriteFlag(w, "solid", body.solid, false);
+    if (!IsIdentity(body.tranmat)) {
+        w.Key("tranmat");
+        w.StartArray();
+        for (const double value : body.tranmat.tmx) w.Double(value);
+        w.EndArray();
+    }
     w.Key("vertices");
     w.StartArray();
     for (const API_Coord3D& v : body.vertices) {
@@ -142,6 +198,35 @@ void WriteMorph(Writer& w, const Model::MorphBody& body)
         w.EndArray();
     }
     w.EndArray();
+    w.EndObject();
+}
+
+void WriteDrawing(Writer& w, const Model::Drawing& drawing)
+{
+    const Model::Drawing defaults;
+    if (drawing.ratio != defaults.ratio || drawing.anchorOwnOrigin != defaults.anchorOwnOrigin ||
+        drawing.cutWithFrame != defaults.cutWithFrame) {
+        w.Key("drawing");
+        w.StartObject();
+        WriteNumber(w, "ratio", drawing.ratio, defaults.ratio);
+        WriteFlag(w, "anchorOwnOrigin", drawing.anchorOwnOrigin, defaults.anchorOwnOrigin);
+        WriteFlag(w, "cutWithFrame", drawing.cutWithFrame, defaults.cutWithFrame);
+        w.EndObject();
+    }
+    const Model::DrawingLink& link = drawing.link;
+    if (link == defaults.link) return;
+    w.Key("link");
+    w.StartObject();
+    if (link.type != defaults.link.type) {
+        w.Key("type");
+        w.Int(link.type);
+    }
+    if (link.flags != defaults.link.flags) {
+        w.Key("flags");
+        w.Uint(link.flags);
+    }
+    WriteTextMember(w, "viewId", link.viewId);
+    WriteTextMember(w, "viewName", link.viewName);
     w.EndObject();
 }
 
@@ -176,6 +261,9 @@ void ReadElementRecord(const JsonNode& object, const Model::Project& project, El
         for (const JsonNode& item : v->Items()) r.roomElements.Push(resolveElement(item));
     }
     if (const auto v = FindFor(object, "morph", type == API_MorphID)) element.morph = ReadMorph(*v);
+    if (const auto v = FindFor(object, "pen", type == API_HotspotID)) r.pen = static_cast<short>(v->Integer(1, 255));
+    if (const auto v = FindFor(object, "drawing", type == API_DrawingID)) ReadDrawing(*v, element.drawing);
+    if (const auto v = FindFor(object, "link", type == API_DrawingID)) ReadDrawingLink(*v, element.drawing.link);
 }
 
 void WriteElementRecord(Writer& w, const Element& element,
@@ -225,6 +313,11 @@ void WriteElementRecord(Writer& w, const Element& element,
         w.EndArray();
     }
     if (element.morph) WriteMorph(w, *element.morph);
+    if (r.pen != defaults.pen) {
+        w.Key("pen");
+        w.Int(r.pen);
+    }
+    WriteDrawing(w, element.drawing);
 }
 
 }  // namespace ProjectFile

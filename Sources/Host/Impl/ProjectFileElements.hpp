@@ -1,6 +1,7 @@
 #pragma once
 // The project file's element settings (angle, level, location, materials, structure, zone
-// switches, zones beside openings, what a zone encloses, morph bodies) and the favourites
+// switches, zones beside openings, what a zone encloses, morph bodies, hotspot pens, drawings
+// and their links) and the favourites
 // (docs/project-file.md).
 #include <functional>
 

@@ -258,11 +258,22 @@ void ReadElementMemo(const JsonNode& object, Model::Element& element)
     if (const auto polygon = object.FindArray("polygon"))
         for (const JsonNode& contour : polygon->Items()) element.polygon.Push(ReadContour(contour));
     if (const auto parameters = object.Find("gdlParameters")) ReadGdlParameters(*parameters, element);
+    if (const auto line = FindFor(object, "referenceLine", element.type == API_RailingID)) {
+        line->CheckArray();
+        for (const JsonNode& point : line->Items()) element.referenceLine.Push(ReadPoint(point));
+        if (element.referenceLine.GetSize() < 2) line->Fail("a reference line needs at least 2 points");
+    }
 }
 
 void WriteElementMemo(Writer& w, const Model::Element& element)
 {
     if (!element.polygon.IsEmpty()) WritePolygon(w, element.polygon);
+    if (!element.referenceLine.IsEmpty()) {
+        w.Key("referenceLine");
+        w.StartArray();
+        for (const API_Coord& point : element.referenceLine) WritePoint(w, point);
+        w.EndArray();
+    }
     if (element.gdlParameters.IsEmpty()) return;
     w.Key("gdlParameters");
     w.StartArray();

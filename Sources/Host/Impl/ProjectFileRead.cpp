@@ -393,7 +393,7 @@ void ReadElementIdentity(State& state, const JsonNode& array)
                        "zone", "zones", "encloses", "morph", "placement",
                        "listData",
                        "construction",
-                       "dimension", "changeMarker", "accessRight"});
+                       "dimension", "changeMarker", "accessRight", "pen", "drawing", "link", "referenceLine"});
         ElementEntry entry{Element(), v};
         entry.element.guid = ReadOwnGuid(v, state.guidPaths);
         const JsonNode type = v.Require("type");
@@ -669,7 +669,7 @@ void StoreElements(State& state)
 
 const std::vector<const char*> SettingsKeys = {"variation", "layer", "story", "libraryPart", "classification",
                                                "properties", "gdlParameters", "position", "angle", "level",
-                                               "useObjectMaterials"};
+                                               "useObjectMaterials", "pen"};
 
 void CheckSettingsObject(const JsonNode& v, std::initializer_list<const char*> ownKeys)
 {

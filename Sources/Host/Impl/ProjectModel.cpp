@@ -90,7 +90,7 @@ bool Element::operator==(const Element& o) const
            position == o.position && locked == o.locked && reservedBy == o.reservedBy && accessRight == o.accessRight && part == o.part &&
            record == o.record && placement == o.placement && morph == o.morph &&
            dimension == o.dimension && changeMarker == o.changeMarker &&
-           construction == o.construction;
+           construction == o.construction && drawing == o.drawing && referenceLine == o.referenceLine;
 }
 
 bool ElementRecord::operator==(const ElementRecord& o) const
@@ -99,12 +99,24 @@ bool ElementRecord::operator==(const ElementRecord& o) const
            useObjectMaterials == o.useObjectMaterials && structure == o.structure && composite == o.composite &&
            buildingMaterial == o.buildingMaterial && materialOverride == o.materialOverride &&
            manualPolygon == o.manualPolygon && byReferenceLine == o.byReferenceLine && fromZone == o.fromZone &&
-           toZone == o.toZone && roomElements == o.roomElements;
+           toZone == o.toZone && roomElements == o.roomElements && pen == o.pen;
 }
 
 bool MorphBody::operator==(const MorphBody& o) const
 {
-    return solid == o.solid && vertices == o.vertices && edges == o.edges;
+    return solid == o.solid && vertices == o.vertices && edges == o.edges &&
+           std::equal(std::begin(tranmat.tmx), std::end(tranmat.tmx), std::begin(o.tranmat.tmx));
+}
+
+bool DrawingLink::operator==(const DrawingLink& o) const
+{
+    return type == o.type && flags == o.flags && viewId == o.viewId && viewName == o.viewName;
+}
+
+bool Drawing::operator==(const Drawing& o) const
+{
+    return ratio == o.ratio && anchorOwnOrigin == o.anchorOwnOrigin && cutWithFrame == o.cutWithFrame &&
+           link == o.link;
 }
 
 bool ElementPart::operator==(const ElementPart& o) const

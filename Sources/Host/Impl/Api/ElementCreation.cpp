@@ -1,4 +1,4 @@
-// Placing new objects, removing elements and grouping them.
+// Placing new objects and hotspots, removing elements and grouping them.
 #include "API/ElementMemo.hpp"
 #include "API/ElementRecords.hpp"
 #include "API/ElementTool.hpp"
@@ -22,24 +22,41 @@ bool StoryExists(const Project& project, short story)
     return project.stories.IsEmpty() ? story == 0 : Host::Model::FindStory(project, story) != nullptr;
 }
 
+// Type, layer and story of the new element from the record's header.
+GSErrCode PlaceFromHeader(const Project& project, const API_Elem_Head& header, Element& made)
+{
+    const Host::Model::Layer* layer = Host::Model::FindLayer(project, header.layer);
+    if (layer == nullptr || !StoryExists(project, header.floorInd)) return APIERR_BADINDEX;
+    if (layer->locked) return APIERR_LAYER_LOCKED;
+    made.type = header.type.typeID;
+    made.variation = header.type.variationID;
+    made.layer = header.layer;
+    made.story = header.floorInd;
+    return NoError;
+}
+
+GSErrCode HotspotFromRecord(const Project& project, const API_Element& record, Element& made)
+{
+    if (const GSErrCode err = PlaceFromHeader(project, record.header, made); err != NoError) return err;
+    if (record.hotspot.pen < 1 || record.hotspot.pen > 255) return APIERR_BADPARS;
+    made.position.Push(record.hotspot.pos);
+    made.record.pen = record.hotspot.pen;
+    return NoError;
+}
+
 // The new element from the record; an error code when the record is refused.
-GSErrCode ObjectFromRecord(const Project& project, const API_Element& record, const API_ElementMemo* memo,
+GSErrCode ElementFromRecord(const Project& project, const API_Element& record, const API_ElementMemo* memo,
                            Element& made)
 {
     const API_ElemTypeID type = record.header.type.typeID;
+    if (type == API_HotspotID) return HotspotFromRecord(project, record, made);
     if (type != API_ObjectID && type != API_LampID) return APIERR_BADELEMENTTYPE;
     const API_ObjectType& object = type == API_ObjectID ? record.object : record.lamp;
     const GS::Array<Host::Model::LibraryPart>& parts = project.library.parts;
     if (object.libInd < 1 || object.libInd > static_cast<Int32>(parts.GetSize())) return APIERR_BADINDEX;
-    const Host::Model::Layer* layer = Host::Model::FindLayer(project, record.header.layer);
-    if (layer == nullptr || !StoryExists(project, record.header.floorInd)) return APIERR_BADINDEX;
-    if (layer->locked) return APIERR_LAYER_LOCKED;
+    if (const GSErrCode err = PlaceFromHeader(project, record.header, made); err != NoError) return err;
     const bool ownParameters = memo != nullptr && !memo->params.IsEmpty();
     if (ownParameters && !HostImpl::IsValidParameterList(memo->params)) return APIERR_BADPARS;
-    made.type = type;
-    made.variation = record.header.type.variationID;
-    made.layer = record.header.layer;
-    made.story = record.header.floorInd;
     made.libraryPart = parts[object.libInd - 1].name;
     made.gdlParameters = ownParameters ? memo->params : parts[object.libInd - 1].parameters;
     for (API_AddParType& parameter : made.gdlParameters) parameter.index = 0;
@@ -76,7 +93,7 @@ GSErrCode ACAPI_Element_Create(API_Element* element, API_ElementMemo* memo)
     if (element == nullptr) return APIERR_BADPARS;
     Project& project = Host::GetProject();
     Element made;
-    if (const GSErrCode err = ObjectFromRecord(project, *element, memo, made); err != NoError) return err;
+    if (const GSErrCode err = ElementFromRecord(project, *element, memo, made); err != NoError) return err;
     made.guid = Host::Model::NewGuid(project);
     // New elements land where the user is working.
     if (project.workspace.currentDatabase != APINULLGuid)

@@ -41,6 +41,15 @@ void FillPolygon(const Host::Model::Element& element, API_ElementMemo& memo)
     memo.vertexIDs[0] = nextId;
 }
 
+// One open contour: the points from entry 1 on, not closed by a repeat.
+void FillReferenceLine(const Host::Model::Element& railing, API_ElementMemo& memo)
+{
+    memo.coords.Push(API_Coord());
+    memo.pends.Push(0);
+    for (const API_Coord& point : railing.referenceLine) memo.coords.Push(point);
+    memo.pends.Push(static_cast<Int32>(railing.referenceLine.GetSize()));
+}
+
 void FillSegments(const Host::Model::Element& element, UInt64 mask, API_ElementMemo& memo)
 {
     const bool columns = element.type == API_ColumnID && (mask & APIMemoMask_ColumnSegment) != 0;
@@ -144,7 +153,11 @@ GSErrCode ACAPI_Element_GetMemo(const API_Guid& elemGuid, API_ElementMemo* memo,
     const Host::Model::Element* element = Host::Model::FindElement(Host::GetProject(), elemGuid);
     if (element == nullptr) return APIERR_BADID;
     *memo = API_ElementMemo();
-    if ((mask & APIMemoMask_Polygon) != 0 && !element->polygon.IsEmpty()) FillPolygon(*element, *memo);
+    // A railing's polygon is its reference line.
+    if ((mask & APIMemoMask_Polygon) != 0 && !element->referenceLine.IsEmpty())
+        FillReferenceLine(*element, *memo);
+    else if ((mask & APIMemoMask_Polygon) != 0 && !element->polygon.IsEmpty())
+        FillPolygon(*element, *memo);
     if ((mask & APIMemoMask_AddPars) != 0) memo->params = element->gdlParameters;
     HostImpl::FillPartLists(*element, mask, *memo);
     if ((mask & APIMemoMask_CWallSegments) != 0 && element->type == API_CurtainWallID)
@@ -157,6 +170,8 @@ GSErrCode ACAPI_Element_GetMemo(const API_Guid& elemGuid, API_ElementMemo* memo,
         memo->customOrigProfile = ProfileImageOf(*element->construction.profileDrawing);
     if ((mask & APIMemoMask_MorphBody) != 0 && element->morph.has_value()) memo->morphBody = BodyOf(*element->morph);
     if ((mask & APIMemoMask_DimElems) != 0 && element->dimension.has_value()) FillDimElems(*element->dimension, *memo);
+    if ((mask & APIMemoMask_ElemInfoString) != 0 && !element->id.IsEmpty())
+        memo->elemInfoString = std::make_shared<const GS::UniString>(element->id);
     return NoError;
 }
 

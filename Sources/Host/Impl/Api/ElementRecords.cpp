@@ -145,7 +145,14 @@ void FillTypePart(const Element& e, API_Element& record)
         case API_CurtainWallAccessoryID: record.cwAccessory = {head, e.owner, part.object, part.built}; break;
         case API_SectElemID: record.sectElem = SectElemOf(e); break;
         case API_MeshID: record.mesh = {e.construction.meshLevel, r.buildingMaterial}; break;
-        case API_MorphID: record.morph = {r.buildingMaterial}; break;
+        case API_MorphID:
+            record.morph.buildingMaterial = r.buildingMaterial;
+            if (e.morph) record.morph.tranmat = e.morph->tranmat;
+            break;
+        case API_HotspotID: record.hotspot = {PositionAt(e, 0), r.pen}; break;
+        case API_DrawingID:
+            record.drawing = {e.drawing.ratio, PositionAt(e, 0), e.drawing.anchorOwnOrigin, e.drawing.cutWithFrame};
+            break;
         case API_ColumnSegmentID: record.columnSegment = HostImpl::ColumnSegmentOf(e, head); break;
         case API_BeamSegmentID: record.beamSegment = HostImpl::BeamSegmentOf(e, head); break;
         case API_DimensionID:
@@ -221,6 +228,7 @@ GS::Array<GS::UniString> RecordNamesOf(API_ElemTypeID type)
         case API_SlabID:
         case API_RoofID:
         case API_ShellID: return {"API_StructuredType", "API_SlabType", "API_RoofType", "API_ShellType"};
+        case API_DrawingID: return {"API_DrawingType"};
         default: return {};
     }
 }
@@ -238,6 +246,8 @@ GS::Array<GS::UniString> WritableFieldsOf(API_ElemTypeID type)
         case API_SlabID:
         case API_RoofID:
         case API_ShellID: return {"modelElemStructureType", "composite", "buildingMaterial"};
+        // The ratio is the drawing's scale, set where it is placed from: read only.
+        case API_DrawingID: return {"pos", "useOwnOrigoAsAnchor", "isCutWithFrame"};
         default: return {};
     }
 }
@@ -319,6 +329,11 @@ void ApplyTypeField(const GS::UniString& field, const API_Element& from, Element
             if (field == "angle") r.angle = object.angle;
             break;
         }
+        case API_DrawingID:
+            if (field == "pos") SetPosition(to, 0, from.drawing.pos);
+            if (field == "useOwnOrigoAsAnchor") to.drawing.anchorOwnOrigin = from.drawing.useOwnOrigoAsAnchor;
+            if (field == "isCutWithFrame") to.drawing.cutWithFrame = from.drawing.isCutWithFrame;
+            break;
         default: ApplyStructureField(field, StructuredPartOf(from), r); break;
     }
 }

@@ -55,6 +55,18 @@ GSErrCode ACAPI_View_ZoomToElements(const GS::Array<API_Guid>& elements)
     return NoError;
 }
 
+GSErrCode ACAPI_View_Zoom(const API_Box* zoomBox)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_View_Zoom")) return failure;
+    if (zoomBox == nullptr) {
+        HostImpl::LogNavigation("zoom all");
+        return NoError;
+    }
+    if (zoomBox->xMin > zoomBox->xMax || zoomBox->yMin > zoomBox->yMax) return APIERR_BADPARS;
+    HostImpl::LogNavigation("zoom box");
+    return NoError;
+}
+
 GSErrCode ACAPI_Command_Invoke(UInt32 commandCode)
 {
     if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Command_Invoke")) return failure;
