@@ -218,7 +218,8 @@ TEST_F(HostView3DServicesTest, CuttingPlanesAreCheckedAndStoredWhole)
         API_3DCutPlanesInfo planes;
         GSErrCode err;
     };
-    for (const Case& c : {Case{"pen 0", OnePlane(0, 0), APIERR_BADPARS}, Case{"pen 256", OnePlane(0, 256), APIERR_BADPARS},
+    for (const Case& c : {Case{"pen 0", OnePlane(0, 0), APIERR_BADPARS},
+                          Case{"pen 256", OnePlane(0, 256), APIERR_BADPARS},
                           Case{"status -1", OnePlane(-1, 1), APIERR_BADPARS},
                           Case{"status 3", OnePlane(3, 1), APIERR_BADPARS},
                           Case{"custom pen 0", badCustomPen, APIERR_BADPARS},
@@ -249,7 +250,8 @@ TEST_F(HostView3DServicesTest, ProjectionTermsFollowTheAzimuthUnlessChanged)
         double azimuth;
         Terms terms;
     };
-    for (const Case& c : {Case{0, {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0}}, Case{90, {-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0}},
+    for (const Case& c : {Case{0, {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0}},
+                          Case{90, {-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0}},
                           Case{180, {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0}},
                           Case{270, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}}}) {
         SCOPED_TRACE(c.azimuth);
@@ -341,16 +343,13 @@ TEST_F(HostView3DServicesTest, DirectWritesAreAcceptedAnywhereAndNeverUndone)
     API_DocumentFrom3DType settings = DocumentSettings(inCommand);
     settings.cutSetting = OnePlane(0, 30);
     const API_Guid wall = Id("W");
-    EXPECT_EQ(ACAPI_CallUndoableCommand("Fails",
-                                        [&] {
-                                            EXPECT_EQ(ACAPI_Element_Delete({wall}), NoError);
-                                            EXPECT_EQ(ACAPI_CallCommand("Inner", [&] { return NewDocument("R"); }),
-                                                      NoError);
-                                            EXPECT_EQ(ACAPI_Database_ChangeDocumentFrom3DSettings(&inCommand, &settings),
-                                                      NoError);
-                                            return APIERR_CANCEL;
-                                        }),
-              APIERR_CANCEL);
+    const auto failing = [&] {
+        EXPECT_EQ(ACAPI_Element_Delete({wall}), NoError);
+        EXPECT_EQ(ACAPI_CallCommand("Inner", [&] { return NewDocument("R"); }), NoError);
+        EXPECT_EQ(ACAPI_Database_ChangeDocumentFrom3DSettings(&inCommand, &settings), NoError);
+        return APIERR_CANCEL;
+    };
+    EXPECT_EQ(ACAPI_CallUndoableCommand("Fails", failing), APIERR_CANCEL);
     EXPECT_TRUE(Host::GetProject().elements.ContainsKey(wall));
     EXPECT_EQ(Documents().GetSize(), 4u);
     EXPECT_TRUE(DocumentSettings(inCommand).cutSetting == settings.cutSetting);

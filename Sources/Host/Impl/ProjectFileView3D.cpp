@@ -64,7 +64,8 @@ API_3DProjectionInfo ReadProjection(const JsonNode& v)
     API_3DProjectionInfo projection;
     projection.isPersp = v.Bool("perspective", projection.isPersp);
     projection.axono.azimuth = ReadNumber(v, "azimuth", projection.axono.azimuth);
-    if (const auto mode = v.Find("mode")) projection.axono.projMod = static_cast<Int32>(mode->Integer(INT32_MIN, INT32_MAX));
+    if (const auto mode = v.Find("mode"))
+        projection.axono.projMod = static_cast<Int32>(mode->Integer(INT32_MIN, INT32_MAX));
     projection.axono.tranmat = Model::TermsForAzimuth(projection.axono.azimuth);
     if (const auto terms = v.Find("tranmat")) ReadNumbers(*terms, projection.axono.tranmat.tmx, 12);
     return projection;

@@ -108,7 +108,8 @@ API_Guid ReadDrawing(const JsonNode& v, const Model::Project& project,
     API_Guid drawing = APIGuidFromString(v.Text());
     if (drawing == APINULLGuid || project.elements.ContainsKey(drawing)) {
         drawing = resolveElement(v);
-        if (Model::FindElement(project, drawing)->type != API_DrawingID) v.Fail("element " + v.Shown() + " is no drawing");
+        if (Model::FindElement(project, drawing)->type != API_DrawingID)
+            v.Fail("element " + v.Shown() + " is no drawing");
     }
     for (const Model::Database& database : project.workspace.databases)
         if (database.drawing == drawing) v.Fail("drawing " + v.Shown() + " has two databases");
