@@ -1,7 +1,8 @@
 #pragma once
 // What a project keeps besides its model: the views (layer combinations, databases and the
-// elements placed in them, the current window, layouts and their revisions), the add-on's stored preferences, and what running an element's
-// parameter script changes.
+// elements placed in them, the current window, layouts and their revisions, the 3D window's
+// settings), the add-on's stored preferences, and what running an element's parameter script
+// changes.
 #include <string>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "GS/Types.hpp"
 #include "GS/UniString.hpp"
 #include "ProjectRevisions.hpp"
+#include "ProjectView3D.hpp"
 
 namespace Host {
 namespace Model {
@@ -22,14 +24,18 @@ struct Database {
     API_Guid guid;
     API_DatabaseTypeID type = APIWind_SectionID;
     GS::UniString name;
+    GS::UniString ref;      // the reference ID; empty for none
+    API_Guid drawing;       // a drawing's own database: the drawing element; null for the others
     LayoutSettings layout;  // layouts only
     // Model elements the view shows besides what is placed in it (sections, elevations,
     // interior elevations, 3D documents); its element list lists them too.
     GS::Array<API_Guid> shows;
+    View3DSettings document3D;  // 3D documents only: what they show the model with
 
     bool operator==(const Database& o) const
     {
-        return guid == o.guid && type == o.type && name == o.name && layout == o.layout && shows == o.shows;
+        return guid == o.guid && type == o.type && name == o.name && ref == o.ref && drawing == o.drawing &&
+               layout == o.layout && shows == o.shows && document3D == o.document3D;
     }
 };
 
@@ -53,6 +59,7 @@ struct Workspace {
     std::string addOnPreferences;
     // Element -> the GDL parameters its parameter script sets, with the values it sets.
     GS::HashTable<API_Guid, GS::Array<API_AddParType>> parScriptEffects;
+    View3DSettings view3D;  // the 3D window's
 
     bool operator==(const Workspace& o) const
     {
@@ -61,7 +68,8 @@ struct Workspace {
                currentWindow == o.currentWindow && revisions == o.revisions &&
                elementDatabases == o.elementDatabases && renovationHidden == o.renovationHidden &&
                structureHidden == o.structureHidden && addOnPreferencesVersion == o.addOnPreferencesVersion &&
-               addOnPreferences == o.addOnPreferences && parScriptEffects == o.parScriptEffects;
+               addOnPreferences == o.addOnPreferences && parScriptEffects == o.parScriptEffects &&
+               view3D == o.view3D;
     }
 };
 

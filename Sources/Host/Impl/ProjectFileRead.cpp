@@ -811,7 +811,8 @@ Project ReadProject(const JsonNode& root)
                       "autotexts", "location", "deletedAttributes", "library", "favorites", "defaults", "groups",
                       "layerCombinations", "currentLayerCombination", "databases", "currentDatabase",
                       "addOnPreferences", "parameterScripts", "mep", "renovationFilterHides",
-                      "structureDisplayHides", "layoutBook", "changeCustomFields", "revisions", "currentWindow"});
+                      "structureDisplayHides", "layoutBook", "changeCustomFields", "revisions", "currentWindow",
+                      "view3D"});
     if (const auto format = root.Find("format")) {
         if (format->Utf8() != "quillmark-project") format->Fail("expected \"quillmark-project\", not " + format->Shown());
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "ProjectFileRevisions.hpp"
+#include "ProjectFileView3D.hpp"
 
 namespace Host {
 namespace ProjectFile {
@@ -24,6 +25,7 @@ constexpr DatabaseTypeName DatabaseTypes[] = {
     {APIWind_InteriorElevationID, "interiorElevation"},
     {APIWind_WorksheetID, "worksheet"},
     {APIWind_DocumentFrom3DID, "documentFrom3D"},
+    {APIWind_DrawingID, "drawing"},
 };
 
 API_DatabaseTypeID ReadDatabaseType(const JsonNode& v)
@@ -99,18 +101,44 @@ bool ShowsModel(API_DatabaseTypeID type)
            type == APIWind_DocumentFrom3DID;
 }
 
+// A drawing element, or the GUID of a drawing deleted since: its database outlives it.
+API_Guid ReadDrawing(const JsonNode& v, const Model::Project& project,
+                     const std::function<API_Guid(const JsonNode&)>& resolveElement)
+{
+    API_Guid drawing = APIGuidFromString(v.Text());
+    if (drawing == APINULLGuid || project.elements.ContainsKey(drawing)) {
+        drawing = resolveElement(v);
+        if (Model::FindElement(project, drawing)->type != API_DrawingID)
+            v.Fail("element " + v.Shown() + " is no drawing");
+    }
+    for (const Model::Database& database : project.workspace.databases)
+        if (database.drawing == drawing) v.Fail("drawing " + v.Shown() + " has two databases");
+    return drawing;
+}
+
 void ReadDatabases(const JsonNode& array, Model::Project& project, GuidPaths& guidPaths,
                    const std::function<API_Guid(const JsonNode&)>& resolveElement)
 {
     Model::Workspace& workspace = project.workspace;
     for (const JsonNode& v : array.Items()) {
-        v.CheckObject({"guid", "type", "name", "elements", "layout", "shows"});
+        v.CheckObject({"guid", "type", "name", "ref", "drawing", "elements", "layout", "shows", "document3D"});
         Model::Database database;
         database.guid = ReadOwnGuid(v, guidPaths);
         if (database.guid == Model::FloorPlanGuid()) v.Require("guid").Fail("the floor plan's GUID");
         AssignGuid(project, guidPaths, &database.guid);
         database.type = ReadDatabaseType(v.Require("type"));
         database.name = v.Text("name");
+        database.ref = v.Text("ref");
+        if (const auto drawing = v.Find("drawing")) {
+            if (database.type != APIWind_DrawingID) drawing->Fail("only a drawing's database has a drawing");
+            database.drawing = ReadDrawing(*drawing, project, resolveElement);
+        } else if (database.type == APIWind_DrawingID) {
+            v.Require("drawing");
+        }
+        if (const auto document = v.Find("document3D")) {
+            if (database.type != APIWind_DocumentFrom3DID) document->Fail("only 3D documents have 3D settings");
+            database.document3D = ReadView3DSettings(*document);
+        }
         ReadLayout(v, database, workspace.revisions);
         if (const auto elements = v.FindArray("elements")) {
             for (const JsonNode& ref : elements->Items()) {
@@ -246,6 +274,7 @@ void ReadWorkspace(const JsonNode& root, Model::Project& project, GuidPaths& gui
     if (const auto preferences = root.Find("addOnPreferences")) ReadAddOnPreferences(*preferences, workspace);
     ReadViewFilters(root, workspace, resolveElement);
     if (const auto scripts = root.FindArray("parameterScripts")) ReadParScriptEffects(*scripts, project, resolveElement);
+    if (const auto view3D = root.Find("view3D")) workspace.view3D = ReadView3DSettings(*view3D);
 }
 
 void WriteWorkspace(Writer& w, const Model::Project& project,
@@ -273,6 +302,11 @@ void WriteWorkspace(Writer& w, const Model::Project& project,
             w.Key("type");
             w.String(DatabaseTypeKey(database.type));
             WriteTextMember(w, "name", database.name);
+            WriteTextMember(w, "ref", database.ref);
+            if (database.type == APIWind_DrawingID) {
+                w.Key("drawing");
+                WriteText(w, elementRef(database.drawing));
+            }
             w.Key("elements");
             w.StartArray();
             for (const auto& entry : workspace.elementDatabases)
@@ -284,6 +318,7 @@ void WriteWorkspace(Writer& w, const Model::Project& project,
                 for (const API_Guid& element : database.shows) WriteText(w, elementRef(element));
                 w.EndArray();
             }
+            WriteView3DSettings(w, "document3D", database.document3D);
             WriteLayout(w, database, workspace.revisions);
             w.EndObject();
         }
@@ -295,6 +330,7 @@ void WriteWorkspace(Writer& w, const Model::Project& project,
     }
     WriteRevisions(w, workspace);
     WriteViewFilters(w, workspace, elementRef);
+    WriteView3DSettings(w, "view3D", workspace.view3D);
     if (workspace.addOnPreferencesVersion != 0 || !workspace.addOnPreferences.empty()) {
         w.Key("addOnPreferences");
         w.StartObject();

@@ -24,6 +24,8 @@ bool DescribeDatabase(const API_Guid& guid, API_DatabaseInfo* info)
         info->index = static_cast<Int32>(i) + 1;
         info->databaseUnId.elemSetId = guid;
         info->name = databases[i].name;
+        info->ref = databases[i].ref;
+        info->linkedElement = databases[i].drawing;
         return true;
     }
     return false;
@@ -58,6 +60,17 @@ API_Guid WantedDatabase(API_DatabaseTypeID type, const API_DatabaseUnId& id)
     return type == APIWind_FloorPlanID ? APINULLGuid : id.elemSetId;
 }
 
+// A drawing's own database by its drawing; null when the drawing has none.
+API_Guid DrawingDatabase(const API_Guid& drawing)
+{
+    if (drawing == APINULLGuid) return APINULLGuid;
+    for (const Host::Model::Database& database : Host::GetProject().workspace.databases)
+        if (database.type == APIWind_DrawingID && database.drawing == drawing) return database.guid;
+    return APINULLGuid;
+}
+
+bool FitsRecord(const GS::UniString& text) { return text.GetLength() < API_UniLongNameLen; }
+
 GS::UniString WindowName(const API_DatabaseInfo& database)
 {
     return database.typeID == APIWind_FloorPlanID ? GS::UniString("Floor Plan") : database.name;
@@ -76,9 +89,12 @@ GSErrCode ACAPI_Database_ChangeCurrentDatabase(API_DatabaseInfo* dbInfo)
 {
     if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Database_ChangeCurrentDatabase")) return failure;
     if (dbInfo == nullptr) return APIERR_BADPARS;
-    const API_Guid wanted = WantedDatabase(dbInfo->typeID, dbInfo->databaseUnId);
+    const bool drawing = dbInfo->typeID == APIWind_DrawingID;
+    const API_Guid wanted =
+        drawing ? DrawingDatabase(dbInfo->linkedElement) : WantedDatabase(dbInfo->typeID, dbInfo->databaseUnId);
     API_DatabaseInfo found;
-    if (!DescribeDatabase(wanted, &found) || found.typeID != dbInfo->typeID) return APIERR_BADDATABASE;
+    if ((drawing && wanted == APINULLGuid) || !DescribeDatabase(wanted, &found) || found.typeID != dbInfo->typeID)
+        return APIERR_BADDATABASE;
     Host::Model::Workspace& workspace = Host::GetProject().workspace;
     workspace.currentDatabase = wanted;
     // Without the database interface the host opens the database's window as well.
@@ -128,6 +144,42 @@ GSErrCode ACAPI_Database_GetDatabasesOfKind(GSType kindCode, GS::Array<API_Datab
         id.elemSetId = database.guid;
         databases->Push(id);
     }
+    return NoError;
+}
+
+GSErrCode ACAPI_Database_GetDocumentFrom3DDatabases(GS::Array<API_DatabaseUnId>* databases)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Database_GetDocumentFrom3DDatabases"))
+        return failure;
+    if (databases == nullptr) return APIERR_BADPARS;
+    databases->Clear();
+    for (const Host::Model::Database& database : Host::GetProject().workspace.databases) {
+        if (database.type != APIWind_DocumentFrom3DID) continue;
+        API_DatabaseUnId id;
+        id.elemSetId = database.guid;
+        databases->Push(id);
+    }
+    return NoError;
+}
+
+// Accepted in any command and kept out of undo steps (KeepDirectWrites), so no write scope check.
+GSErrCode ACAPI_Database_NewDatabase(API_DatabaseInfo* dbInfo)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Database_NewDatabase")) return failure;
+    if (dbInfo == nullptr || dbInfo->typeID != APIWind_DocumentFrom3DID || !FitsRecord(dbInfo->name) ||
+        !FitsRecord(dbInfo->ref))
+        return APIERR_BADPARS;
+    Host::Model::Project& project = Host::GetProject();
+    Host::Model::Database database;
+    database.guid = Host::Model::NewGuid(project);
+    database.type = APIWind_DocumentFrom3DID;
+    database.name = dbInfo->name;
+    database.ref = dbInfo->ref;
+    database.document3D = project.workspace.view3D;
+    project.workspace.databases.Push(database);
+    dbInfo->databaseUnId.elemSetId = database.guid;
+    dbInfo->index = static_cast<Int32>(project.workspace.databases.GetSize());
+    dbInfo->linkedElement = APINULLGuid;
     return NoError;
 }
 

@@ -23,15 +23,23 @@ void RollBack(Host::Model::Project&& before)
     HostImpl::NoteProjectChange();
 }
 
-// Layout settings are written outside any undo step: a snapshot taken before them takes them
-// over, so that neither a rollback nor an undo takes them back.
+// Layout settings, the 3D window's settings, 3D documents and their settings are written
+// outside any undo step: a snapshot taken before them takes them over, so that neither a
+// rollback nor an undo takes them back.
 void KeepDirectWrites(const Host::Model::Project& now, Host::Model::Project& snapshot)
 {
-    for (Host::Model::Database& kept : snapshot.workspace.databases) {
-        for (const Host::Model::Database& current : now.workspace.databases) {
-            if (current.guid != kept.guid) continue;
-            kept.layout.hasCustomData = current.layout.hasCustomData;
-            kept.layout.customData = current.layout.customData;
+    snapshot.workspace.view3D = now.workspace.view3D;
+    GS::Array<Host::Model::Database>& kept = snapshot.workspace.databases;
+    for (const Host::Model::Database& current : now.workspace.databases) {
+        Host::Model::Database* found = nullptr;
+        for (Host::Model::Database& database : kept)
+            if (database.guid == current.guid) found = &database;
+        if (found != nullptr) {
+            found->layout.hasCustomData = current.layout.hasCustomData;
+            found->layout.customData = current.layout.customData;
+            found->document3D = current.document3D;
+        } else if (current.type == APIWind_DocumentFrom3DID) {
+            kept.Push(current);  // made since: no other call makes databases
         }
     }
 }
