@@ -19,13 +19,6 @@ using Terms = std::vector<double>;
 
 Terms TermsOf(const API_Tranmat& tranmat) { return Terms(tranmat.tmx, tranmat.tmx + 12); }
 
-API_Tranmat Tranmat(const Terms& terms)
-{
-    API_Tranmat tranmat;
-    for (int i = 0; i < 12; ++i) tranmat.tmx[i] = terms[i];
-    return tranmat;
-}
-
 API_3DCutShapeType Plane(short cutStatus, short pen)
 {
     API_3DCutShapeType plane;
@@ -319,8 +312,9 @@ TEST_F(HostView3DServicesTest, DocumentSettingsAreStoredAsGiven)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(ACAPI_Database_ChangeDocumentFrom3DSettings(c.id, c.settings), c.err);
         API_DocumentFrom3DType out;
-        if (c.settings != nullptr && c.id != &document)
+        if (c.settings != nullptr && c.id != &document) {
             EXPECT_EQ(ACAPI_Database_GetDocumentFrom3DSettings(c.id, &out), c.err);
+        }
     }
     EXPECT_TRUE(DocumentSettings(document).cutSetting == settings.cutSetting);
 }

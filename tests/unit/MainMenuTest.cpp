@@ -215,8 +215,8 @@ TEST_F(MainMenuTest, EachItemRunsItsCommandWithTheRightFrame)
         {12, nullptr, nullptr, true, true},
         {13, "Revision", nullptr, true, true, "SetRevision: Check layout property - quillmark property not found"},
         {14, nullptr, nullptr, true, true},
-        {16, nullptr, "ProfileByLine", true, false},
-        {17, nullptr, "AlignDrawingsByPoints", true, false},
+        {16, nullptr, nullptr, true, false},  // nothing selected: the alert alone
+        {17, nullptr, nullptr, true, false},
         {18, nullptr, nullptr, true, false},  // the palette's own tests follow it further
     };
     LoadDimensions();

@@ -120,6 +120,8 @@ BoostPolygon ToBoostPolygon(const Polygon2D& polygon)
 
 }  // namespace
 
+bool IsNear(const Point2D& a, const Point2D& b) { return std::hypot(a.x - b.x, a.y - b.y) < EPS; }
+
 bool IsEmpty(const Polygon2D& polygon) { return polygon.contours.IsEmpty(); }
 
 double GetArea(const Polygon2D& polygon)

@@ -53,6 +53,12 @@ struct Polygon2D {
 
 using MultiPolygon2D = GS::Array<Polygon2D>;
 
+// The geometry library's tolerance for lengths, metres.
+constexpr double EPS = 1e-5;
+
+// Points closer than EPS are the same point.
+bool IsNear(const Point2D& a, const Point2D& b);
+
 bool IsEmpty(const Polygon2D& polygon);
 // Boundary less holes; arcs are measured along short chords.
 double GetArea(const Polygon2D& polygon);
