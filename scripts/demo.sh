@@ -58,6 +58,20 @@ else
 fi
 
 echo
+echo "== Build profile along line (menu 16) on the railing Профиль@500@100 from its end (0, -10), then Align selected drawings (menu 17) DR-1 and DR-2 from (1, 1) =="
+"$runner" "$sample" --user-folder "$work" \
+    --select "Профиль@500@100" --point 0.2,-10 --menu 16 \
+    --select DR-1,DR-2 --point 1,1 --menu 17 \
+    --out "$work/profile.json" 2>&1 | grep -v '^view:'
+echo
+echo "== the 3D documents, their marks and the drawings moved =="
+if diff -u "$work/before.json" "$work/profile.json" >"$work/profile.diff"; then
+    echo "(nothing)"
+else
+    tail -n +3 "$work/profile.diff"
+fi
+
+echo
 echo "== add-on commands through the host's JSON interface: Health, SetPropertyDescription, Spec =="
 request() {  # NAME PARAMETERS: one request of the host's JSON interface
     printf '{"command":"API.ExecuteAddOnCommand","parameters":{"addOnCommandId":{"commandNamespace":"QuillmarkCommand","commandName":"%s"},"addOnCommandParameters":%s}}' "$1" "$2"
