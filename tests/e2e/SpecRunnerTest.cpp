@@ -50,7 +50,7 @@ TEST_F(SpecRunner, CreatesOneElementPerRowAndTwoUndosRestoreTheProject)
 
     EXPECT_TRUE(Has(last.out, "Spec: Create spec from all visible element")) << last.out;
     EXPECT_TRUE(Has(last.out, "Spec: Find correct rule: Окна в спецификацию")) << last.out;
-    EXPECT_TRUE(Has(last.out, "SpecAll: Qty elements - 11 wrtite to - 2 ")) << last.out;
+    EXPECT_TRUE(Has(last.out, "SpecAll: Qty elements - 12 wrtite to - 2 ")) << last.out;
     EXPECT_TRUE(Has(last.err, "dialog row:  | Спецификация/Окна в спецификацию | 2\n")) << last.err;
     EXPECT_TRUE(Has(last.err, "dialog list:  | Property Name | Created | Modified | Deleted")) << last.err;
     EXPECT_TRUE(Has(last.err, "dialog row:  | Спецификация/Окна в спецификацию | 2 | 0 | 0\n")) << last.err;
