@@ -215,8 +215,9 @@ bool IsGuidUsed(const Project& project, const API_Guid& guid)
         return true;
     for (const Layer& layer : project.layers)
         if (layer.guid == guid) return true;
+    // A deleted drawing's database still names it: a new element must not take its place.
     for (const Database& database : project.workspace.databases)
-        if (database.guid == guid) return true;
+        if (database.guid == guid || database.drawing == guid) return true;
     for (const ElementGroup& group : project.groups)
         if (group.guid == guid) return true;
     if (IsAttributeGuidUsed(project, guid) || IsMepGuidUsed(project.mep, guid)) return true;
