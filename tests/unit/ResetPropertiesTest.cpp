@@ -5,6 +5,7 @@
 #include "API/ErrorCodes.hpp"
 #include "AddOnTest.hpp"
 #include "Host.hpp"
+#include "HostCalls.hpp"
 #include "HostNavigation.hpp"
 #include "HostUndo.hpp"
 #include "ProjectModel.hpp"
@@ -119,6 +120,31 @@ TEST_F(ResetPropertiesTest, NoLayerCombinationIsNeverSet)
     ResetPropertyElement2Defult({});
     EXPECT_TRUE(Host::GetLayerCombinationChanges().empty());
     EXPECT_EQ(Host::GetReportText().find("ERROR"), std::string::npos) << Host::GetReportText();
+}
+
+TEST_F(ResetPropertiesTest, AViewThatCannotBeReachedIsReportedAndSkipped)
+{
+    struct Case {
+        const char* call;
+        const char* line;
+    } cases[] = {
+        {"ACAPI_Database_GetDatabasesOfKind", "ResetElementsInDB: ACAPI_Database"},
+        {"ACAPI_Database_GetDatabaseInfo", "ResetElementsInDB: APIDb_GetDatabaseInfoID"},
+        {"ACAPI_Database_ChangeCurrentDatabase", "ResetElementsInDB: APIDb_ChangeCurrentDatabaseID"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        Load("reset_properties.json");
+        Host::ClearReport();
+        Host::FailHostCall(c.call, APIERR_GENERAL);
+        // The defaults and W-1 on the floor plan are reset; L-1, only in the section, is not.
+        EXPECT_EQ(ResetPropertyElement2Defult(Definitions({"Note", "Mark"})), 5);
+        EXPECT_TRUE(IsDefault("W-1", "Note"));
+        EXPECT_FALSE(IsDefault("L-1", "Mark"));
+        EXPECT_NE(Host::GetReportText().find(c.line), std::string::npos) << Host::GetReportText();
+        EXPECT_NE(Host::GetReportText().find("Reset property done - :  1"), std::string::npos);
+        Host::Reset();
+    }
 }
 
 TEST_F(ResetPropertiesTest, AFailedWriteIsReportedAndNotCounted)
