@@ -4,7 +4,8 @@
 // definitions, element headers, records and memos, property values, library parts and their
 // parameters, element lists, preferences, group suspension, classification writes, definition
 // changes, an element's item in a system, its IFC properties, the application's language, tool defaults, favourites,
-// creating, deleting and grouping elements and the database lookups take part; each is named by
+// creating, deleting and grouping elements, the database lookups and switches, the navigation
+// calls, drawing links, the 3D window's settings and 3D documents take part; each is named by
 // its function name ("ACAPI_GeoLocation_GetPlaceSets" ...), the tool command 'GRUP' also as
 // "ACAPI_Element_Tool/GRUP". Reset clears all three.
 #include <string>
