@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "roombook/GeometryPrimitives.hpp"
+#include "roombook/RoombookRecords.hpp"
 #include "roombook/Tolerances.hpp"
 
 namespace {
@@ -169,6 +170,46 @@ TEST(RoombookGeometryTest, RectangleKeepsItsCornerOrder)
     Geometry::Polygon2D rectangle;
     Polygon_Rectangle(rectangle, 0, 2, 0, 1);
     EXPECT_DOUBLE_EQ(Geometry::GetArea(rectangle), 2.0);
+}
+
+// ---- wall faces ----
+
+TEST(RoombookGeometryTest, WallFacePointLeansAboveTheBase)
+{
+    const auto wall = [](double z0, double z1, double slopeX, double slopeY) {
+        OtdWall piece;
+        piece.x0 = 10;
+        piece.y0 = 20;
+        piece.x1 = 14;
+        piece.y1 = 23;
+        piece.z0 = z0;
+        piece.z1 = z1;
+        piece.slopeX = slopeX;
+        piece.slopeY = slopeY;
+        return piece;
+    };
+    struct Case {
+        const char* name;
+        OtdWall piece;
+        Vec2 direction;
+        double along, height;
+        Vec3 point;
+    };
+    const Case cases[] = {
+        {"vertical", wall(1, 1, 0, 0), {0.8, 0.6}, 5, 3, {14, 23, 3}},
+        {"at the start", wall(1, 1, 0, 0), {0.8, 0.6}, 0, 1, {10, 20, 1}},
+        // Only the given direction counts, not the piece's own.
+        {"other direction", wall(1, 1, 0, 0), {0, -1}, 2, 1.5, {10, 18, 1.5}},
+        {"slanted", wall(1, 1, 0.5, -0.25), {1, 0}, 1, 3, {12, 19.5, 3}},
+        {"slanted, below the base", wall(1, 1, 0.5, -0.25), {1, 0}, 0, 0, {9.5, 20.25, 0}},
+        // Uneven ends lean from their mean.
+        {"uneven base", wall(1, 2, 1, 0), {1, 0}, 0, 2.5, {11, 20, 2.5}},
+    };
+    for (const Case& c : cases) {
+        const Vec3 point = WallFace_PointAt(c.piece, c.direction, c.along, c.height);
+        EXPECT_TRUE(Vec3_IsNear(point, c.point)) << c.name << ": " << Text(point);
+        EXPECT_EQ(point.z, c.height) << c.name;
+    }
 }
 
 // ---- sectors ----

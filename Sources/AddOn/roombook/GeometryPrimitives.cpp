@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "roombook/RoombookRecords.hpp"
 #include "roombook/Tolerances.hpp"
 
 namespace Roombook {
@@ -100,6 +101,15 @@ void Polygon_Rectangle(Geometry::Polygon2D& polygon, double x0, double x1, doubl
 void Polygon_FromBox(Geometry::Polygon2D& polygon, double x1, double x2, double y1, double y2)
 {
     Polygon_Rectangle(polygon, x1, x2, y1, y2);
+}
+
+// ---- wall faces ----
+
+Vec3 WallFace_PointAt(const OtdWall& wall, const Vec2& direction, double along, double height)
+{
+    const double rise = height - OtdWall_BaseHeight(wall);
+    return {wall.x0 + along * direction.x + rise * wall.slopeX, wall.y0 + along * direction.y + rise * wall.slopeY,
+            height};
 }
 
 // ---- sectors ----

@@ -8,6 +8,8 @@
 
 namespace Roombook {
 
+struct OtdWall;
+
 // ---- 3D vectors ----
 
 Vec3 Vec3_Sub(const Vec3& a, const Vec3& b);
@@ -34,6 +36,12 @@ bool Area_IsNegligible(double area);
 void Polygon_Rectangle(Geometry::Polygon2D& polygon, double x0, double x1, double y0, double y1);
 // The same rectangle, under the name the linear-piece builder calls it by.
 void Polygon_FromBox(Geometry::Polygon2D& polygon, double x1, double x2, double y1, double y2);
+
+// ---- wall faces ----
+
+// The point of the wall piece's face `along` from its start in the plan direction `direction`
+// and at absolute height `height`; a slanted face leans by the piece's slopes above its base.
+Vec3 WallFace_PointAt(const OtdWall& wall, const Vec2& direction, double along, double height);
 
 // ---- sectors ----
 
