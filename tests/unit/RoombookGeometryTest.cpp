@@ -268,6 +268,9 @@ TEST(RoombookGeometryTest, CollinearOverlapNeedsATouchingParallelSectorLongerTha
         {"parallel, apart", {{{0, 1}, {4, 1}}}, false, untouched},
         {"square to it", {{{2, 0}, {2, 1}}}, false, untouched},
         {"touching, slanted", {{{4, 0}, {8, 1}}}, false, untouched},
+        // The sine of the angle between them against the library's default of 1e-6.
+        {"touching, bent by a sine of 5e-7", {{{4, 0}, {8, 2e-6}}}, true, {{4, 0}, {8, 2e-6}}},
+        {"touching, bent by a sine of 2e-6", {{{4, 0}, {8, 8e-6}}}, false, untouched},
         {"a point on the line", {{{2, 0}, {2, 0}}}, false, untouched},
         // Too short to count, yet remembered; a later long one wins.
         {"short", {{{4, 0}, {4.00005, 0}}}, false, {{4, 0}, {4.00005, 0}}},

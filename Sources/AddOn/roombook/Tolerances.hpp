@@ -40,6 +40,6 @@ constexpr double DirectionTolerance = 1e-12;
 // The geometry library's defaults: the distance within which a sector contains a point, and
 // the sine of the angle within which two unit directions are parallel.
 constexpr double DefaultDistanceTolerance = Geometry::EPS;
-constexpr double DefaultAngleTolerance = 1e-5;
+constexpr double DefaultAngleTolerance = 1e-6;
 
 }  // namespace Roombook
