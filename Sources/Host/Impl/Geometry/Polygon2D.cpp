@@ -1,17 +1,17 @@
 #include "Geometry/Polygon2D.hpp"
 
+#include "PolygonOutline.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include <boost/geometry.hpp>
-#include <boost/geometry/geometries/point_xy.hpp>
-#include <boost/geometry/geometries/linestring.hpp>
-#include <boost/geometry/geometries/multi_linestring.hpp>
-#include <boost/geometry/geometries/polygon.hpp>
-#include <boost/geometry/geometries/ring.hpp>
+#include "BoostGeometry.hpp"
 
 namespace Geometry {
+
+using GeometryImpl::AppendArcPoints;
+using GeometryImpl::Outline;
 
 namespace {
 
@@ -21,49 +21,6 @@ using BoostRing = bg::model::ring<BoostPoint>;
 using BoostPolygon = bg::model::polygon<BoostPoint>;
 using BoostLine = bg::model::linestring<BoostPoint>;
 using BoostLines = bg::model::multi_linestring<BoostLine>;
-
-constexpr double Pi = 3.14159265358979323846;
-// Arcs are walked in steps of at most 5 degrees.
-constexpr double ArcStep = Pi / 36.0;
-constexpr int MaxArcSteps = 72;
-
-// The points strictly between p and q on the arc of the given angle.
-void AppendArcPoints(const Point2D& p, const Point2D& q, double angle, std::vector<Point2D>& out)
-{
-    const double dx = q.x - p.x;
-    const double dy = q.y - p.y;
-    const double chord = std::hypot(dx, dy);
-    if (angle == 0.0 || !std::isfinite(angle) || chord == 0.0) return;
-    const double tanHalf = std::tan(angle / 2.0);
-    if (tanHalf == 0.0 || !std::isfinite(tanHalf)) return;
-    // The centre lies on the chord's left normal for a counter-clockwise arc.
-    const double d = (chord / 2.0) / tanHalf;
-    const double cx = (p.x + q.x) / 2.0 - dy / chord * d;
-    const double cy = (p.y + q.y) / 2.0 + dx / chord * d;
-    const double radius = std::hypot(p.x - cx, p.y - cy);
-    const double start = std::atan2(p.y - cy, p.x - cx);
-    // Never more steps than one whole turn takes, whatever angle a file holds.
-    const double wanted = std::ceil(std::fabs(angle) / ArcStep);
-    const int steps = wanted >= MaxArcSteps ? MaxArcSteps : std::max(2, static_cast<int>(wanted));
-    for (int i = 1; i < steps; ++i) {
-        const double a = start + angle * i / steps;
-        out.push_back(Point2D{cx + radius * std::cos(a), cy + radius * std::sin(a)});
-    }
-}
-
-// The contour as points along its edges, arcs replaced by short chords; not closed.
-std::vector<Point2D> Outline(const Contour2D& contour)
-{
-    std::vector<Point2D> points;
-    const USize n = contour.vertices.GetSize();
-    for (UIndex i = 0; i < n; ++i) {
-        const Point2D& p = contour.vertices[i];
-        points.push_back(p);
-        for (const ContourArc& arc : contour.arcs)
-            if (arc.begIndex == i) AppendArcPoints(p, contour.vertices[(i + 1) % n], arc.arcAngle, points);
-    }
-    return points;
-}
 
 BoostRing ToRing(const Contour2D& contour)
 {
@@ -120,7 +77,12 @@ BoostPolygon ToBoostPolygon(const Polygon2D& polygon)
 
 }  // namespace
 
-bool IsNear(const Point2D& a, const Point2D& b) { return std::hypot(a.x - b.x, a.y - b.y) < EPS; }
+bool IsNear(const Point2D& a, const Point2D& b) { return IsNear(a, b, EPS); }
+
+bool IsNear(const Point2D& a, const Point2D& b, double tolerance)
+{
+    return std::hypot(a.x - b.x, a.y - b.y) < tolerance;
+}
 
 bool IsEmpty(const Polygon2D& polygon) { return polygon.contours.IsEmpty(); }
 

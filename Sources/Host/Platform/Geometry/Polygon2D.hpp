@@ -2,7 +2,9 @@
 // The geometry library's plane polygons: contours with arcs, polygons with holes and
 // multipolygons, and the flat 1-based form the host's polygon memos are copied through.
 #include "GS/Array.hpp"
+#include "GS/Optional.hpp"
 #include "GS/Types.hpp"
+#include "Geometry/Tolerance.hpp"
 
 namespace Geometry {
 
@@ -53,11 +55,9 @@ struct Polygon2D {
 
 using MultiPolygon2D = GS::Array<Polygon2D>;
 
-// The geometry library's tolerance for lengths, metres.
-constexpr double EPS = 1e-5;
-
-// Points closer than EPS are the same point.
+// Points closer than EPS, or than the tolerance, are the same point.
 bool IsNear(const Point2D& a, const Point2D& b);
+bool IsNear(const Point2D& a, const Point2D& b, double tolerance);
 
 bool IsEmpty(const Polygon2D& polygon);
 // Boundary less holes; arcs are measured along short chords.
@@ -71,6 +71,19 @@ double GetPerimeter(const Contour2D& contour);
 struct Sector {
     Point2D c1;
     Point2D c2;
+
+    void InvertDirection()
+    {
+        const Point2D first = c1;
+        c1 = c2;
+        c2 = first;
+    }
+    double GetLength() const;
+    // The unit vector from c1 to c2; none when the sector is not longer than the tolerance
+    // (or not finite).
+    GS::Optional<Point2D> GetDirection(const DistanceTolerance& tolerance = DistanceTolerance()) const;
+    // The point lies within the tolerance of the sector, ends included.
+    bool ContainsPoint(const Point2D& point, const DistanceTolerance& tolerance = DistanceTolerance()) const;
 };
 
 // The pieces of the endless line through `point` in `direction` that lie inside the polygon
