@@ -81,6 +81,15 @@ TEST(FinishGeometryTest, SlabPlanesAndCoplanarity)
     EXPECT_TRUE(Roombook::OtdSlab_IsCoplanarWith(flat, raised, {}));
 
     EXPECT_NEAR(Roombook::Polygons_AreaTolerance(area), (16 * 0.05 + 1) * 1e-6, 1e-15);
+
+    // A sliver of P outside Q up to P's tolerance still counts as covered.
+    const double tolerance = (16 * 0.05 + 1) * 1e-6;
+    for (const auto& c : {std::make_pair(0.9 * tolerance, true), std::make_pair(1.1 * tolerance, false)}) {
+        Geometry::Polygon2D cover;
+        Roombook::Polygon_FromOffsetSegment(cover, {0, 0}, {4, 0}, 0, 4 - c.first / 4);
+        EXPECT_EQ(Roombook::Polygons_IsCoveredBy(area, {cover}), c.second) << c.first;
+    }
+    EXPECT_TRUE(Roombook::Polygons_IsCoveredBy({}, area));
 }
 
 TEST(FinishGeometryTest, BandsOffsetsAndRotation)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Geometry/Polygon2DOperations.hpp"
 #include "roombook/GeometryPrimitives.hpp"
 
 namespace Roombook {
@@ -38,6 +39,11 @@ bool OtdSlab_IsCoplanarWith(const OtdSlab& a, const OtdSlab& b, const Geometry::
 double Polygons_AreaTolerance(const Geometry::MultiPolygon2D& polygons)
 {
     return (std::fabs(Polygons_TotalArea(polygons)) * 0.05 + 1.0) * 1e-6;
+}
+
+bool Polygons_IsCoveredBy(const Geometry::MultiPolygon2D& p, const Geometry::MultiPolygon2D& q)
+{
+    return Polygons_TotalArea(Geometry::Subtract(p, q)) <= Polygons_AreaTolerance(p);
 }
 
 bool Box_IsValid(const Geometry::Box2DData& box)

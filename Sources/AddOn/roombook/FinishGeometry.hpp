@@ -15,6 +15,9 @@ bool OtdSlab_IsCoplanarWith(const OtdSlab& a, const OtdSlab& b, const Geometry::
 // The area two polygon sets may differ by and still count as equal: (|area| x 0.05 + 1) x 1e-6.
 double Polygons_AreaTolerance(const Geometry::MultiPolygon2D& polygons);
 
+// What of P lies outside Q is within P's area tolerance.
+bool Polygons_IsCoveredBy(const Geometry::MultiPolygon2D& p, const Geometry::MultiPolygon2D& q);
+
 // All four bounds finite and the box not empty (strictly, no tolerance).
 bool Box_IsValid(const Geometry::Box2DData& box);
 // The box less every cut box, as boxes. False with nothing out for an invalid box or cut box.
