@@ -1,0 +1,174 @@
+#include "roombook/FaceClipping.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Geometry/Polygon2DOperations.hpp"
+#include "roombook/GeometryPrimitives.hpp"
+
+namespace Roombook {
+
+namespace {
+
+constexpr double Tiny = 1e-6;
+constexpr double Level = 0.999999;  // |n.z| above it: a horizontal face
+
+Geometry::Point2D ToFrame(const SurfaceFrame& frame, const Vec3& p)
+{
+    const Vec3 d = Vec3_Sub(p, frame.origin);
+    return {Vec3_Dot(frame.u, d), Vec3_Dot(frame.v, d)};
+}
+
+Vec3 FromFrame(const SurfaceFrame& frame, const Geometry::Point2D& p)
+{
+    const Vec3& o = frame.origin;
+    return {o.x + p.x * frame.u.x + p.y * frame.v.x, o.y + p.x * frame.u.y + p.y * frame.v.y,
+            o.z + p.x * frame.u.z + p.y * frame.v.z};
+}
+
+bool HasArcs(const Geometry::MultiPolygon2D& polygons)
+{
+    for (const Geometry::Polygon2D& polygon : polygons)
+        for (const Geometry::Contour2D& contour : polygon.contours)
+            if (!contour.arcs.IsEmpty()) return true;
+    return false;
+}
+
+// Every point of the polygons moved by `map`, contours and arcs kept.
+template <typename Map>
+Geometry::MultiPolygon2D MapPoints(const Geometry::MultiPolygon2D& polygons, Map map)
+{
+    Geometry::MultiPolygon2D mapped = polygons;
+    for (Geometry::Polygon2D& polygon : mapped)
+        for (Geometry::Contour2D& contour : polygon.contours)
+            for (Geometry::Point2D& point : contour.vertices) point = map(point);
+    return mapped;
+}
+
+bool ClipInclined(const Geometry::MultiPolygon2D& facePolygons, const Geometry::Polygon2D& zone,
+                  const SurfaceFrame& frame, double zoneBottom, double zoneTop, Geometry::MultiPolygon2D& clipped)
+{
+    const Vec3& n = frame.normal;
+    const Vec3& o = frame.origin;
+    const double c = -n.x / n.z;
+    const double d = -n.y / n.z;
+    const double e = std::hypot(c, d);
+    const Geometry::Point2D level{-d / e, c / e};
+    const Geometry::Point2D slope{c / e, d / e};
+    double levelMin = 0.0;
+    double levelMax = 0.0;
+    const Geometry::MultiPolygon2D plan = MapPoints(facePolygons, [&](const Geometry::Point2D& p) {
+        const Vec3 world = FromFrame(frame, p);
+        const double along = (world.x - o.x) * level.x + (world.y - o.y) * level.y;
+        levelMin = std::min(levelMin, along);
+        levelMax = std::max(levelMax, along);
+        return Geometry::Point2D{world.x, world.y};
+    });
+    const double s0 = (zoneBottom - o.z) / e;
+    const double s1 = (zoneTop - o.z) / e;
+    const auto corner = [&](double s, double l) {
+        return Geometry::Point2D{o.x + s * slope.x + l * level.x, o.y + s * slope.y + l * level.y};
+    };
+    Geometry::Polygon2D band;
+    band.contours.Push({{corner(s0, levelMin), corner(s1, levelMin), corner(s1, levelMax), corner(s0, levelMax)}, {}});
+    const Geometry::MultiPolygon2D inside = Geometry::Intersect(Geometry::Intersect(plan, {zone}), {band});
+    if (HasArcs(inside)) return false;
+    const Geometry::MultiPolygon2D mapped = MapPoints(inside, [&](const Geometry::Point2D& p) {
+        return ToFrame(frame, {p.x, p.y, o.z + c * (p.x - o.x) + d * (p.y - o.y)});
+    });
+    for (const Geometry::Polygon2D& polygon : mapped) clipped.Push(polygon);
+    return true;
+}
+
+}  // namespace
+
+bool SourceFace_ToPolygons(const RoomSurface& face, const SurfaceFrame& frame, Geometry::MultiPolygon2D& polygons)
+{
+    if (face.contours.IsEmpty() || face.contours[0].hole || !RoomSurface_LiesInFrame(face, frame)) return false;
+    GS::Array<Geometry::Point2D> points;
+    GS::Array<UIndex> ends;
+    double area = 0.0;
+    for (UIndex c = 0; c < face.contours.GetSize(); ++c) {
+        const RoomSurfaceContour& contour = face.contours[c];
+        if (contour.vertices.GetSize() < 3 || contour.hole != (c != 0)) return false;
+        const UIndex first = points.GetSize();
+        for (const RoomSurfaceVertex& vertex : contour.vertices) points.Push(ToFrame(frame, vertex.world));
+        double twice = 0.0;
+        for (UIndex i = first; i < points.GetSize(); ++i) {
+            const Geometry::Point2D& p = points[i];
+            const Geometry::Point2D& q = points[i + 1 < points.GetSize() ? i + 1 : first];
+            twice += p.x * q.y - p.y * q.x;
+        }
+        if (!std::isfinite(twice) || twice == 0.0) return false;
+        ends.Push(points.GetSize() - 1);
+        area += (c == 0 ? 0.5 : -0.5) * std::fabs(twice);
+    }
+    const Geometry::MultiPolygon2D made = Geometry::CreatePolygons(points, ends, {}, Geometry::PolyCreate_Regularize);
+    for (const Geometry::Polygon2D& polygon : made) polygons.Push(polygon);
+    return area > 0.0 && !made.IsEmpty() && std::fabs(Polygons_TotalArea(made) - area) <= Tiny;
+}
+
+bool RoomSurface_ZoneClipRegion(const RoomSurface& face, const Geometry::Polygon2D& zone, const SurfaceFrame& frame,
+                                double zoneBottom, double zoneTop, Geometry::MultiPolygon2D& region)
+{
+    const Vec3& n = frame.normal;
+    if (std::fabs(n.z) > Level) {
+        const bool mirrored = frame.v.y * frame.u.x - frame.v.x * frame.u.y < 0.0;
+        Geometry::Polygon2D mapped = zone;
+        for (Geometry::Contour2D& contour : mapped.contours) {
+            for (Geometry::Point2D& point : contour.vertices) point = ToFrame(frame, {point.x, point.y, frame.origin.z});
+            if (mirrored)
+                for (Geometry::ContourArc& arc : contour.arcs) arc.arcAngle = -arc.arcAngle;
+        }
+        region = {mapped};
+        return true;
+    }
+    if (std::fabs(n.z) > Tiny) return false;
+    const double c = std::hypot(n.x, n.y);
+    const Geometry::Point2D t{-n.y / c, n.x / c};
+    double tMin = 0.0;
+    double tMax = 0.0;
+    for (const RoomSurfaceContour& contour : face.contours) {
+        for (const RoomSurfaceVertex& vertex : contour.vertices) {
+            const double along = (vertex.world.x - frame.origin.x) * t.x + (vertex.world.y - frame.origin.y) * t.y;
+            tMin = std::min(tMin, along);
+            tMax = std::max(tMax, along);
+        }
+    }
+    region.Clear();
+    if (tMax - tMin <= Tiny) return true;
+    const Geometry::Point2D o{frame.origin.x, frame.origin.y};
+    const Geometry::Sector line{{o.x + tMin * t.x, o.y + tMin * t.y}, {o.x + tMax * t.x, o.y + tMax * t.y}};
+    // A wall face usually runs along the zone's edge, so the boundary counts as inside.
+    Geometry::MultiPolygon2D rectangles;
+    for (const Geometry::Sector& piece : Geometry::IntersectSegment(zone, line, Geometry::Boundary_Included)) {
+        if (std::hypot(piece.c2.x - piece.c1.x, piece.c2.y - piece.c1.y) <= Tiny) continue;
+        Geometry::Polygon2D rectangle;
+        rectangle.contours.Push({{ToFrame(frame, {piece.c1.x, piece.c1.y, zoneBottom}),
+                                  ToFrame(frame, {piece.c2.x, piece.c2.y, zoneBottom}),
+                                  ToFrame(frame, {piece.c2.x, piece.c2.y, zoneTop}),
+                                  ToFrame(frame, {piece.c1.x, piece.c1.y, zoneTop})},
+                                 {}});
+        rectangles.Push(rectangle);
+    }
+    if (!rectangles.IsEmpty()) region = Geometry::Unify(rectangles);
+    return true;
+}
+
+bool RoomSurface_ClipToZone(const RoomSurface& face, const Geometry::Polygon2D& zone, const SurfaceFrame& frame,
+                            double zoneBottom, double zoneTop, Geometry::MultiPolygon2D& clipped)
+{
+    Geometry::MultiPolygon2D polygons;
+    if (!SourceFace_ToPolygons(face, frame, polygons)) return false;
+    const Vec3& n = frame.normal;
+    if (std::fabs(n.z) <= Tiny || std::hypot(n.x, n.y) <= Tiny) {
+        Geometry::MultiPolygon2D region;
+        if (!RoomSurface_ZoneClipRegion(face, zone, frame, zoneBottom, zoneTop, region)) return false;
+        for (const Geometry::Polygon2D& polygon : Geometry::Intersect(polygons, region)) clipped.Push(polygon);
+    } else if (!ClipInclined(polygons, zone, frame, zoneBottom, zoneTop, clipped)) {
+        return false;
+    }
+    return !HasArcs(clipped);
+}
+
+}  // namespace Roombook
