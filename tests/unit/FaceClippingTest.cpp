@@ -109,3 +109,31 @@ TEST(FaceClippingTest, ASlopedFaceKeepsThePartBetweenTheZonesFloorAndTop)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FaceClippingTest, CommonSegmentsOfTwoFaces)
+{
+    // A floor and a wall face meeting along the wall's foot; the wall has a door from x = 1 to 2.
+    const RoomSurface floor = Face({0, 0, 1}, 0, {{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}});
+    const RoomSurface wall = Face({0, -1, 0}, 0, {{{0, 0, 0}, {1, 0, 0}, {1, 0, 2}, {2, 0, 2}, {2, 0, 0}, {4, 0, 0},
+                                                   {4, 0, 3}, {0, 0, 3}}});
+    GS::Array<Roombook::OtdLinearSegment> segments;
+    ASSERT_TRUE(Roombook::SurfaceFaces_CommonSegments(floor, wall, segments));
+    ASSERT_EQ(segments.GetSize(), 2u);
+    const double ends[2][2] = {{0, 1}, {2, 4}};
+    for (UIndex i = 0; i < 2; ++i) {
+        const double x0 = std::min(segments[i].start.x, segments[i].end.x);
+        const double x1 = std::max(segments[i].start.x, segments[i].end.x);
+        EXPECT_NEAR(x0, ends[i][0], 1e-9) << i;
+        EXPECT_NEAR(x1, ends[i][1], 1e-9) << i;
+        EXPECT_NEAR(segments[i].start.y, 0, 1e-9);
+        EXPECT_NEAR(segments[i].start.z, 0, 1e-9);
+    }
+
+    const RoomSurface ceiling = Face({0, 0, 1}, -3, {{{0, 0, 3}, {4, 0, 3}, {4, 4, 3}, {0, 4, 3}}});
+    EXPECT_FALSE(Roombook::SurfaceFaces_CommonSegments(floor, ceiling, segments));
+    EXPECT_TRUE(segments.IsEmpty());
+}
+
+}  // namespace

@@ -171,4 +171,99 @@ bool RoomSurface_ClipToZone(const RoomSurface& face, const Geometry::Polygon2D& 
     return !HasArcs(clipped);
 }
 
+namespace {
+
+struct PlanarFace {
+    SurfaceFrame frame;
+    Geometry::MultiPolygon2D polygons;
+};
+
+bool ReadPlanarFace(const RoomSurface& face, PlanarFace& planar)
+{
+    if (!SurfaceFace_BuildFrame(planar.frame, face)) return false;
+    const Vec3& first = face.contours[0].vertices[0].world;
+    for (const RoomSurfaceContour& contour : face.contours)
+        for (const RoomSurfaceVertex& vertex : contour.vertices)
+            if (!Vec3_IsFinite(vertex.world) ||
+                !(std::fabs(Vec3_Dot(planar.frame.normal, Vec3_Sub(vertex.world, first))) <= Tiny))
+                return false;
+    return SourceFace_ToPolygons(face, planar.frame, planar.polygons);
+}
+
+// The stretches of the sector inside the polygons; the common line of two faces usually runs
+// along an edge of each, so the boundary counts as inside.
+GS::Array<Geometry::Sector> InsideParts(const Geometry::MultiPolygon2D& polygons, const Geometry::Sector& sector)
+{
+    GS::Array<Geometry::Sector> parts;
+    for (const Geometry::Polygon2D& polygon : polygons)
+        for (const Geometry::Sector& part : Geometry::IntersectSegment(polygon, sector, Geometry::Boundary_Included))
+            parts.Push(part);
+    return parts;
+}
+
+}  // namespace
+
+bool SurfaceFaces_CommonSegments(const RoomSurface& a, const RoomSurface& b, GS::Array<OtdLinearSegment>& segments)
+{
+    segments.Clear();
+    PlanarFace fa;
+    PlanarFace fb;
+    if (!ReadPlanarFace(a, fa) || !ReadPlanarFace(b, fb)) return false;
+    const Vec3& na = fa.frame.normal;
+    const Vec3& nb = fb.frame.normal;
+    Vec3 d = Vec3_Cross(na, nb);
+    const double d2 = Vec3_Dot(d, d);
+    if (!std::isfinite(d2) || d2 <= 1e-12) return false;
+    // The point of both planes nearest the origin's projection: a mix of the two normals.
+    const double ha = Vec3_Dot(na, fa.frame.origin);
+    const double hb = Vec3_Dot(nb, fb.frame.origin);
+    const double ab = Vec3_Dot(na, nb);
+    const double ka = (ha - hb * ab) / d2;
+    const double kb = (hb - ha * ab) / d2;
+    const Vec3 point{ka * na.x + kb * nb.x, ka * na.y + kb * nb.y, ka * na.z + kb * nb.z};
+    const double length = std::sqrt(d2);
+    d = {d.x / length, d.y / length, d.z / length};
+    const auto along = [&](const Vec3& p) { return Vec3_Dot(d, Vec3_Sub(p, point)); };
+    const auto at = [&](double t) { return Vec3{point.x + t * d.x, point.y + t * d.y, point.z + t * d.z}; };
+
+    double tMin = 0.0;
+    double tMax = 0.0;
+    bool first = true;
+    for (const RoomSurfaceContour& contour : a.contours) {
+        for (const RoomSurfaceVertex& vertex : contour.vertices) {
+            const double t = along(vertex.world);
+            tMin = first ? t : std::min(tMin, t);
+            tMax = first ? t : std::max(tMax, t);
+            first = false;
+        }
+    }
+    if (tMax - tMin <= Tiny) return true;
+
+    GS::Array<std::pair<double, double>> parts;
+    const Geometry::Sector line{ToFrame(fa.frame, at(tMin)), ToFrame(fa.frame, at(tMax))};
+    for (const Geometry::Sector& inA : InsideParts(fa.polygons, line)) {
+        const Geometry::Sector inB{ToFrame(fb.frame, FromFrame(fa.frame, inA.c1)),
+                                   ToFrame(fb.frame, FromFrame(fa.frame, inA.c2))};
+        for (const Geometry::Sector& both : InsideParts(fb.polygons, inB)) {
+            double t0 = along(FromFrame(fb.frame, both.c1));
+            double t1 = along(FromFrame(fb.frame, both.c2));
+            if (!std::isfinite(t0) || !std::isfinite(t1)) return false;
+            if (t0 > t1) std::swap(t0, t1);
+            t0 = std::max(t0, tMin);
+            t1 = std::min(t1, tMax);
+            if (t1 - t0 > Tiny) parts.Push({t0, t1});
+        }
+    }
+    std::sort(parts.begin(), parts.end());
+    GS::Array<std::pair<double, double>> merged;
+    for (const auto& part : parts) {
+        if (!merged.IsEmpty() && part.first <= merged[merged.GetSize() - 1].second + Tiny)
+            merged[merged.GetSize() - 1].second = std::max(merged[merged.GetSize() - 1].second, part.second);
+        else
+            merged.Push(part);
+    }
+    for (const auto& part : merged) segments.Push({at(part.first), at(part.second)});
+    return true;
+}
+
 }  // namespace Roombook

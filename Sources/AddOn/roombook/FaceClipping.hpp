@@ -18,4 +18,14 @@ bool RoomSurface_ZoneClipRegion(const RoomSurface& face, const Geometry::Polygon
 bool RoomSurface_ClipToZone(const RoomSurface& face, const Geometry::Polygon2D& zone, const SurfaceFrame& frame,
                             double zoneBottom, double zoneTop, Geometry::MultiPolygon2D& clipped);
 
+// A straight piece in space.
+struct OtdLinearSegment {
+    Vec3 start;
+    Vec3 end;
+};
+
+// The stretches of the line two planar faces share that lie on both faces, merged where they
+// meet; false for parallel faces or faces that are not planar.
+bool SurfaceFaces_CommonSegments(const RoomSurface& a, const RoomSurface& b, GS::Array<OtdLinearSegment>& segments);
+
 }  // namespace Roombook
