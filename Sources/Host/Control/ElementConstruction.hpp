@@ -101,6 +101,9 @@ struct Construction {
     API_AttributeIndex veneerMaterial = 0;  // column segments
     double veneerThickness = 0.0;
     Int32 veneerType = 0;                   // 0 core, 1 finish, 2 other
+    bool circular = false;
+    Int32 shapeCode = 0;       // 0: a plain rectangle
+    bool homogeneous = true;   // the section stays the same along the segment
     // Profiled walls, columns and beams: the drawn cross-section; absent when the profile
     // attribute is missing.
     std::optional<ProfileDrawing> profileDrawing;
@@ -112,7 +115,8 @@ struct Construction {
         return thickness == o.thickness && profile == o.profile && height == o.height && meshLevel == o.meshLevel &&
                meshHeights == o.meshHeights && nominalWidth == o.nominalWidth &&
                nominalHeight == o.nominalHeight && veneerMaterial == o.veneerMaterial &&
-               veneerThickness == o.veneerThickness && veneerType == o.veneerType &&
+               veneerThickness == o.veneerThickness && veneerType == o.veneerType && circular == o.circular &&
+               shapeCode == o.shapeCode && homogeneous == o.homogeneous &&
                profileDrawing == o.profileDrawing && quantities == o.quantities;
     }
 };

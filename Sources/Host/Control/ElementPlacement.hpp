@@ -1,6 +1,7 @@
 #pragma once
 // What an element's placement keeps besides Element::position: flips, heights, a column's
-// slant, the segments of a curtain wall and the segment a panel sits on. Each field is
+// slant, base and anchor, a slab's top, the segments of a curtain wall and the segment a panel
+// sits on. Each field is
 // meaningful only for the types named beside it.
 #include "API/Coords.hpp"
 #include "GS/Array.hpp"
@@ -29,12 +30,17 @@ struct Placement {
     Int32 segmentIndex = 0;     // curtain-wall panels: the segment of its curtain wall
     double inclination = 90.0;  // curtain walls: degrees, 90 upright
     GS::Array<CurtainWallSegment> segments;  // curtain walls, in order
+    double topOffset = 0.0;     // slabs: the top above the reference plane
+    double bottomOffset = 0.0;  // columns: the base above the story
+    Int32 anchor = 0;           // columns: 0-8, row by row from the section's bottom left
+    bool slanted = false;       // columns
 
     bool operator==(const Placement& o) const
     {
         return flipped == o.flipped && height == o.height && width == o.width && lowerHeight == o.lowerHeight &&
                slantAngle == o.slantAngle && elevation == o.elevation && segmentIndex == o.segmentIndex &&
-               inclination == o.inclination && segments == o.segments;
+               inclination == o.inclination && segments == o.segments && topOffset == o.topOffset &&
+               bottomOffset == o.bottomOffset && anchor == o.anchor && slanted == o.slanted;
     }
 };
 

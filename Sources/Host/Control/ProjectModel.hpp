@@ -21,6 +21,7 @@
 // Placement of elements for their coordinate values.
 #include "ElementConstruction.hpp"
 #include "ElementPlacement.hpp"
+#include "Host3DModel.hpp"
 #include "Dimensions.hpp"  // linear dimensions
 #include "MepModel.hpp"
 
@@ -305,7 +306,7 @@ struct ElementPart {
 // in Element::position.
 struct ElementRecord {
     double angle = 0.0;     // objects and lamps: rotation; columns: axis rotation (radians)
-    double level = 0.0;     // objects and lamps: height above the story (metres)
+    double level = 0.0;     // objects and lamps: height above the story; slabs: of the reference plane (metres)
     double location = 0.0;  // windows and doors: distance along the owner wall (metres)
     API_Guid marker;        // windows and doors: the element drawing the marker
     bool useObjectMaterials = true;  // windows, doors, objects and lamps
@@ -400,6 +401,7 @@ struct Element {
     Drawing drawing;  // drawings only
     // Railings: the polyline they follow, in order; empty when not given.
     GS::Array<API_Coord> referenceLine;
+    GS::Array<Body3D> bodies3D;  // the 3D model (Host3DModel.hpp); not in the project file yet
     // Moves on every change of the data above (HostImpl::StampElement); runtime state, not
     // saved, and left out of equality so that projects with the same content compare equal.
     UInt64 modiStamp = 0;

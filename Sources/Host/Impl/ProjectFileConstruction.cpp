@@ -237,7 +237,7 @@ void ReadConstruction(const JsonNode& object, const Model::Project& project, Mod
     if (!found) return;
     const JsonNode& v = *found;
     v.CheckObject({"thickness", "profile", "height", "meshLevel", "meshHeights", "nominalWidth", "nominalHeight",
-                   "veneer", "profileDrawing", "quantities"});
+                   "circular", "shape", "homogeneous", "veneer", "profileDrawing", "quantities"});
     const API_ElemTypeID type = element.type;
     Construction& c = element.construction;
     if (const auto t = FindFor(v, "thickness", IsWallLike(type))) c.thickness = ReadLength(*t);
@@ -255,6 +255,10 @@ void ReadConstruction(const JsonNode& object, const Model::Project& project, Mod
     }
     if (const auto width = FindFor(v, "nominalWidth", IsSegment(type))) c.nominalWidth = ReadLength(*width);
     if (const auto height = FindFor(v, "nominalHeight", IsSegment(type))) c.nominalHeight = ReadLength(*height);
+    if (const auto circular = FindFor(v, "circular", IsSegment(type))) c.circular = circular->Bool();
+    if (const auto shape = FindFor(v, "shape", IsSegment(type)))
+        c.shapeCode = static_cast<Int32>(shape->Integer(0, INT32_MAX));
+    if (const auto homogeneous = FindFor(v, "homogeneous", IsSegment(type))) c.homogeneous = homogeneous->Bool();
     if (const auto veneer = FindFor(v, "veneer", type == API_ColumnSegmentID)) ReadVeneer(*veneer, project, c);
     if (const auto drawing = FindFor(v, "profileDrawing", CanBeProfiled(type)))
         c.profileDrawing = ReadDrawing(*drawing, project);
@@ -283,6 +287,15 @@ void WriteConstruction(Writer& w, const Model::Element& element)
     }
     WriteNumber(w, "nominalWidth", c.nominalWidth);
     WriteNumber(w, "nominalHeight", c.nominalHeight);
+    WriteFlag(w, "circular", c.circular);
+    if (c.shapeCode != 0) {
+        w.Key("shape");
+        w.Int(c.shapeCode);
+    }
+    if (!c.homogeneous) {
+        w.Key("homogeneous");
+        w.Bool(false);
+    }
     if (c.veneerMaterial != 0) {
         w.Key("veneer");
         w.StartObject();

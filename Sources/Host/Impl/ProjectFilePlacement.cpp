@@ -42,7 +42,7 @@ void ReadPlacement(const JsonNode& object, Model::Element& element)
     if (!found) return;
     const JsonNode& v = *found;
     v.CheckObject({"flipped", "height", "width", "lowerHeight", "slantAngle", "elevation", "segment",
-                   "inclination", "segments"});
+                   "inclination", "segments", "topOffset", "bottomOffset", "anchor", "slanted"});
     const API_ElemTypeID t = element.type;
     Placement& p = element.placement;
     if (const auto f = FindFor(v, "flipped", TakesFlipped(t))) p.flipped = f->Bool();
@@ -55,6 +55,10 @@ void ReadPlacement(const JsonNode& object, Model::Element& element)
         p.segmentIndex = static_cast<Int32>(f->Integer(0, INT32_MAX));
     if (const auto f = FindFor(v, "inclination", t == API_CurtainWallID)) p.inclination = f->Number();
     if (const auto f = FindFor(v, "segments", t == API_CurtainWallID)) p.segments = ReadSegments(*f);
+    if (const auto f = FindFor(v, "topOffset", t == API_SlabID)) p.topOffset = f->Number();
+    if (const auto f = FindFor(v, "bottomOffset", t == API_ColumnID)) p.bottomOffset = f->Number();
+    if (const auto f = FindFor(v, "anchor", t == API_ColumnID)) p.anchor = static_cast<Int32>(f->Integer(0, 8));
+    if (const auto f = FindFor(v, "slanted", t == API_ColumnID)) p.slanted = f->Bool();
 }
 
 void WritePlacement(Writer& w, const Model::Element& element)
@@ -88,6 +92,16 @@ void WritePlacement(Writer& w, const Model::Element& element)
             w.EndArray();
         }
         w.EndArray();
+    }
+    WriteNumber(w, "topOffset", p.topOffset, defaults.topOffset);
+    WriteNumber(w, "bottomOffset", p.bottomOffset, defaults.bottomOffset);
+    if (p.anchor != defaults.anchor) {
+        w.Key("anchor");
+        w.Int(p.anchor);
+    }
+    if (p.slanted) {
+        w.Key("slanted");
+        w.Bool(true);
     }
     w.EndObject();
 }

@@ -90,7 +90,15 @@ bool Element::operator==(const Element& o) const
            position == o.position && locked == o.locked && reservedBy == o.reservedBy && accessRight == o.accessRight && part == o.part &&
            record == o.record && placement == o.placement && morph == o.morph &&
            dimension == o.dimension && changeMarker == o.changeMarker &&
-           construction == o.construction && drawing == o.drawing && referenceLine == o.referenceLine;
+           construction == o.construction && drawing == o.drawing && referenceLine == o.referenceLine &&
+           bodies3D == o.bodies3D;
+}
+
+bool Body3D::operator==(const Body3D& o) const
+{
+    return vertices == o.vertices && edges == o.edges && polygonEdges == o.polygonEdges && normals == o.normals &&
+           polygons == o.polygons && error == o.error &&
+           std::equal(std::begin(tranmat.tmx), std::end(tranmat.tmx), std::begin(o.tranmat.tmx));
 }
 
 bool ElementRecord::operator==(const ElementRecord& o) const

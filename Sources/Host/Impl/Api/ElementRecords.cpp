@@ -66,7 +66,17 @@ API_StructuredType StructureOf(const Element& e)
 API_AssemblySegmentData SegmentDataOf(const Element& segment)
 {
     const Host::Model::Construction& c = segment.construction;
-    return {segment.record.structure, segment.record.buildingMaterial, c.profile, c.nominalHeight, c.nominalWidth};
+    return {segment.record.structure, segment.record.buildingMaterial, c.profile, c.nominalHeight, c.nominalWidth,
+            c.circular, c.shapeCode, c.homogeneous};
+}
+
+API_SlabType SlabOf(const Element& e)
+{
+    API_SlabType slab;
+    static_cast<API_StructuredType&>(slab) = StructureOf(e);
+    slab.level = e.record.level;
+    slab.offsetFromTop = e.placement.topOffset;
+    return slab;
 }
 
 Int32 LibIndOf(const Element& e) { return Host::Model::FindLibraryPartIndex(Host::GetProject(), e.libraryPart); }
@@ -97,7 +107,12 @@ void FillPlacement(const Element& e, API_Element& record)
             record.wall.flipped = p.flipped;
             record.wall.height = p.height;
             break;
-        case API_ColumnID: record.column.slantDirectionAngle = p.slantAngle; break;
+        case API_ColumnID:
+            record.column.slantDirectionAngle = p.slantAngle;
+            record.column.bottomOffset = p.bottomOffset;
+            record.column.coreAnchor = p.anchor;
+            record.column.isSlanted = p.slanted;
+            break;
         case API_BeamID: record.beam.isFlipped = p.flipped; break;
         case API_ZoneID: record.zone.pos = PositionAt(e, 0); break;
         case API_CurtainWallID:
@@ -135,7 +150,7 @@ void FillTypePart(const Element& e, API_Element& record)
         case API_ObjectID: record.object = ObjectOf(e); break;
         case API_LampID: record.lamp = ObjectOf(e); break;
         case API_ZoneID: record.zone = {r.materialOverride, r.manualPolygon, r.byReferenceLine, {}}; break;
-        case API_SlabID: record.slab = StructureOf(e); break;
+        case API_SlabID: record.slab = SlabOf(e); break;
         case API_RoofID: record.roof = StructureOf(e); break;
         case API_ShellID: record.shell = StructureOf(e); break;
         case API_CurtainWallID: record.curtainWall.hasNoParts = !HasCurtainWallParts(e); break;

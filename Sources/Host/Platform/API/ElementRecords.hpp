@@ -34,8 +34,12 @@ struct API_ColumnType {
     API_Coord origoPos;
     double axisRotationAngle = 0.0;  // radians
     UInt32 nSegments = 0;
-    double slantDirectionAngle = 0.0;  // radians
+    double slantDirectionAngle = 0.0;  // radians; the section turns by both angles together
     double height = 0.0;               // metres
+    double bottomOffset = 0.0;         // of the base above its story, metres
+    // Where the origin sits in the section: 0-8 row by row from the bottom left, 4 the centre.
+    Int32 coreAnchor = 0;
+    bool isSlanted = false;
 };
 
 struct API_BeamType {
@@ -51,8 +55,11 @@ struct API_AssemblySegmentData {
     API_ModelElemStructureType modelElemStructureType = API_BasicStructure;
     API_AttributeIndex buildingMaterial = 0;  // basic segments
     API_AttributeIndex profileAttr = 0;       // profile segments
-    double nominalHeight = 0.0;               // metres
+    double nominalHeight = 0.0;               // metres: the depth of the section
     double nominalWidth = 0.0;
+    bool isCircular = false;
+    Int32 shapeCode = 0;       // 0: a plain rectangle
+    bool isHomogeneous = true;  // the section stays the same along the segment
 };
 
 // Which part of the structure a column's veneer belongs to.
@@ -130,7 +137,11 @@ struct API_StructuredType {
     API_AttributeIndex buildingMaterial = 0;
     double thickness = 0.0;  // metres
 };
-using API_SlabType = API_StructuredType;
+// A slab is read as a structured element too, hence the base.
+struct API_SlabType : API_StructuredType {
+    double level = 0.0;          // of the reference plane above the home story, metres
+    double offsetFromTop = 0.0;  // of the top above the reference plane, metres
+};
 using API_RoofType = API_StructuredType;
 using API_ShellType = API_StructuredType;
 
