@@ -305,6 +305,7 @@ TEST_F(HostGeometryTest, ArcsDividedWithinTheGivenDifference)
 TEST_F(HostGeometryTest, SegmentCutByPolygonInBothBoundaryModes)
 {
     const Polygon2D lShape = PolygonOf({ContourOf({{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 3}, {0, 3}})});
+    const Polygon2D diamond = PolygonOf({ContourOf({{0, -1}, {1, 0}, {0, 1}, {-1, 0}})});
     struct Case {
         const char* name;
         Polygon2D polygon;
@@ -324,6 +325,12 @@ TEST_F(HostGeometryTest, SegmentCutByPolygonInBothBoundaryModes)
         {"through the corner of an L", lShape, {{0.5, 2.5}, {2.5, 0.5}}, 0, {{{0.5, 2.5}, {1, 2}}, {{2, 1}, {2.5, 0.5}}}},
         {"through the corner of an L, boundary in", lShape, {{0.5, 2.5}, {2.5, 0.5}}, 1,
          {{{0.5, 2.5}, {1, 2}}, {{2, 1}, {2.5, 0.5}}}},
+        // A computed point lies a rounding error beside a slanted edge: still along it.
+        {"a rounding error outside a slanted edge", diamond, {{0.1, 0.9 + 1e-12}, {0.9, 0.1 + 1e-12}}, 1,
+         {{{0.1, 0.9}, {0.9, 0.1}}}},
+        {"a rounding error outside, boundary out", diamond, {{0.1, 0.9 + 1e-12}, {0.9, 0.1 + 1e-12}}, 0, {}},
+        {"a rounding error inside, boundary out", diamond, {{0.1, 0.9 - 1e-12}, {0.9, 0.1 - 1e-12}}, 0, {}},
+        {"past the edge's end", diamond, {{-0.5, 1.5}, {0.5, 0.5 + 1e-12}}, 1, {{{0, 1}, {0.5, 0.5}}}},
         {"outside", Framed, {{5, 5}, {6, 6}}, 1, {}},
         {"no length", Framed, {{0.5, 0.5}, {0.5, 0.5}}, 1, {}},
         {"empty polygon", Polygon2D(), {{0, 0}, {1, 1}}, 1, {}},

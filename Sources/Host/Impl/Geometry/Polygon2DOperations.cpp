@@ -312,6 +312,26 @@ std::vector<Interval> Without(const std::vector<Interval>& intervals, const std:
     return result;
 }
 
+// The stretches of the segment that run along an edge of the ring within the tolerance. Exact
+// intersection misses them when a computed point lies a rounding error beside the edge.
+std::vector<Interval> AlongRing(const BoostRing& ring, const Sector& segment, double length, double tolerance)
+{
+    const double ux = (segment.c2.x - segment.c1.x) / length;
+    const double uy = (segment.c2.y - segment.c1.y) / length;
+    auto along = [&](const BoostPoint& p) { return (p.x() - segment.c1.x) * ux + (p.y() - segment.c1.y) * uy; };
+    auto beside = [&](const BoostPoint& p) { return std::fabs((p.y() - segment.c1.y) * ux - (p.x() - segment.c1.x) * uy); };
+    std::vector<Interval> intervals;
+    for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
+        const BoostPoint& a = ring[i];
+        const BoostPoint& b = ring[i + 1];
+        if (beside(a) > tolerance || beside(b) > tolerance) continue;
+        const double from = std::max(0.0, std::min(along(a), along(b)));
+        const double to = std::min(length, std::max(along(a), along(b)));
+        if (to > from) intervals.push_back(Interval{from, to});
+    }
+    return intervals;
+}
+
 Point2D At(const Sector& segment, double position, double length)
 {
     if (position <= 0.0) return segment.c1;
@@ -502,15 +522,19 @@ GS::Array<Sector> IntersectSegment(const Polygon2D& polygon, const Sector& segme
             bg::intersection(line, part, pieces);
             const std::vector<Interval> within = IntervalsOf(pieces, segment, length);
             found.insert(found.end(), within.begin(), within.end());
-            if (boundaryMode == Boundary_Included) continue;
             std::vector<const BoostRing*> rings{&part.outer()};
             for (const BoostRing& inner : part.inners()) rings.push_back(&inner);
             for (const BoostRing* ring : rings) {
-                const BoostLine edges(ring->begin(), ring->end());
-                BoostLines along;
-                bg::intersection(line, edges, along);
-                const std::vector<Interval> on = IntervalsOf(along, segment, length);
-                boundary.insert(boundary.end(), on.begin(), on.end());
+                std::vector<Interval> on = AlongRing(*ring, segment, length, EPS);
+                if (boundaryMode == Boundary_Excluded) {
+                    const BoostLine edges(ring->begin(), ring->end());
+                    BoostLines along;
+                    bg::intersection(line, edges, along);
+                    const std::vector<Interval> exact = IntervalsOf(along, segment, length);
+                    on.insert(on.end(), exact.begin(), exact.end());
+                }
+                auto& to = boundaryMode == Boundary_Included ? found : boundary;
+                to.insert(to.end(), on.begin(), on.end());
             }
         }
         return Without(Merged(found, touch), Merged(boundary, touch));
