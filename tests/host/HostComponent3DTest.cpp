@@ -1,8 +1,9 @@
-// What the host hands out of slabs, columns and their segments for building bodies, and an
-// element's 3D model read component by component.
+// What the host hands out of slabs, columns, beams and their segments for building bodies, and
+// an element's 3D model read component by component.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "API/ElementMemo.hpp"
 #include "API/ElementRecords.hpp"
 #include "API/ErrorCodes.hpp"
+#include "API/Undo.hpp"
 #include "Host3DModel.hpp"
 #include "HostCalls.hpp"
 #include "HostTest.hpp"
@@ -47,6 +49,105 @@ TEST_F(HostModelRecordsTest, SlabAndColumnRecordsCarryTheirPlacement)
     const API_ColumnType slanted = Read("C-2").column;
     EXPECT_TRUE(slanted.isSlanted);
     EXPECT_EQ(slanted.coreAnchor, 8);
+}
+
+TEST_F(HostModelRecordsTest, BeamRecordAndMemoCarryTheAxisHolesAndCuts)
+{
+    const API_BeamType beam = Read("B-2").beam;
+    EXPECT_EQ(beam.begC.x, 0.0);
+    EXPECT_EQ(beam.endC.x, 6.0);
+    EXPECT_EQ(beam.endC.y, 1.0);
+    EXPECT_EQ(beam.nSegments, 1u);
+    EXPECT_EQ(beam.level, 3.1);
+    EXPECT_EQ(beam.offset, -0.1);
+    EXPECT_EQ(beam.slantAngle, 0.2);
+    EXPECT_TRUE(beam.isSlanted);
+    EXPECT_EQ(beam.curveAngle, 0.3);
+    EXPECT_EQ(beam.verticalCurveHeight, 0.4);
+    EXPECT_EQ(beam.profileAngle, 0.05);
+    EXPECT_EQ(beam.anchorPoint, 7);
+
+    API_ElementMemo memo;
+    ASSERT_EQ(ACAPI_Element_GetMemo(Id("B-2"), &memo, APIMemoMask_BeamHole | APIMemoMask_AssemblySegmentCut),
+              NoError);
+    EXPECT_TRUE(memo.beamSegments.IsEmpty());  // not asked for
+    ASSERT_EQ(memo.beamHoles.GetSize(), 2u);
+    const API_Beam_Hole& rectangle = memo.beamHoles[0];
+    EXPECT_EQ(rectangle.holeType, 0);
+    EXPECT_EQ(rectangle.centerx, 2.0);
+    EXPECT_EQ(rectangle.centerz, -0.25);
+    EXPECT_EQ(rectangle.width, 0.3);
+    EXPECT_EQ(rectangle.height, 0.2);
+    EXPECT_EQ(memo.beamHoles[1].holeType, 1);
+    EXPECT_EQ(memo.beamHoles[1].centerx, 4.5);
+    EXPECT_EQ(memo.beamHoles[1].centerz, 0.0);
+    ASSERT_EQ(memo.assemblySegmentCuts.GetSize(), 2u);
+    EXPECT_EQ(memo.assemblySegmentCuts[0].cutType, APIAssemblySegmentCut_Square);
+    EXPECT_EQ(memo.assemblySegmentCuts[0].customAngle, 0.0);
+    EXPECT_EQ(memo.assemblySegmentCuts[1].cutType, 2);
+    EXPECT_EQ(memo.assemblySegmentCuts[1].customAngle, 0.35);
+
+    // A beam the file says nothing more of: defaults, two square cuts and no holes.
+    const API_BeamType plain = Read("B-1").beam;
+    EXPECT_EQ(plain.level, 0.0);
+    EXPECT_EQ(plain.anchorPoint, 0);
+    EXPECT_FALSE(plain.isSlanted);
+    ASSERT_EQ(ACAPI_Element_GetMemo(Id("B-1"), &memo), NoError);
+    EXPECT_TRUE(memo.beamHoles.IsEmpty());
+    ASSERT_EQ(memo.assemblySegmentCuts.GetSize(), 2u);
+    for (const API_AssemblySegmentCutData& cut : memo.assemblySegmentCuts) {
+        EXPECT_EQ(cut.cutType, APIAssemblySegmentCut_Square);
+        EXPECT_EQ(cut.customAngle, 0.0);
+    }
+
+    // Other elements and other mask bits get neither list.
+    ASSERT_EQ(ACAPI_Element_GetMemo(Id("C-1"), &memo), NoError);
+    EXPECT_TRUE(memo.beamHoles.IsEmpty());
+    EXPECT_TRUE(memo.assemblySegmentCuts.IsEmpty());
+    ASSERT_EQ(ACAPI_Element_GetMemo(Id("B-2"), &memo, APIMemoMask_BeamSegment), NoError);
+    EXPECT_EQ(memo.beamSegments.GetSize(), 1u);
+    EXPECT_TRUE(memo.beamHoles.IsEmpty());
+    EXPECT_TRUE(memo.assemblySegmentCuts.IsEmpty());
+}
+
+TEST_F(HostModelRecordsTest, ChangeWritesTheBeamsFieldsAndRefusesABadAnchor)
+{
+    auto inStep = [](const std::function<GSErrCode()>& write) { return ACAPI_CallUndoableCommand("test", write); };
+    API_Element beam = Read("B-1");
+    beam.beam.level = 2.5;
+    beam.beam.offset = 0.15;
+    beam.beam.slantAngle = 0.1;
+    beam.beam.isSlanted = true;
+    beam.beam.curveAngle = 0.2;
+    beam.beam.verticalCurveHeight = 0.3;
+    beam.beam.profileAngle = 0.4;
+    beam.beam.anchorPoint = 6;
+    API_ElementMask mask;
+    ACAPI_ELEMENT_MASK_SET(mask, API_BeamType, level);
+    ACAPI_ELEMENT_MASK_SET(mask, API_BeamType, offset);
+    ACAPI_ELEMENT_MASK_SET(mask, API_BeamType, slantAngle);
+    ACAPI_ELEMENT_MASK_SET(mask, API_BeamType, isSlanted);
+    ACAPI_ELEMENT_MASK_SET(mask, API_BeamType, curveAngle);
+    ACAPI_ELEMENT_MASK_SET(mask, API_BeamType, verticalCurveHeight);
+    ACAPI_ELEMENT_MASK_SET(mask, API_BeamType, profileAngle);
+    ACAPI_ELEMENT_MASK_SET(mask, API_BeamType, anchorPoint);
+    ASSERT_EQ(inStep([&] { return ACAPI_Element_Change(&beam, &mask); }), NoError);
+    const API_BeamType changed = Read("B-1").beam;
+    EXPECT_EQ(changed.level, 2.5);
+    EXPECT_EQ(changed.offset, 0.15);
+    EXPECT_EQ(changed.slantAngle, 0.1);
+    EXPECT_TRUE(changed.isSlanted);
+    EXPECT_EQ(changed.curveAngle, 0.2);
+    EXPECT_EQ(changed.verticalCurveHeight, 0.3);
+    EXPECT_EQ(changed.profileAngle, 0.4);
+    EXPECT_EQ(changed.anchorPoint, 6);
+
+    // An anchor outside the section is refused with the rest of the change.
+    beam.beam.level = 9.0;
+    beam.beam.anchorPoint = 9;
+    EXPECT_EQ(inStep([&] { return ACAPI_Element_Change(&beam, &mask); }), APIERR_BADPARS);
+    EXPECT_EQ(Read("B-1").beam.level, 2.5);
+    EXPECT_EQ(Read("B-1").beam.anchorPoint, 6);
 }
 
 TEST_F(HostModelRecordsTest, SegmentsCarryTheirSection)
@@ -90,11 +191,17 @@ TEST_F(HostModelRecordsTest, WriteThenReadGivesTheSameProject)
 {
     const std::string text = Host::SaveProjectText();
     for (const char* key : {"\"topOffset\"", "\"bottomOffset\"", "\"anchor\"", "\"slanted\"", "\"circular\"",
-                            "\"shape\"", "\"homogeneous\""})
+                            "\"shape\"", "\"homogeneous\"", "\"offset\"", "\"curveAngle\"",
+                            "\"verticalCurveHeight\"", "\"profileAngle\"", "\"holes\"", "\"centerZ\""})
         EXPECT_NE(text.find(key), std::string::npos) << key;
+    // Only B-2's cuts differ from the default pair.
+    const std::size_t cuts = text.find("\"cuts\"");
+    ASSERT_NE(cuts, std::string::npos);
+    EXPECT_EQ(text.find("\"cuts\"", cuts + 1), std::string::npos);
     const Host::Model::Project before = Host::GetProject();
     LoadText(text);
     EXPECT_TRUE(Host::GetProject() == before);
+    EXPECT_EQ(Host::SaveProjectText(), text);
 }
 
 TEST(HostModelRecordsFile, KeysOfOtherTypesAndBadValuesAreErrors)
@@ -114,6 +221,20 @@ TEST(HostModelRecordsFile, KeysOfOtherTypesAndBadValuesAreErrors)
         {R"({"type": "BeamSegment", "construction": {"shape": -1}})", "$.elements[0].construction.shape"},
         {R"({"type": "ColumnSegment", "construction": {"homogeneous": 1}})",
          "$.elements[0].construction.homogeneous"},
+        {R"({"type": "Beam", "placement": {"anchor": 9}})", "$.elements[0].placement.anchor"},
+        {R"({"type": "Column", "placement": {"profileAngle": 0.1}})", "$.elements[0].placement.profileAngle"},
+        {R"({"type": "Slab", "placement": {"offset": 0.1}})", "$.elements[0].placement.offset"},
+        {R"({"type": "Beam", "construction": {"cuts": [{"type": 1}]}})", "$.elements[0].construction.cuts"},
+        {R"({"type": "Beam", "construction": {"cuts": [{"type": 1}, {"type": 1}, {"type": 1}]}})",
+         "$.elements[0].construction.cuts"},
+        {R"({"type": "Beam", "construction": {"cuts": [{"type": 1}, {"angle": 0.1}]}})",
+         "$.elements[0].construction.cuts[1]"},
+        {R"({"type": "Beam", "construction": {"cuts": [{"type": 1}, {"type": 1, "side": 0}]}})",
+         "$.elements[0].construction.cuts[1].side"},
+        {R"({"type": "Beam", "construction": {"holes": [{"width": 0.1}]}})", "$.elements[0].construction.holes[0]"},
+        {R"({"type": "Beam", "construction": {"holes": [{"width": -0.1, "height": 0.1}]}})",
+         "$.elements[0].construction.holes[0].width"},
+        {R"({"type": "Column", "construction": {"holes": []}})", "$.elements[0].construction.holes"},
     };
     for (const Case& c : cases) {
         Host::Reset();

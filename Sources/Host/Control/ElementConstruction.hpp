@@ -1,8 +1,9 @@
 #pragma once
 // How an element is built, besides the structure kind and attribute indexes of its record:
 // thickness, mesh heights, the sizes and veneer of column and beam segments, the drawn
-// cross-section of a profiled element, and the model's quantities per skin. Each field is
-// meaningful only for the types named beside it.
+// cross-section of a profiled element, a beam's holes and end cuts, and the model's quantities
+// per skin. Each field is meaningful only for the types named beside it.
+#include <array>
 #include <optional>
 
 #include "API/Attributes.hpp"
@@ -88,6 +89,29 @@ struct ProfileDrawing {
     }
 };
 
+// A hole through a beam: its shape code, centre along the axis and above it, and size (metres).
+struct BeamHole {
+    Int32 type = 0;  // 0: a rectangle, 1: a circle of diameter width
+    double centerX = 0.0;
+    double centerZ = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+
+    bool operator==(const BeamHole& o) const
+    {
+        return type == o.type && centerX == o.centerX && centerZ == o.centerZ && width == o.width &&
+               height == o.height;
+    }
+};
+
+// How a beam's end is cut: type 1 square to the axis, else at the angle (radians).
+struct EndCut {
+    Int32 type = 1;
+    double angle = 0.0;
+
+    bool operator==(const EndCut& o) const { return type == o.type && angle == o.angle; }
+};
+
 struct Construction {
     double thickness = 0.0;              // walls, slabs, roofs, shells (metres)
     API_AttributeIndex profile = 0;      // walls and column or beam segments with a profile structure
@@ -109,6 +133,9 @@ struct Construction {
     std::optional<ProfileDrawing> profileDrawing;
     // The model's quantities per skin, in skin order.
     GS::Array<SkinQuantity> quantities;
+    // Beams: the holes, and the cuts at the start and the end.
+    GS::Array<BeamHole> holes;
+    std::array<EndCut, 2> endCuts;
 
     bool operator==(const Construction& o) const
     {
@@ -117,7 +144,8 @@ struct Construction {
                nominalHeight == o.nominalHeight && veneerMaterial == o.veneerMaterial &&
                veneerThickness == o.veneerThickness && veneerType == o.veneerType && circular == o.circular &&
                shapeCode == o.shapeCode && homogeneous == o.homogeneous &&
-               profileDrawing == o.profileDrawing && quantities == o.quantities;
+               profileDrawing == o.profileDrawing && quantities == o.quantities && holes == o.holes &&
+               endCuts == o.endCuts;
     }
 };
 

@@ -1,8 +1,7 @@
 #pragma once
 // What an element's placement keeps besides Element::position: flips, heights, a column's
-// slant, base and anchor, a slab's top, the segments of a curtain wall and the segment a panel
-// sits on. Each field is
-// meaningful only for the types named beside it.
+// slant, base and anchor, a beam's axis, a slab's top, the segments of a curtain wall and the
+// segment a panel sits on. Each field is meaningful only for the types named beside it.
 #include "API/Coords.hpp"
 #include "GS/Array.hpp"
 #include "GS/Types.hpp"
@@ -25,22 +24,29 @@ struct Placement {
     double height = 0.0;        // walls, windows, doors (metres)
     double width = 0.0;         // windows, doors
     double lowerHeight = 0.0;   // windows, doors: above the wall's base
-    double slantAngle = 0.0;    // columns: slant direction, radians
+    double slantAngle = 0.0;    // columns: slant direction; beams: slant (radians)
     double elevation = 0.0;     // curtain-wall panels: the panel's own height value
     Int32 segmentIndex = 0;     // curtain-wall panels: the segment of its curtain wall
     double inclination = 90.0;  // curtain walls: degrees, 90 upright
     GS::Array<CurtainWallSegment> segments;  // curtain walls, in order
     double topOffset = 0.0;     // slabs: the top above the reference plane
     double bottomOffset = 0.0;  // columns: the base above the story
-    Int32 anchor = 0;           // columns: 0-8, row by row from the section's bottom left
-    bool slanted = false;       // columns
+    Int32 anchor = 0;           // columns, beams: 0-8, row by row from the section's bottom left
+    bool slanted = false;       // columns, beams
+    // Beams (metres, radians).
+    double offset = 0.0;        // sideways from the reference line
+    double curveAngle = 0.0;    // 0: straight
+    double verticalCurveHeight = 0.0;
+    double profileAngle = 0.0;  // the section turned about the axis
 
     bool operator==(const Placement& o) const
     {
         return flipped == o.flipped && height == o.height && width == o.width && lowerHeight == o.lowerHeight &&
                slantAngle == o.slantAngle && elevation == o.elevation && segmentIndex == o.segmentIndex &&
                inclination == o.inclination && segments == o.segments && topOffset == o.topOffset &&
-               bottomOffset == o.bottomOffset && anchor == o.anchor && slanted == o.slanted;
+               bottomOffset == o.bottomOffset && anchor == o.anchor && slanted == o.slanted && offset == o.offset &&
+               curveAngle == o.curveAngle && verticalCurveHeight == o.verticalCurveHeight &&
+               profileAngle == o.profileAngle;
     }
 };
 

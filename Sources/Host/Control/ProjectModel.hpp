@@ -306,7 +306,9 @@ struct ElementPart {
 // in Element::position.
 struct ElementRecord {
     double angle = 0.0;     // objects and lamps: rotation; columns: axis rotation (radians)
-    double level = 0.0;     // objects and lamps: height above the story; slabs: of the reference plane (metres)
+    // Objects and lamps: height above the story; slabs: of the reference plane; beams: of the
+    // reference axis (metres).
+    double level = 0.0;
     double location = 0.0;  // windows and doors: distance along the owner wall (metres)
     API_Guid marker;        // windows and doors: the element drawing the marker
     bool useObjectMaterials = true;  // windows, doors, objects and lamps

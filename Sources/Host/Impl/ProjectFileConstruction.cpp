@@ -1,5 +1,6 @@
 #include "ProjectFileConstruction.hpp"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -133,6 +134,33 @@ void ReadVeneer(const JsonNode& v, const Model::Project& project, Construction& 
     }
 }
 
+Model::BeamHole ReadHole(const JsonNode& v)
+{
+    v.CheckObject({"type", "centerX", "centerZ", "width", "height"});
+    Model::BeamHole hole;
+    if (const auto type = v.Find("type")) hole.type = static_cast<Int32>(type->Integer(0, INT32_MAX));
+    if (const auto x = v.Find("centerX")) hole.centerX = x->Number();
+    if (const auto z = v.Find("centerZ")) hole.centerZ = z->Number();
+    hole.width = ReadLength(v.Require("width"));
+    hole.height = ReadLength(v.Require("height"));
+    return hole;
+}
+
+// Exactly two: the start, then the end.
+std::array<Model::EndCut, 2> ReadEndCuts(const JsonNode& v)
+{
+    v.CheckArray();
+    if (v.Size() != 2) v.Fail("expected two cuts, the start's and the end's, not " + std::to_string(v.Size()));
+    std::array<Model::EndCut, 2> cuts;
+    for (UIndex i = 0; i < 2; ++i) {
+        const JsonNode item = v.At(i);
+        item.CheckObject({"type", "angle"});
+        cuts[i].type = static_cast<Int32>(item.Require("type").Integer(0, INT32_MAX));
+        if (const auto angle = item.Find("angle")) cuts[i].angle = angle->Number();
+    }
+    return cuts;
+}
+
 USize PolygonPointCount(const Model::Element& element)
 {
     USize count = 0;
@@ -237,7 +265,7 @@ void ReadConstruction(const JsonNode& object, const Model::Project& project, Mod
     if (!found) return;
     const JsonNode& v = *found;
     v.CheckObject({"thickness", "profile", "height", "meshLevel", "meshHeights", "nominalWidth", "nominalHeight",
-                   "circular", "shape", "homogeneous", "veneer", "profileDrawing", "quantities"});
+                   "circular", "shape", "homogeneous", "veneer", "profileDrawing", "quantities", "holes", "cuts"});
     const API_ElemTypeID type = element.type;
     Construction& c = element.construction;
     if (const auto t = FindFor(v, "thickness", IsWallLike(type))) c.thickness = ReadLength(*t);
@@ -264,6 +292,11 @@ void ReadConstruction(const JsonNode& object, const Model::Project& project, Mod
         c.profileDrawing = ReadDrawing(*drawing, project);
     if (const auto quantities = v.FindArray("quantities"))
         for (const JsonNode& item : quantities->Items()) c.quantities.Push(ReadQuantity(item, project));
+    if (const auto holes = FindFor(v, "holes", type == API_BeamID)) {
+        holes->CheckArray();
+        for (const JsonNode& item : holes->Items()) c.holes.Push(ReadHole(item));
+    }
+    if (const auto cuts = FindFor(v, "cuts", type == API_BeamID)) c.endCuts = ReadEndCuts(*cuts);
 }
 
 void WriteConstruction(Writer& w, const Model::Element& element)
@@ -320,6 +353,37 @@ void WriteConstruction(Writer& w, const Model::Element& element)
             WriteFlag(w, "finish", (quantity.flags & APICWallComp_Finish) != 0);
             WriteNumber(w, "volume", quantity.volume);
             WriteNumber(w, "projectedArea", quantity.projectedArea);
+            w.EndObject();
+        }
+        w.EndArray();
+    }
+    if (!c.holes.IsEmpty()) {
+        w.Key("holes");
+        w.StartArray();
+        for (const Model::BeamHole& hole : c.holes) {
+            w.StartObject();
+            if (hole.type != 0) {
+                w.Key("type");
+                w.Int(hole.type);
+            }
+            WriteNumber(w, "centerX", hole.centerX);
+            WriteNumber(w, "centerZ", hole.centerZ);
+            w.Key("width");
+            w.Double(hole.width);
+            w.Key("height");
+            w.Double(hole.height);
+            w.EndObject();
+        }
+        w.EndArray();
+    }
+    if (c.endCuts != Construction().endCuts) {
+        w.Key("cuts");
+        w.StartArray();
+        for (const Model::EndCut& cut : c.endCuts) {
+            w.StartObject();
+            w.Key("type");
+            w.Int(cut.type);
+            WriteNumber(w, "angle", cut.angle);
             w.EndObject();
         }
         w.EndArray();

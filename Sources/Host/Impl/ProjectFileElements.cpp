@@ -238,7 +238,8 @@ void ReadElementRecord(const JsonNode& object, const Model::Project& project, El
     const API_ElemTypeID type = element.type;
     Model::ElementRecord& r = element.record;
     if (const auto v = FindFor(object, "angle", IsObject(type) || type == API_ColumnID)) r.angle = v->Number();
-    if (const auto v = FindFor(object, "level", IsObject(type) || type == API_SlabID)) r.level = v->Number();
+    if (const auto v = FindFor(object, "level", IsObject(type) || IsOneOf(type, {API_SlabID, API_BeamID})))
+        r.level = v->Number();
     if (const auto v = FindFor(object, "location", IsOpening(type))) r.location = v->Number();
     if (const auto v = FindFor(object, "marker", IsOpening(type))) r.marker = resolveElement(*v);
     if (const auto v = FindFor(object, "useObjectMaterials", IsOpening(type) || IsObject(type)))

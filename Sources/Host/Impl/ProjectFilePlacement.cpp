@@ -14,6 +14,7 @@ using Model::Placement;
 // The types each key belongs to.
 bool TakesFlipped(API_ElemTypeID t) { return IsOneOf(t, {API_WallID, API_BeamID, API_CurtainWallID}); }
 bool TakesHeight(API_ElemTypeID t) { return IsOneOf(t, {API_WallID, API_WindowID, API_DoorID}); }
+bool IsColumnOrBeam(API_ElemTypeID t) { return IsOneOf(t, {API_ColumnID, API_BeamID}); }
 
 GS::Array<Model::CurtainWallSegment> ReadSegments(const JsonNode& v)
 {
@@ -42,14 +43,15 @@ void ReadPlacement(const JsonNode& object, Model::Element& element)
     if (!found) return;
     const JsonNode& v = *found;
     v.CheckObject({"flipped", "height", "width", "lowerHeight", "slantAngle", "elevation", "segment",
-                   "inclination", "segments", "topOffset", "bottomOffset", "anchor", "slanted"});
+                   "inclination", "segments", "topOffset", "bottomOffset", "anchor", "slanted", "offset",
+                   "curveAngle", "verticalCurveHeight", "profileAngle"});
     const API_ElemTypeID t = element.type;
     Placement& p = element.placement;
     if (const auto f = FindFor(v, "flipped", TakesFlipped(t))) p.flipped = f->Bool();
     if (const auto f = FindFor(v, "height", TakesHeight(t))) p.height = f->Number();
     if (const auto f = FindFor(v, "width", IsOpening(t))) p.width = f->Number();
     if (const auto f = FindFor(v, "lowerHeight", IsOpening(t))) p.lowerHeight = f->Number();
-    if (const auto f = FindFor(v, "slantAngle", t == API_ColumnID)) p.slantAngle = f->Number();
+    if (const auto f = FindFor(v, "slantAngle", IsColumnOrBeam(t))) p.slantAngle = f->Number();
     if (const auto f = FindFor(v, "elevation", t == API_CurtainWallPanelID)) p.elevation = f->Number();
     if (const auto f = FindFor(v, "segment", t == API_CurtainWallPanelID))
         p.segmentIndex = static_cast<Int32>(f->Integer(0, INT32_MAX));
@@ -57,8 +59,12 @@ void ReadPlacement(const JsonNode& object, Model::Element& element)
     if (const auto f = FindFor(v, "segments", t == API_CurtainWallID)) p.segments = ReadSegments(*f);
     if (const auto f = FindFor(v, "topOffset", t == API_SlabID)) p.topOffset = f->Number();
     if (const auto f = FindFor(v, "bottomOffset", t == API_ColumnID)) p.bottomOffset = f->Number();
-    if (const auto f = FindFor(v, "anchor", t == API_ColumnID)) p.anchor = static_cast<Int32>(f->Integer(0, 8));
-    if (const auto f = FindFor(v, "slanted", t == API_ColumnID)) p.slanted = f->Bool();
+    if (const auto f = FindFor(v, "anchor", IsColumnOrBeam(t))) p.anchor = static_cast<Int32>(f->Integer(0, 8));
+    if (const auto f = FindFor(v, "slanted", IsColumnOrBeam(t))) p.slanted = f->Bool();
+    if (const auto f = FindFor(v, "offset", t == API_BeamID)) p.offset = f->Number();
+    if (const auto f = FindFor(v, "curveAngle", t == API_BeamID)) p.curveAngle = f->Number();
+    if (const auto f = FindFor(v, "verticalCurveHeight", t == API_BeamID)) p.verticalCurveHeight = f->Number();
+    if (const auto f = FindFor(v, "profileAngle", t == API_BeamID)) p.profileAngle = f->Number();
 }
 
 void WritePlacement(Writer& w, const Model::Element& element)
@@ -103,6 +109,10 @@ void WritePlacement(Writer& w, const Model::Element& element)
         w.Key("slanted");
         w.Bool(true);
     }
+    WriteNumber(w, "offset", p.offset, defaults.offset);
+    WriteNumber(w, "curveAngle", p.curveAngle, defaults.curveAngle);
+    WriteNumber(w, "verticalCurveHeight", p.verticalCurveHeight, defaults.verticalCurveHeight);
+    WriteNumber(w, "profileAngle", p.profileAngle, defaults.profileAngle);
     w.EndObject();
 }
 

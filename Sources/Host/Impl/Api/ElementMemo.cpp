@@ -68,6 +68,18 @@ void FillSegments(const Host::Model::Element& element, UInt64 mask, API_ElementM
     }
 }
 
+void FillBeamParts(const Host::Model::Element& beam, UInt64 mask, API_ElementMemo& memo)
+{
+    if (beam.type != API_BeamID) return;
+    const Host::Model::Construction& c = beam.construction;
+    if ((mask & APIMemoMask_BeamHole) != 0)
+        for (const Host::Model::BeamHole& hole : c.holes)
+            memo.beamHoles.Push(API_Beam_Hole{hole.type, hole.centerX, hole.centerZ, hole.width, hole.height});
+    if ((mask & APIMemoMask_AssemblySegmentCut) != 0)
+        for (const Host::Model::EndCut& cut : c.endCuts)
+            memo.assemblySegmentCuts.Push(API_AssemblySegmentCutData{cut.type, cut.angle});
+}
+
 // Follows the memo polygon's coordinates; a height the file lacks reads as 0.
 GS::Array<double> MeshPolyZOf(const Host::Model::Element& element)
 {
@@ -164,6 +176,7 @@ GSErrCode ACAPI_Element_GetMemo(const API_Guid& elemGuid, API_ElementMemo* memo,
         for (const Host::Model::CurtainWallSegment& segment : element->placement.segments)
             memo->cWallSegments.Push(API_CWSegmentType{segment.begC, segment.endC});
     FillSegments(*element, mask, *memo);
+    FillBeamParts(*element, mask, *memo);
     if ((mask & APIMemoMask_MeshPolyZ) != 0 && element->type == API_MeshID && !element->polygon.IsEmpty())
         memo->meshPolyZ = MeshPolyZOf(*element);
     if ((mask & APIMemoMask_CustomOrigProfile) != 0 && element->construction.profileDrawing.has_value())

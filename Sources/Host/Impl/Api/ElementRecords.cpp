@@ -113,7 +113,16 @@ void FillPlacement(const Element& e, API_Element& record)
             record.column.coreAnchor = p.anchor;
             record.column.isSlanted = p.slanted;
             break;
-        case API_BeamID: record.beam.isFlipped = p.flipped; break;
+        case API_BeamID:
+            record.beam.isFlipped = p.flipped;
+            record.beam.offset = p.offset;
+            record.beam.slantAngle = p.slantAngle;
+            record.beam.isSlanted = p.slanted;
+            record.beam.curveAngle = p.curveAngle;
+            record.beam.verticalCurveHeight = p.verticalCurveHeight;
+            record.beam.profileAngle = p.profileAngle;
+            record.beam.anchorPoint = p.anchor;
+            break;
         case API_ZoneID: record.zone.pos = PositionAt(e, 0); break;
         case API_CurtainWallID:
             record.curtainWall.flipped = p.flipped;
@@ -144,7 +153,10 @@ void FillTypePart(const Element& e, API_Element& record)
             record.column = {PositionAt(e, 0), r.angle, CountOwned(e, API_ColumnSegmentID)};
             record.column.height = e.construction.height;
             break;
-        case API_BeamID: record.beam = {PositionAt(e, 0), PositionAt(e, 1), CountOwned(e, API_BeamSegmentID)}; break;
+        case API_BeamID:
+            record.beam = {PositionAt(e, 0), PositionAt(e, 1), CountOwned(e, API_BeamSegmentID)};
+            record.beam.level = r.level;
+            break;
         case API_WindowID: record.window = OpeningOf(e); break;
         case API_DoorID: record.door = OpeningOf(e); break;
         case API_ObjectID: record.object = ObjectOf(e); break;
@@ -253,7 +265,9 @@ GS::Array<GS::UniString> WritableFieldsOf(API_ElemTypeID type)
     switch (type) {
         case API_WallID: return {"begC", "endC", "modelElemStructureType", "composite", "buildingMaterial"};
         case API_ColumnID: return {"origoPos", "axisRotationAngle"};
-        case API_BeamID: return {"begC", "endC"};
+        case API_BeamID:
+            return {"begC", "endC", "level", "offset", "slantAngle", "isSlanted", "curveAngle",
+                    "verticalCurveHeight", "profileAngle", "anchorPoint"};
         case API_WindowID:
         case API_DoorID: return {"objLoc"};
         case API_ObjectID:
@@ -317,6 +331,21 @@ API_StructuredType StructuredPartOf(const API_Element& element)
     }
 }
 
+void ApplyBeamField(const GS::UniString& field, const API_BeamType& beam, Element& to)
+{
+    Host::Model::Placement& p = to.placement;
+    if (field == "begC") SetPosition(to, 0, beam.begC);
+    if (field == "endC") SetPosition(to, 1, beam.endC);
+    if (field == "level") to.record.level = beam.level;
+    if (field == "offset") p.offset = beam.offset;
+    if (field == "slantAngle") p.slantAngle = beam.slantAngle;
+    if (field == "isSlanted") p.slanted = beam.isSlanted;
+    if (field == "curveAngle") p.curveAngle = beam.curveAngle;
+    if (field == "verticalCurveHeight") p.verticalCurveHeight = beam.verticalCurveHeight;
+    if (field == "profileAngle") p.profileAngle = beam.profileAngle;
+    if (field == "anchorPoint") p.anchor = beam.anchorPoint;
+}
+
 void ApplyTypeField(const GS::UniString& field, const API_Element& from, Element& to)
 {
     Host::Model::ElementRecord& r = to.record;
@@ -330,10 +359,7 @@ void ApplyTypeField(const GS::UniString& field, const API_Element& from, Element
             if (field == "origoPos") SetPosition(to, 0, from.column.origoPos);
             if (field == "axisRotationAngle") r.angle = from.column.axisRotationAngle;
             break;
-        case API_BeamID:
-            if (field == "begC") SetPosition(to, 0, from.beam.begC);
-            if (field == "endC") SetPosition(to, 1, from.beam.endC);
-            break;
+        case API_BeamID: ApplyBeamField(field, from.beam, to); break;
         case API_WindowID: r.location = from.window.objLoc; break;
         case API_DoorID: r.location = from.door.objLoc; break;
         case API_ObjectID:
@@ -407,6 +433,7 @@ GSErrCode ACAPI_Element_Change(API_Element* element, const API_ElementMask* mask
             return APIERR_BADPARS;
         }
     }
+    if (changed.placement.anchor < 0 || changed.placement.anchor > 8) return APIERR_BADPARS;
     const API_ModelElemStructureType structure = changed.record.structure;
     if (structure < API_BasicStructure || structure > API_ProfileStructure) return APIERR_BADPARS;
     Element& stored = *Host::Model::FindElement(project, changed.guid);

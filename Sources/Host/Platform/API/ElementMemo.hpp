@@ -137,6 +137,8 @@ constexpr UInt64 APIMemoMask_CustomOrigProfile = 0x0000000000002000ULL;
 constexpr UInt64 APIMemoMask_ElemInfoString = 0x0000000000080000ULL;
 constexpr UInt64 APIMemoMask_ColumnSegment = 0x0400000000000000ULL;
 constexpr UInt64 APIMemoMask_BeamSegment = 0x0200000000000000ULL;
+constexpr UInt64 APIMemoMask_BeamHole = 0x0000000000100000ULL;
+constexpr UInt64 APIMemoMask_AssemblySegmentCut = 0x0800000000000000ULL;  // a beam's two end cuts
 // Parts of curtain walls (0x3C000000 all four), of stairs and of railings (0x7FFFC000000000
 // all seventeen). The lists of a part hold the part elements the compound element owns, in
 // the project's order.
@@ -181,6 +183,9 @@ struct API_ElementMemo {
     // Segments of a column or beam, in the project's order.
     GS::Array<API_ColumnSegmentType> columnSegments;
     GS::Array<API_BeamSegmentType> beamSegments;
+    // A beam's holes, and its two end cuts (start, end); empty for every other element.
+    GS::Array<API_Beam_Hole> beamHoles;
+    GS::Array<API_AssemblySegmentCutData> assemblySegmentCuts;
     // Curtain-wall segments and parts.
     GS::Array<API_CWSegmentType> cWallSegments;
     GS::Array<API_CWFrameType> cWallFrames;

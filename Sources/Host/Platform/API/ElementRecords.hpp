@@ -47,6 +47,16 @@ struct API_BeamType {
     API_Coord endC;
     UInt32 nSegments = 0;
     bool isFlipped = false;
+    double level = 0.0;   // of the reference axis above the home story, metres
+    double offset = 0.0;  // the body shifted sideways from the reference line, metres
+    double slantAngle = 0.0;  // radians
+    bool isSlanted = false;
+    double curveAngle = 0.0;  // radians; 0 for a straight beam
+    double verticalCurveHeight = 0.0;  // metres
+    double profileAngle = 0.0;  // radians: the section turned about the axis
+    // Where the reference axis sits in the section: 0-8 row by row from the bottom left, so
+    // the top lies at the level for 6-8.
+    Int32 anchorPoint = 0;
 };
 
 // A segment of a column or beam: a separate element owned by it.
@@ -82,6 +92,22 @@ struct API_BeamSegmentType {
     API_Elem_Head head;
     API_Guid owner;
     API_AssemblySegmentData assemblySegmentData;
+};
+
+// A hole through a beam (memo APIMemoMask_BeamHole).
+struct API_Beam_Hole {
+    Int32 holeType = 0;    // 0: a rectangle, 1: a circle of diameter width
+    double centerx = 0.0;  // along the axis from the beam's start, metres
+    double centerz = 0.0;  // above the reference axis, metres
+    double width = 0.0;
+    double height = 0.0;
+};
+
+// How a beam's end is cut (memo APIMemoMask_AssemblySegmentCut: the start, then the end).
+constexpr Int32 APIAssemblySegmentCut_Square = 1;  // square to the axis
+struct API_AssemblySegmentCutData {
+    Int32 cutType = APIAssemblySegmentCut_Square;
+    double customAngle = 0.0;  // radians, for any other cut type
 };
 
 struct API_OpeningBaseType {
@@ -293,8 +319,8 @@ GSErrCode ACAPI_Element_Get(API_Element* element);
 // Writes the masked fields of the element named by element->header.guid (a drawing's pos,
 // useOwnOrigoAsAnchor and isCutWithFrame among them; its ratio is read only); nothing is written
 // when any of them is refused. APIERR_BADID for an unknown element, APIERR_BADPARS for an
-// empty mask or a field the element's type has not, APIERR_BADINDEX for a layer, composite or
-// building material the project has not.
+// empty mask, a field the element's type has not or a beam's anchorPoint outside 0-8,
+// APIERR_BADINDEX for a layer, composite or building material the project has not.
 // With a memo and a memoMask, the element mask may be empty, and one memo list is written:
 // a dimension's points (APIMemoMask_DimElems; the other bits of the mask are ignored for a
 // dimension): each point's note takes its pen (1-255), content type, custom text and flag; the
