@@ -9,6 +9,7 @@
 #include "Geometry/Polygon2DOperations.hpp"
 #include "roombook/FaceClipping.hpp"
 #include "roombook/GeometryPrimitives.hpp"
+#include "roombook/RoomSurfaces.hpp"
 
 namespace Roombook {
 
@@ -26,7 +27,7 @@ namespace {
 constexpr double Tiny = 1e-6;
 constexpr double SamePlane = 0.999999;
 
-void AddError(ZoneMemoPartition& result, const char* code) { result.readErrors.Push({code, APIERR_BADPARS}); }
+void AddError(ZoneMemoPartition& result, const char* code) { RoomSurfaceReadErrors_AddBadParameter(result.readErrors, code); }
 
 std::string GuidText(const API_Guid& guid) { return APIGuidToString(guid).ToUtf8(); }
 
