@@ -166,6 +166,9 @@ struct ParamValueComposite {
     double quantity = 0.0;
     GS::UniString unit;
     GS::UniString extraText;
+    // The surface material a finish layer shows, once its building material is resolved.
+    double surfaceMaterial = 0.0;
+    GS::UniString surfaceMaterialName;
 };
 
 // The layers of one element for one material request.
