@@ -34,6 +34,7 @@ TEST_F(HostModelRecordsTest, SlabAndColumnRecordsCarryTheirPlacement)
     EXPECT_EQ(slab.level, 0.3);
     EXPECT_EQ(slab.offsetFromTop, -0.05);
     EXPECT_EQ(slab.thickness, 0.25);
+    EXPECT_EQ(slab.referencePlaneLocation, 1);
 
     const API_ColumnType column = Read("C-1").column;
     EXPECT_EQ(column.origoPos.x, 2.0);
@@ -216,6 +217,8 @@ TEST(HostModelRecordsFile, KeysOfOtherTypesAndBadValuesAreErrors)
         {R"({"type": "Column", "placement": {"topOffset": 0.1}})", "$.elements[0].placement.topOffset"},
         {R"({"type": "Slab", "placement": {"bottomOffset": 0.1}})", "$.elements[0].placement.bottomOffset"},
         {R"({"type": "Slab", "placement": {"slanted": true}})", "$.elements[0].placement.slanted"},
+        {R"({"type": "Slab", "placement": {"referencePlane": 4}})", "$.elements[0].placement.referencePlane"},
+        {R"({"type": "Roof", "placement": {"referencePlane": 1}})", "$.elements[0].placement.referencePlane"},
         {R"({"type": "Wall", "level": 1})", "$.elements[0].level"},
         {R"({"type": "Column", "construction": {"circular": true}})", "$.elements[0].construction.circular"},
         {R"({"type": "BeamSegment", "construction": {"shape": -1}})", "$.elements[0].construction.shape"},

@@ -127,6 +127,27 @@ TEST_F(FinishLayersTest, MissingBuildingMaterialIsReportedWithTheLayerText)
         << Host::GetReportText();
 }
 
+TEST_F(FinishLayersTest, UnmarkedFinishSideShowsItsBuildingMaterialsSurface)
+{
+    Load("finish_layers.json");
+    Host::ClearReport();
+    GS::Array<ParamValueComposite> layers;
+    GS::UniString favorite;
+    LayerNotation_Read(Composite({Layer("l[0:Off]f[]h[] ", 0.01, 0, 2)}), false, layers, favorite, false);
+    ASSERT_EQ(layers.GetSize(), 1u);
+    EXPECT_EQ(layers[0].surfaceMaterial, 6.0);
+    EXPECT_EQ(layers[0].surfaceMaterialName, "Glazed");
+    EXPECT_TRUE(layers[0].text.IsEmpty());
+    EXPECT_TRUE(Host::GetReportText().empty()) << Host::GetReportText();
+
+    // A building material naming no surface has none to give.
+    layers.Clear();
+    LayerNotation_Read(Composite({Layer("l[0:Bare]f[]h[] ", 0.01, 0, 5)}), false, layers, favorite, false);
+    EXPECT_TRUE(layers.IsEmpty());
+    EXPECT_NE(Host::GetReportText().find("RoomBook: ACAPI_Attribute_Get material l[0:Bare]f[]h[] "), std::string::npos)
+        << Host::GetReportText();
+}
+
 TEST_F(FinishLayersTest, OffsetToCoreFromEitherSide)
 {
     struct Case {
@@ -328,6 +349,16 @@ TEST_F(FinishLayersTest, SlabReferenceOffsets)
         EXPECT_NEAR(above, c.above, 1e-12) << c.structure << " " << c.plane;
         EXPECT_NEAR(below, c.ok ? c.thickness - c.above : 0.0, 1e-12) << c.structure << " " << c.plane;
     }
+    // A slab's record carries the three values.
+    API_Element slab;
+    slab.slab.modelElemStructureType = API_CompositeStructure;
+    slab.slab.thickness = 0.3;
+    slab.slab.referencePlaneLocation = 2;
+    double above = 0.0;
+    double below = 0.0;
+    ASSERT_TRUE(Slab_ReferenceOffsets(slab, skins, above, below));
+    EXPECT_NEAR(above, 0.25, 1e-12);
+    EXPECT_NEAR(below, 0.05, 1e-12);
 }
 
 }  // namespace

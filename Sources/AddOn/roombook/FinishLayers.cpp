@@ -132,8 +132,7 @@ bool ResolveSurfaceMaterial(ParamValueComposite& layer)
     }
     API_Attribute surface;
     surface.header.typeID = API_MaterialID;
-    // The host's building-material record names no surface material yet; index 0 finds none.
-    surface.header.index = 0;
+    surface.header.index = material.buildingMaterial.cutMaterial;
     err = ACAPI_Attribute_Get(&surface);
     if (err != NoError) {
         report_error("RoomBook", "ACAPI_Attribute_Get material " + layer.text, err, APINULLGuid);
@@ -438,6 +437,13 @@ bool Slab_ReferenceOffsets(Int32 structureType, double thickness, Int32 referenc
     if (!(above > 0.0)) above = 0.0;
     below = thickness - above;
     return true;
+}
+
+bool Slab_ReferenceOffsets(const API_Element& slab, const GS::Array<API_CWallComponent>& skins, double& above,
+                           double& below)
+{
+    return Slab_ReferenceOffsets(slab.slab.modelElemStructureType, slab.slab.thickness,
+                                 slab.slab.referencePlaneLocation, skins, above, below);
 }
 
 }  // namespace Roombook

@@ -4,6 +4,7 @@
 // depth of a wall's core, and a piece's material as its first finish layer.
 #include "API/APIGuid.hpp"
 #include "API/Attributes.hpp"
+#include "API/ElementRecords.hpp"
 #include "GS/Array.hpp"
 #include "GS/HashTable.hpp"
 #include "GS/Types.hpp"
@@ -67,5 +68,8 @@ void ParamComposite_TakeLayersToCore(const ParamComposite& composite, bool fromE
 // skins that do not add up to the thickness, or a core plane without a core skin.
 bool Slab_ReferenceOffsets(Int32 structureType, double thickness, Int32 referencePlane,
                            const GS::Array<API_CWallComponent>& skins, double& above, double& below);
+// The same for a slab's record.
+bool Slab_ReferenceOffsets(const API_Element& slab, const GS::Array<API_CWallComponent>& skins, double& above,
+                           double& below);
 
 }  // namespace Roombook

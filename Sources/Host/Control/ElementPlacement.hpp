@@ -30,6 +30,7 @@ struct Placement {
     double inclination = 90.0;  // curtain walls: degrees, 90 upright
     GS::Array<CurtainWallSegment> segments;  // curtain walls, in order
     double topOffset = 0.0;     // slabs: the top above the reference plane
+    Int32 referencePlane = 0;   // slabs: 0 top, 1 core top, 2 core bottom, 3 bottom
     double bottomOffset = 0.0;  // columns: the base above the story
     Int32 anchor = 0;           // columns, beams: 0-8, row by row from the section's bottom left
     bool slanted = false;       // columns, beams
@@ -43,7 +44,7 @@ struct Placement {
     {
         return flipped == o.flipped && height == o.height && width == o.width && lowerHeight == o.lowerHeight &&
                slantAngle == o.slantAngle && elevation == o.elevation && segmentIndex == o.segmentIndex &&
-               inclination == o.inclination && segments == o.segments && topOffset == o.topOffset &&
+               inclination == o.inclination && segments == o.segments && topOffset == o.topOffset && referencePlane == o.referencePlane &&
                bottomOffset == o.bottomOffset && anchor == o.anchor && slanted == o.slanted && offset == o.offset &&
                curveAngle == o.curveAngle && verticalCurveHeight == o.verticalCurveHeight &&
                profileAngle == o.profileAngle;

@@ -158,6 +158,7 @@ struct BuildingMaterial {
     GS::UniString manufacturer;
     double density = 0.0;
     API_AttributeIndex cutFill = 0;  // a fill's index; 0 for none
+    API_AttributeIndex surface = 0;  // a surface's index; 0 for none
     // Classification system GUID -> item GUID, in the project's order.
     GS::HashTable<API_Guid, API_Guid> classification;
     // Definition GUID -> stored value; a definition not in here reads its default.

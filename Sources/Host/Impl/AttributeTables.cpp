@@ -73,7 +73,7 @@ bool Profile::operator==(const Profile& o) const { return SameHead(*this, o); }
 bool BuildingMaterial::operator==(const BuildingMaterial& o) const
 {
     return SameHead(*this, o) && id == o.id && description == o.description && manufacturer == o.manufacturer &&
-           density == o.density && cutFill == o.cutFill && classification == o.classification &&
+           density == o.density && cutFill == o.cutFill && surface == o.surface && classification == o.classification &&
            properties == o.properties;
 }
 
@@ -120,6 +120,7 @@ GSErrCode GetOtherAttribute(const Project& project, API_Attribute& attribute)
             part.manufacturer = found->manufacturer;
             part.density = found->density;
             part.cutFill = found->cutFill;
+            part.cutMaterial = found->surface;
             return NoError;
         }
         default: return APIERR_BADPARS;

@@ -97,6 +97,8 @@ void ReadExtra(const JsonNode& v, const Project& project, BuildingMaterial& mate
     material.manufacturer = v.Text("manufacturer");
     if (const auto density = v.Find("density")) material.density = density->Number();
     if (const auto cutFill = v.Find("cutFill")) material.cutFill = ReadAttributeRef(*cutFill, project.fills, "fill", true);
+    if (const auto surface = v.Find("surfaceMaterial"))
+        material.surface = ReadAttributeRef(*surface, project.surfaces, "surface", true);
 }
 
 template <class T>
@@ -222,6 +224,13 @@ void WriteExtra(Writer& w, const Project& project, const BuildingMaterial& mater
         else
             w.Int(material.cutFill);
     }
+    if (material.surface != 0) {
+        w.Key("surfaceMaterial");
+        if (const Surface* surface = ByIndex(project.surfaces, material.surface))
+            WriteText(w, surface->name);
+        else
+            w.Int(material.surface);
+    }
 }
 
 template <class T>
@@ -265,13 +274,15 @@ void ReadAttributes(const JsonNode& v, Project& project, GuidPaths& guidPaths,
 {
     v.CheckObject({"lineTypes", "fills", "composites", "surfaces", "profiles", "buildingMaterials"});
     ReadTable(v, "lineTypes", "line type", {}, project, project.lineTypes, guidPaths);
-    // Fills before building materials, materials before composites: each names the one before.
+    // Fills and surfaces before building materials, materials before composites: each names
+    // the ones before.
     ReadTable(v, "fills", "fill", {}, project, project.fills, guidPaths);
-    ReadTable(v, "buildingMaterials", "building material",
-              {"id", "description", "manufacturer", "density", "cutFill", "classification", "properties"}, project,
-              project.buildingMaterials, guidPaths, materialValues);
-    ReadTable(v, "composites", "composite", {"usage", "skins"}, project, project.composites, guidPaths);
     ReadTable(v, "surfaces", "surface", {}, project, project.surfaces, guidPaths);
+    ReadTable(v, "buildingMaterials", "building material",
+              {"id", "description", "manufacturer", "density", "cutFill", "surfaceMaterial", "classification",
+               "properties"},
+              project, project.buildingMaterials, guidPaths, materialValues);
+    ReadTable(v, "composites", "composite", {"usage", "skins"}, project, project.composites, guidPaths);
     ReadTable(v, "profiles", "profile", {}, project, project.profiles, guidPaths);
 }
 

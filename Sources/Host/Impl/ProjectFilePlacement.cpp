@@ -43,7 +43,7 @@ void ReadPlacement(const JsonNode& object, Model::Element& element)
     if (!found) return;
     const JsonNode& v = *found;
     v.CheckObject({"flipped", "height", "width", "lowerHeight", "slantAngle", "elevation", "segment",
-                   "inclination", "segments", "topOffset", "bottomOffset", "anchor", "slanted", "offset",
+                   "inclination", "segments", "topOffset", "referencePlane", "bottomOffset", "anchor", "slanted", "offset",
                    "curveAngle", "verticalCurveHeight", "profileAngle"});
     const API_ElemTypeID t = element.type;
     Placement& p = element.placement;
@@ -58,6 +58,8 @@ void ReadPlacement(const JsonNode& object, Model::Element& element)
     if (const auto f = FindFor(v, "inclination", t == API_CurtainWallID)) p.inclination = f->Number();
     if (const auto f = FindFor(v, "segments", t == API_CurtainWallID)) p.segments = ReadSegments(*f);
     if (const auto f = FindFor(v, "topOffset", t == API_SlabID)) p.topOffset = f->Number();
+    if (const auto f = FindFor(v, "referencePlane", t == API_SlabID))
+        p.referencePlane = static_cast<Int32>(f->Integer(0, 3));
     if (const auto f = FindFor(v, "bottomOffset", t == API_ColumnID)) p.bottomOffset = f->Number();
     if (const auto f = FindFor(v, "anchor", IsColumnOrBeam(t))) p.anchor = static_cast<Int32>(f->Integer(0, 8));
     if (const auto f = FindFor(v, "slanted", IsColumnOrBeam(t))) p.slanted = f->Bool();
@@ -100,6 +102,10 @@ void WritePlacement(Writer& w, const Model::Element& element)
         w.EndArray();
     }
     WriteNumber(w, "topOffset", p.topOffset, defaults.topOffset);
+    if (p.referencePlane != defaults.referencePlane) {
+        w.Key("referencePlane");
+        w.Int(p.referencePlane);
+    }
     WriteNumber(w, "bottomOffset", p.bottomOffset, defaults.bottomOffset);
     if (p.anchor != defaults.anchor) {
         w.Key("anchor");

@@ -76,6 +76,7 @@ API_SlabType SlabOf(const Element& e)
     static_cast<API_StructuredType&>(slab) = StructureOf(e);
     slab.level = e.record.level;
     slab.offsetFromTop = e.placement.topOffset;
+    slab.referencePlaneLocation = e.placement.referencePlane;
     return slab;
 }
 

@@ -36,6 +36,7 @@ struct API_BuildingMaterialType {
     GS::UniString manufacturer;
     double density = 0.0;           // kg/m³
     API_AttributeIndex cutFill = 0;  // fill index; 0 for none
+    API_AttributeIndex cutMaterial = 0;  // the surface material its faces show; 0 for none
 };
 
 // Which structured elements a composite may build.

@@ -167,6 +167,7 @@ struct API_StructuredType {
 struct API_SlabType : API_StructuredType {
     double level = 0.0;          // of the reference plane above the home story, metres
     double offsetFromTop = 0.0;  // of the top above the reference plane, metres
+    Int32 referencePlaneLocation = 0;  // where the reference plane lies: 0 top, 1 core top, 2 core bottom, 3 bottom
 };
 using API_RoofType = API_StructuredType;
 using API_ShellType = API_StructuredType;
