@@ -16,7 +16,7 @@ ElementRead ReadCache_GetElement(const API_Guid& guid, ReadCache* cache)
     read.element = API_Element();
     read.element.header.guid = guid;
     read.errorCode = ACAPI_Element_Get(&read.element);
-    read.element.header.guid = guid;
+    read.element.header.guid = guid;  // a failed read still names the element asked for
     if (cache != nullptr) cache->elements.Add(guid, read);
     return read;
 }
