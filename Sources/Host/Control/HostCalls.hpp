@@ -3,7 +3,7 @@
 // the calls that read the project's information, attributes, location, property groups and
 // definitions, element headers, records and memos, property values, library parts and their
 // parameters, element lists, preferences, group suspension, classification writes, definition
-// changes, an element's item in a system, its IFC properties, the application's language, tool defaults, favourites,
+// changes, an element's item in a system and all its items, its IFC properties, the application's language, tool defaults, favourites,
 // creating, deleting and grouping elements, the database lookups and switches, the navigation
 // calls, drawing links, the 3D window's settings and 3D documents take part; each is named by
 // its function name ("ACAPI_GeoLocation_GetPlaceSets" ...), the tool command 'GRUP' also as

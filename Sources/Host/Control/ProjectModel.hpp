@@ -302,6 +302,29 @@ struct ElementPart {
     bool operator==(const ElementPart& o) const;
 };
 
+// A wall along a zone: the stretch from `from` to `to` (metres along its reference line) lies
+// along zone edge `edge` (1-based).
+struct ZoneWallPart {
+    API_Guid wall;
+    Int32 edge = 1;
+    double from = 0.0;
+    double to = 0.0;
+
+    bool operator==(const ZoneWallPart& o) const
+    {
+        return wall == o.wall && edge == o.edge && from == o.from && to == o.to;
+    }
+};
+
+// A beam over a zone: the stretch of its reference line over it.
+struct ZoneBeamPart {
+    API_Guid beam;
+    double from = 0.0;
+    double to = 0.0;
+
+    bool operator==(const ZoneBeamPart& o) const { return beam == o.beam && from == o.from && to == o.to; }
+};
+
 // What walls, columns, beams, openings, objects, zones and structured elements keep of their
 // own settings; each field is meaningful only for the types named beside it. Positions are
 // in Element::position.
@@ -326,6 +349,8 @@ struct ElementRecord {
     API_Guid toZone;
     // Zones: the elements the zone encloses.
     GS::Array<API_Guid> roomElements;
+    GS::Array<ZoneWallPart> wallParts;
+    GS::Array<ZoneBeamPart> beamParts;
     short pen = 1;  // hotspots (1-255)
 
     bool operator==(const ElementRecord& o) const;

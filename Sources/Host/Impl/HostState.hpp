@@ -17,6 +17,7 @@
 #include "API/Resources.hpp"
 #include "API/SpecFolders.hpp"
 #include "DG/Palette.hpp"
+#include "GS/HashTable.hpp"
 #include "Host.hpp"
 #include "HostDialogs.hpp"
 #include "HostPalettes.hpp"
@@ -135,6 +136,10 @@ struct HostState {
     // library parts
     ParameterEditing parameterEditing;
     std::vector<API_Guid> parameterScriptRuns;  // oldest first
+
+    // memo blocks BMGetPtrSize knows (address → bytes), and the sizes tests make them report
+    std::map<const void*, GSSize> memoBlocks;
+    GS::HashTable<API_Guid, GSSize> memoSegmentBlockSizes;
 };
 
 HostState& State();

@@ -73,6 +73,34 @@ void ReadZones(const JsonNode& v, Model::ElementRecord& r, const ResolveElement&
     r.toZone = ReadOptionalElement(v.At(1), resolveElement);
 }
 
+void ReadZoneParts(const JsonNode* walls, const JsonNode* beams, Model::ElementRecord& r,
+                   const ResolveElement& resolveElement)
+{
+    if (walls != nullptr) {
+        walls->CheckArray();
+        for (const JsonNode& item : walls->Items()) {
+            item.CheckObject({"wall", "edge", "from", "to"});
+            Model::ZoneWallPart part;
+            part.wall = resolveElement(item.Require("wall"));
+            if (const auto edge = item.Find("edge")) part.edge = static_cast<Int32>(edge->Integer(1, INT32_MAX));
+            if (const auto from = item.Find("from")) part.from = from->Number();
+            if (const auto to = item.Find("to")) part.to = to->Number();
+            r.wallParts.Push(part);
+        }
+    }
+    if (beams != nullptr) {
+        beams->CheckArray();
+        for (const JsonNode& item : beams->Items()) {
+            item.CheckObject({"beam", "from", "to"});
+            Model::ZoneBeamPart part;
+            part.beam = resolveElement(item.Require("beam"));
+            if (const auto from = item.Find("from")) part.from = from->Number();
+            if (const auto to = item.Find("to")) part.to = to->Number();
+            r.beamParts.Push(part);
+        }
+    }
+}
+
 // Row by row, 3 rows of 4.
 API_Tranmat ReadTranmat(const JsonNode& v)
 {
@@ -168,6 +196,41 @@ void WriteOptionalElement(Writer& w, const API_Guid& guid,
         WriteText(w, elementRef(guid));
 }
 
+void WriteZoneParts(Writer& w, const Model::ElementRecord& r,
+                    const std::function<GS::UniString(const API_Guid&)>& elementRef)
+{
+    if (!r.wallParts.IsEmpty()) {
+        w.Key("wallParts");
+        w.StartArray();
+        for (const Model::ZoneWallPart& part : r.wallParts) {
+            w.StartObject();
+            w.Key("wall");
+            WriteText(w, elementRef(part.wall));
+            if (part.edge != 1) {
+                w.Key("edge");
+                w.Int(part.edge);
+            }
+            WriteNumber(w, "from", part.from, 0.0);
+            WriteNumber(w, "to", part.to, 0.0);
+            w.EndObject();
+        }
+        w.EndArray();
+    }
+    if (!r.beamParts.IsEmpty()) {
+        w.Key("beamParts");
+        w.StartArray();
+        for (const Model::ZoneBeamPart& part : r.beamParts) {
+            w.StartObject();
+            w.Key("beam");
+            WriteText(w, elementRef(part.beam));
+            WriteNumber(w, "from", part.from, 0.0);
+            WriteNumber(w, "to", part.to, 0.0);
+            w.EndObject();
+        }
+        w.EndArray();
+    }
+}
+
 void WriteMorph(Writer& w, const Model::MorphBody& body)
 {
     w.Key("morph");
@@ -261,6 +324,9 @@ void ReadElementRecord(const JsonNode& object, const Model::Project& project, El
         v->CheckArray();
         for (const JsonNode& item : v->Items()) r.roomElements.Push(resolveElement(item));
     }
+    const auto wallParts = FindFor(object, "wallParts", type == API_ZoneID);
+    const auto beamParts = FindFor(object, "beamParts", type == API_ZoneID);
+    ReadZoneParts(wallParts ? &*wallParts : nullptr, beamParts ? &*beamParts : nullptr, r, resolveElement);
     if (const auto v = FindFor(object, "morph", type == API_MorphID)) element.morph = ReadMorph(*v);
     if (const auto v = FindFor(object, "pen", type == API_HotspotID)) r.pen = static_cast<short>(v->Integer(1, 255));
     if (const auto v = FindFor(object, "drawing", type == API_DrawingID)) ReadDrawing(*v, element.drawing);
@@ -313,6 +379,7 @@ void WriteElementRecord(Writer& w, const Element& element,
         for (const API_Guid& guid : r.roomElements) WriteText(w, elementRef(guid));
         w.EndArray();
     }
+    WriteZoneParts(w, r, elementRef);
     if (element.morph) WriteMorph(w, *element.morph);
     if (r.pen != defaults.pen) {
         w.Key("pen");

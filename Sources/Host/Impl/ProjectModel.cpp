@@ -107,7 +107,8 @@ bool ElementRecord::operator==(const ElementRecord& o) const
            useObjectMaterials == o.useObjectMaterials && structure == o.structure && composite == o.composite &&
            buildingMaterial == o.buildingMaterial && materialOverride == o.materialOverride &&
            manualPolygon == o.manualPolygon && byReferenceLine == o.byReferenceLine && fromZone == o.fromZone &&
-           toZone == o.toZone && roomElements == o.roomElements && pen == o.pen;
+           toZone == o.toZone && roomElements == o.roomElements && wallParts == o.wallParts &&
+           beamParts == o.beamParts && pen == o.pen;
 }
 
 bool MorphBody::operator==(const MorphBody& o) const

@@ -101,6 +101,7 @@ GSErrCode ACAPI_Element_GetClassificationItems(const API_Guid& elemGuid,
                                                GS::Array<GS::Pair<API_Guid, API_Guid>>& systemItemPairs)
 {
     systemItemPairs.Clear();
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_GetClassificationItems")) return failure;
     const Project& project = Host::GetProject();
     const Element* element = FindElement(project, elemGuid);
     if (element == nullptr) return APIERR_BADID;

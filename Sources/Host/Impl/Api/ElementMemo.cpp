@@ -9,6 +9,7 @@
 #include "HostCallState.hpp"
 #include "HostState.hpp"
 #include "LibraryPartsImpl.hpp"
+#include "MemoryBlocks.hpp"
 #include "Project.hpp"
 #include "ProjectModel.hpp"
 #include "ElementIndex.hpp"
@@ -185,12 +186,14 @@ GSErrCode ACAPI_Element_GetMemo(const API_Guid& elemGuid, API_ElementMemo* memo,
     if ((mask & APIMemoMask_DimElems) != 0 && element->dimension.has_value()) FillDimElems(*element->dimension, *memo);
     if ((mask & APIMemoMask_ElemInfoString) != 0 && !element->id.IsEmpty())
         memo->elemInfoString = std::make_shared<const GS::UniString>(element->id);
+    HostImpl::RegisterMemoBlocks(elemGuid, element->type, *memo);
     return NoError;
 }
 
 GSErrCode ACAPI_DisposeElemMemoHdls(API_ElementMemo* memo)
 {
     if (memo == nullptr) return APIERR_BADPARS;
+    HostImpl::ForgetMemoBlocks(*memo);
     *memo = API_ElementMemo();
     return NoError;
 }

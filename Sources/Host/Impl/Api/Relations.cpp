@@ -71,15 +71,22 @@ GSErrCode ACAPI_Element_GetRelations(const API_Guid& guid, const API_ElemType& o
     const Host::Model::Project& project = Host::GetProject();
     const Element* zone = Host::Model::FindElement(project, guid);
     if (zone == nullptr) return APIERR_BADID;
-    if (otherType.typeID != API_ZoneID || zone->type != API_ZoneID) return APIERR_BADPARS;
+    if (zone->type != API_ZoneID) return APIERR_BADPARS;
+    const bool all = otherType.typeID == API_ZoneID || otherType.typeID == API_ZombieElemID;
     *relData = API_RoomRelation();
     for (const API_Guid& related : zone->record.roomElements) {
         const Element* e = Host::Model::FindElement(project, related);
-        if (e == nullptr) continue;
+        if (e == nullptr || (!all && e->type != otherType.typeID)) continue;
         if (!relData->elementsGroupedByType.ContainsKey(e->type))
             relData->elementsGroupedByType.Add(e->type, GS::Array<API_Guid>());
         relData->elementsGroupedByType.Get(e->type).Push(related);
     }
+    if (all || otherType.typeID == API_WallID)
+        for (const Host::Model::ZoneWallPart& part : zone->record.wallParts)
+            relData->wallPart.Push(API_WallPart{part.wall, part.edge, part.from, part.to});
+    if (all || otherType.typeID == API_BeamID)
+        for (const Host::Model::ZoneBeamPart& part : zone->record.beamParts)
+            relData->beamPart.Push(API_BeamPart{part.beam, part.from, part.to});
     return NoError;
 }
 

@@ -22,13 +22,34 @@ struct API_WindowRelation {
     API_Guid toRoom;
 };
 
-// What a zone encloses, by element type, each list in the project's order.
-struct API_RoomRelation {
-    GS::HashTable<Int32, GS::Array<API_Guid>> elementsGroupedByType;  // by API_ElemTypeID
+// A wall along a zone: the stretch of its reference line (tBeg to tEnd, metres from its start)
+// along zone edge roomEdge (1-based).
+struct API_WallPart {
+    API_Guid guid;
+    Int32 roomEdge = 0;
+    double tBeg = 0.0;
+    double tEnd = 0.0;
 };
 
-// otherType must be a zone: an opening or a curtain-wall part gives its zones, a zone what it
-// encloses. APIERR_BADID for an unknown element, APIERR_BADPARS for any other pairing.
+// A beam over a zone: the stretch of its reference line over it.
+struct API_BeamPart {
+    API_Guid guid;
+    double tBeg = 0.0;
+    double tEnd = 0.0;
+};
+
+// What a zone encloses, by element type, each list in the project's order, with the stretches
+// of the walls along it and of the beams over it.
+struct API_RoomRelation {
+    GS::HashTable<Int32, GS::Array<API_Guid>> elementsGroupedByType;  // by API_ElemTypeID
+    GS::Array<API_WallPart> wallPart;
+    GS::Array<API_BeamPart> beamPart;
+};
+
+// An opening or a curtain-wall part with otherType a zone gives its zones. A zone with
+// otherType a zone or API_ZombieElemID gives everything it encloses; with another type only the
+// elements of that type, the wall parts only for walls and the beam parts only for beams.
+// APIERR_BADID for an unknown element, APIERR_BADPARS for any other pairing.
 GSErrCode ACAPI_Element_GetRelations(const API_Guid& guid, const API_ElemType& otherType, API_WindowRelation* relData);
 GSErrCode ACAPI_Element_GetRelations(const API_Guid& guid, const API_ElemType& otherType, API_RoomRelation* relData);
 GSErrCode ACAPI_DisposeRoomRelationHdls(API_RoomRelation* roomInfo);
