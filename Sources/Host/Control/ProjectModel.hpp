@@ -1,6 +1,7 @@
 #pragma once
 // The host's in-memory project: plain records in tables keyed by GUID (tables keep insertion
 // order, so everything enumerated from them comes out the same on every run).
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -499,12 +500,28 @@ struct DeletedAttribute {
 // A favourite: named settings of one element type. The settings are kept as an element
 // without a GUID; only its type, layer, story, library part, classification, property
 // values, GDL parameters, position and object record are meaningful.
+// Settings given whole as the host's element record and memo (walls, slabs, beams, windows,
+// objects, roofs ...): favourites made by ACAPI_Favorite_Create or Host::SetFavoriteRecord, tool
+// defaults set by Host::SetDefaultsRecord. Not in the project file yet. Never changed once made,
+// so they are shared and compared by identity.
+struct RecordSettings {
+    API_Element element;
+    API_ElementMemo memo;
+};
+
 struct Favorite {
     GS::UniString name;
     API_ElemTypeID type = API_ZombieElemID;
     Element settings;
+    GS::UniString folder;  // the one folder it is kept in; empty at the top
+    // When set, reads give this record and memo in place of those built from settings; the
+    // classification stays in settings.
+    std::shared_ptr<const RecordSettings> record;
 
-    bool operator==(const Favorite& o) const { return name == o.name && type == o.type && settings == o.settings; }
+    bool operator==(const Favorite& o) const
+    {
+        return name == o.name && type == o.type && settings == o.settings && folder == o.folder && record == o.record;
+    }
 };
 
 // A group of elements, nested in its parent group (null for a top-level one).
@@ -546,6 +563,8 @@ struct Project {
     // The tools' default settings, one per element type and variation (Element::variation), kept
     // like a favourite's settings; a type's entries stay next to each other, as the file lists them.
     GS::Array<Element> defaults;
+    // Tool defaults given whole; they come before those of `defaults` for their type and variation.
+    GS::Array<std::shared_ptr<const RecordSettings>> recordDefaults;
     // Values of the default elements that hold no value (variant status other than normal).
     GS::Array<DefaultValueStatus> defaultValueStatuses;
     GS::Array<ElementGroup> groups;  // in the order they were made

@@ -143,7 +143,8 @@ bool Project::operator==(const Project& o) const
            lineTypes == o.lineTypes && fills == o.fills && composites == o.composites && surfaces == o.surfaces &&
            profiles == o.profiles && buildingMaterials == o.buildingMaterials &&
            currentStory == o.currentStory && units == o.units && autoTexts == o.autoTexts &&
-           location == o.location && deletedAttributes == o.deletedAttributes && favorites == o.favorites && defaults == o.defaults && defaultValueStatuses == o.defaultValueStatuses &&
+           location == o.location && deletedAttributes == o.deletedAttributes && favorites == o.favorites && defaults == o.defaults &&
+           recordDefaults == o.recordDefaults && defaultValueStatuses == o.defaultValueStatuses &&
            groups == o.groups && library == o.library &&
            workspace == o.workspace && mep == o.mep;
 }

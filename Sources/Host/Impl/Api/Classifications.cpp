@@ -138,6 +138,23 @@ GSErrCode ACAPI_Element_AddClassificationItem(const API_Guid& elemGuid, const AP
     return NoError;
 }
 
+GSErrCode ACAPI_Element_RemoveClassificationItem(const API_Guid& elemGuid, const API_Guid& itemGuid)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_RemoveClassificationItem")) return failure;
+    if (const GSErrCode err = HostImpl::CheckWriteScope("ACAPI_Element_RemoveClassificationItem"); err != NoError)
+        return err;
+    Project& project = Host::GetProject();
+    Element* element = FindElement(project, elemGuid);
+    const ClassificationItem* item = FindClassificationItem(project, itemGuid);
+    if (element == nullptr || item == nullptr) return APIERR_BADID;
+    const API_Guid* carried = element->classification.GetPtr(item->system);
+    if (carried == nullptr || *carried != itemGuid) return APIERR_BADID;
+    if (!HostImpl::PassesFilter(project, *element, APIFilt_IsEditable, APIVarId_Generic)) return APIERR_NOTEDITABLE;
+    element->classification.Delete(item->system);
+    HostImpl::StampElement(*element);
+    return NoError;
+}
+
 GSErrCode ACAPI_Element_GetElementsWithClassification(const API_Guid& itemGuid, GS::Array<API_Guid>& elements)
 {
     elements.Clear();

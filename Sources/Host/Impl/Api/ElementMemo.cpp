@@ -79,6 +79,18 @@ void FillBeamParts(const Host::Model::Element& beam, UInt64 mask, API_ElementMem
     if ((mask & APIMemoMask_AssemblySegmentCut) != 0)
         for (const Host::Model::EndCut& cut : c.endCuts)
             memo.assemblySegmentCuts.Push(API_AssemblySegmentCutData{cut.type, cut.angle});
+    // The model keeps no segment lengths: its segments share the beam's length equally.
+    if ((mask & APIMemoMask_AssemblySegmentScheme) != 0) {
+        UInt32 segments = 0;
+        const Host::Model::Project& project = Host::GetProject();
+        for (const API_Guid& owned : HostImpl::OwnedElements(project, beam.guid)) {
+            const Host::Model::Element* part = Host::Model::FindElement(project, owned);
+            if (part != nullptr && part->type == API_BeamSegmentID) ++segments;
+        }
+        for (UInt32 i = 0; i < segments; ++i)
+            memo.assemblySegmentSchemes.Push(
+                API_AssemblySegmentSchemeData{APIAssemblySegment_Proportional, 0.0, 1.0 / segments});
+    }
 }
 
 // Follows the memo polygon's coordinates; a height the file lacks reads as 0.

@@ -47,6 +47,19 @@ GS::Array<API_AddParType> SettingsParameters(const Element& settings)
     return params;
 }
 
+// The whole record set for the type: its own variation's, else the generic one.
+const Host::Model::RecordSettings* RecordDefaultsOf(API_ElemTypeID type, API_ElemVariationID variation)
+{
+    const Host::Model::RecordSettings* generic = nullptr;
+    for (const auto& settings : Host::GetProject().recordDefaults) {
+        const API_ElemType& own = settings->element.header.type;
+        if (own.typeID != type) continue;
+        if (own.variationID == variation) return settings.get();
+        if (own.variationID == APIVarId_Generic) generic = settings.get();
+    }
+    return generic;
+}
+
 }  // namespace
 
 GSErrCode ACAPI_Element_GetDefaults(API_Element* element, API_ElementMemo* memo)
@@ -55,7 +68,15 @@ GSErrCode ACAPI_Element_GetDefaults(API_Element* element, API_ElementMemo* memo)
     if (element == nullptr) return APIERR_BADPARS;
     const API_ElemTypeID type = element->header.type.typeID;
     if (Host::Model::ElemTypeKey(type) == nullptr) return APIERR_BADELEMENTTYPE;
-    const Element settings = DefaultsOf(type, element->header.type.variationID);
+    const API_ElemType asked = element->header.type;
+    if (const Host::Model::RecordSettings* whole = RecordDefaultsOf(type, asked.variationID)) {
+        *element = whole->element;
+        element->header.type = asked;
+        element->header.guid = API_Guid();
+        if (memo != nullptr) *memo = whole->memo;
+        return NoError;
+    }
+    const Element settings = DefaultsOf(type, asked.variationID);
     *element = HostImpl::SettingsRecord(settings);
     if (memo != nullptr) {
         *memo = API_ElementMemo();
@@ -96,10 +117,19 @@ GSErrCode ACAPI_Favorite_Get(API_Favorite* favorite)
     const Host::Model::Favorite* found = Host::Model::FindFavorite(project, favorite->name);
     if (found == nullptr) return APIERR_BADNAME;
     const Element& settings = found->settings;
-    favorite->element = HostImpl::SettingsRecord(settings);
-    if (favorite->memo) {
-        *favorite->memo = API_ElementMemo();
-        favorite->memo->params = SettingsParameters(settings);
+    if (found->record) {
+        favorite->element = found->record->element;
+        if (favorite->memo) *favorite->memo = found->record->memo;
+    } else {
+        favorite->element = HostImpl::SettingsRecord(settings);
+        if (favorite->memo) {
+            *favorite->memo = API_ElementMemo();
+            favorite->memo->params = SettingsParameters(settings);
+        }
+    }
+    if (favorite->folder) {
+        favorite->folder->Clear();
+        if (!found->folder.IsEmpty()) favorite->folder->Push(found->folder);
     }
     if (favorite->classifications) *favorite->classifications = ItemPairsOf(settings);
     if (favorite->properties) {

@@ -61,6 +61,9 @@ GSErrCode ACAPI_Element_GetClassificationInSystem(const API_Guid& elemGuid, cons
 // element or item; APIERR_NOTEDITABLE for an element that is locked, hotlinked, on a locked layer or
 // reserved by someone else.
 GSErrCode ACAPI_Element_AddClassificationItem(const API_Guid& elemGuid, const API_Guid& itemGuid);
+// Takes the item off the element. APIERR_BADID for an unknown element or item, or an item the
+// element does not carry; APIERR_NOTEDITABLE as ACAPI_Element_AddClassificationItem.
+GSErrCode ACAPI_Element_RemoveClassificationItem(const API_Guid& elemGuid, const API_Guid& itemGuid);
 // The tool's default items of element.header.type, as (system GUID, item GUID) pairs; none for
 // a type without settings in the project.
 GSErrCode ACAPI_Element_GetClassificationItemsDefault(const API_Element& element,

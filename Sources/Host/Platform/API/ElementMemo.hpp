@@ -139,6 +139,7 @@ constexpr UInt64 APIMemoMask_ColumnSegment = 0x0400000000000000ULL;
 constexpr UInt64 APIMemoMask_BeamSegment = 0x0200000000000000ULL;
 constexpr UInt64 APIMemoMask_BeamHole = 0x0000000000100000ULL;
 constexpr UInt64 APIMemoMask_AssemblySegmentCut = 0x0800000000000000ULL;  // a beam's two end cuts
+constexpr UInt64 APIMemoMask_AssemblySegmentScheme = 0x1000000000000000ULL;  // a beam's segment lengths
 // Parts of curtain walls (0x3C000000 all four), of stairs and of railings (0x7FFFC000000000
 // all seventeen). The lists of a part hold the part elements the compound element owns, in
 // the project's order.
@@ -165,6 +166,15 @@ constexpr UInt64 APIMemoMask_RailingEnd = 0x0010000000000000ULL;         // topr
 constexpr UInt64 APIMemoMask_RailingConnection = 0x0020000000000000ULL;  // toprail, handrail and rail connections
 constexpr UInt64 APIMemoMask_RailingEndFinish = 0x0040000000000000ULL;
 
+// How long one segment of a beam is: a fixed length, or a proportion of the beam's length.
+constexpr Int32 APIAssemblySegment_Fixed = 0;
+constexpr Int32 APIAssemblySegment_Proportional = 1;
+struct API_AssemblySegmentSchemeData {
+    Int32 lengthType = APIAssemblySegment_Proportional;
+    double fixedLength = 0.0;       // metres, with a fixed length
+    double lengthProportion = 1.0;  // 0-1, with a proportion
+};
+
 struct API_ElementMemo {
     // Polygon: every contour ends on a repeat of its first coordinate. A railing's reference
     // line is one open contour: its points from entry 1 on, pends = {0, number of points}.
@@ -186,6 +196,8 @@ struct API_ElementMemo {
     // A beam's holes, and its two end cuts (start, end); empty for every other element.
     GS::Array<API_Beam_Hole> beamHoles;
     GS::Array<API_AssemblySegmentCutData> assemblySegmentCuts;
+    // A beam's segment lengths, one scheme per segment in segment order.
+    GS::Array<API_AssemblySegmentSchemeData> assemblySegmentSchemes;
     // Curtain-wall segments and parts.
     GS::Array<API_CWSegmentType> cWallSegments;
     GS::Array<API_CWFrameType> cWallFrames;

@@ -28,6 +28,11 @@ struct API_WallType {
     double height = 0.0;   // metres
     double thickness = 0.0;             // metres
     API_AttributeIndex profileAttr = 0;  // with a profile structure
+    // How the wall meets zones: 0 it bounds them, 1 it is cut out of their area, 2 no effect.
+    Int32 zoneRel = 0;
+    // Where the reference line lies across the wall: 0 the outside face, 1 the centre, 2 the
+    // inside face (the sides as seen unflipped).
+    Int32 referenceLineLocation = 0;
 };
 
 struct API_ColumnType {
@@ -134,6 +139,11 @@ struct API_ObjectType {
     double level = 0.0;  // above the story, metres
     double angle = 0.0;  // radians
     Int32 libInd = 0;    // the library part (ACAPI_LibraryPart_Get); 0 for none
+    bool reflected = false;   // mirrored about the part's own y axis
+    bool fixedAngle = false;  // keeps its angle on the plan when the view turns
+    // How the plan symbol is shown: kind 257 with detail 1 is the part's own symbol, as drawn.
+    Int16 displayKind = 0;
+    Int16 displayDetail = 0;
 };
 using API_LampType = API_ObjectType;
 
@@ -167,7 +177,9 @@ struct API_StructuredType {
 struct API_SlabType : API_StructuredType {
     double level = 0.0;          // of the reference plane above the home story, metres
     double offsetFromTop = 0.0;  // of the top above the reference plane, metres
-    Int32 referencePlaneLocation = 0;  // where the reference plane lies: 0 top, 1 core top, 2 core bottom, 3 bottom
+    // Where the reference plane lies: 0 the top, 1 the core's top, 2 the core's bottom, 3 the bottom.
+    Int32 referencePlaneLocation = 0;
+    Int32 showOnStories = 0;  // 0 the stories the settings name, 1 the home story only
 };
 using API_RoofType = API_StructuredType;
 using API_ShellType = API_StructuredType;

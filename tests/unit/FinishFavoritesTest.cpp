@@ -1,0 +1,349 @@
+// The Favorite table of a finishing run, the Favorite each piece is drawn from, and making a
+// Favorite for a finishing type.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "API/ErrorCodes.hpp"
+#include "API/Favorites.hpp"
+#include "AddOnTest.hpp"
+#include "HostCalls.hpp"
+#include "HostSettings.hpp"
+#include "roombook/FinishFavorites.hpp"
+
+namespace {
+
+using namespace Roombook;
+
+const char* const FavoritesProject = R"({
+  "layers": [{"name": "Finish"}],
+  "attributes": {
+    "buildingMaterials": [{"index": 1, "name": "Plaster"}, {"index": 2, "name": "Concrete"}],
+    "composites": [{"name": "Floor build-up", "index": 3, "skins": [
+      {"material": "Plaster", "thickness": 0.05, "finish": true},
+      {"material": 2, "thickness": 0.2, "core": true},
+      {"material": "Plaster", "thickness": 0.05}]}]
+  }
+})";
+
+class FinishFavoritesTest : public TestHost::AddOnTest {
+protected:
+    void SetUp() override
+    {
+        AddOnTest::SetUp();
+        LoadText(FavoritesProject);
+    }
+
+    static void Favorite(const char* name, API_ElemTypeID type, const std::function<void(API_Element&)>& set = {})
+    {
+        API_Element element;
+        element.header.type = API_ElemType(type);
+        element.header.layer = 1;
+        if (set) set(element);
+        Host::SetFavoriteRecord(name, element, API_ElementMemo());
+    }
+
+    static FavoriteTable Collected()
+    {
+        FavoriteTable table;
+        MatarialToFavorite_Collect(table);
+        Host::ClearReport();
+        return table;
+    }
+
+    // The piece's Favorite after resolving: its name and type.
+    static MatarialToFavorite Resolve(FavoriteTable& table, TypeOtd typeOtd, Int32 requestedType,
+                                      const char* candidate = "", const char* typeText = "",
+                                      const char* materialText = "")
+    {
+        MatarialToFavorite favorite;
+        favorite.name = candidate;
+        FinishMaterial material;
+        material.text = materialText;
+        ParamDict layerDict;
+        ParamValue layerRule;
+        Favorite_ResolveOtd(favorite, material, typeOtd, requestedType, layerDict, layerRule, typeText, table);
+        return favorite;
+    }
+};
+
+TEST_F(FinishFavoritesTest, TableKeysAreLowerCasedAndTrimmedAndTheFirstTypeScannedKeepsThem)
+{
+    Favorite("QLMRK Wall ", API_ObjectID);
+    Favorite("qlmrk wall", API_WallID);
+    Favorite("qlmrk window", API_WindowID);
+    Favorite("Plain", API_SlabID, [](API_Element& e) { e.slab.thickness = 0.12; });
+    Favorite("Layered", API_SlabID, [](API_Element& e) {
+        e.slab.modelElemStructureType = API_CompositeStructure;
+        e.slab.composite = 3;
+        e.slab.thickness = 9.0;  // the skins count, not the record
+    });
+    Favorite("Profiled", API_SlabID, [](API_Element& e) {
+        e.slab.modelElemStructureType = API_ProfileStructure;
+        e.slab.thickness = 0.5;
+    });
+    FavoriteTable table;
+    ASSERT_TRUE(MatarialToFavorite_Collect(table));
+    ASSERT_TRUE(table.ContainsKey("qlmrk wall"));
+    EXPECT_EQ(table["qlmrk wall"].type, API_WallID);
+    EXPECT_EQ(table["qlmrk wall"].name, GS::UniString("qlmrk wall"));
+    GS::Array<GS::UniString> keys;
+    for (const auto& entry : table) keys.Push(entry.key);
+    // Windows, then walls, then slabs, then objects.
+    EXPECT_EQ(keys, (GS::Array<GS::UniString>{"qlmrk window", "qlmrk wall", "plain", "layered", "profiled"}));
+    EXPECT_DOUBLE_EQ(table["plain"].thickness, 0.12);
+    EXPECT_DOUBLE_EQ(table["layered"].thickness, 0.3);
+    EXPECT_EQ(table["profiled"].thickness, 0.0);
+    EXPECT_FALSE(table["plain"].layersRead);
+}
+
+TEST_F(FinishFavoritesTest, MissingRecommendedFavoritesAreReported)
+{
+    FavoriteTable table;
+    EXPECT_FALSE(MatarialToFavorite_Collect(table));
+    EXPECT_NE(Host::GetReportText().find("RoomBook favorite: Recommended items not found in favorites"),
+              std::string::npos);
+    EXPECT_EQ(TestHost::Occurrences(Host::GetReportText(), "RoomBook favorite"), 1u);
+
+    Host::ClearReport();
+    Favorite("qlmrk floor", API_SlabID);
+    Favorite("qlmrk reveal up", API_BeamID);
+    EXPECT_TRUE(MatarialToFavorite_Collect(table));
+    const std::string report = Host::GetReportText();
+    EXPECT_NE(report.find("RoomBook favorite: The recommended elements were not found in Favorites. Default tool "
+                          "settings will be used to create these elements.\nMissing element names: qlmrk wall, "
+                          "qlmrk ceil, qlmrk window"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("RoomBook favorite: The recommended elements for reveal were not found in Favorites. "
+                          "Default tool settings will be used to create these elements.\nMissing element names: "
+                          "qlmrk reveal side"),
+              std::string::npos)
+        << report;
+
+    Host::ClearReport();
+    Favorite("qlmrk wall", API_WallID);
+    Favorite("qlmrk ceil", API_SlabID);
+    Favorite("qlmrk window", API_WindowID);
+    Host::GetProject().favorites.Delete(1);  // "qlmrk reveal up"
+    EXPECT_TRUE(MatarialToFavorite_Collect(table));
+    EXPECT_EQ(TestHost::Occurrences(Host::GetReportText(), "RoomBook favorite"), 1u);
+    EXPECT_NE(Host::GetReportText().find("RoomBook favorite: The recommended elements for reveal were not found in "
+                                         "Favorites. 'qlmrk wall' will be used to create these elements.\nMissing "
+                                         "element names: qlmrk reveal side, qlmrk reveal up"),
+              std::string::npos)
+        << Host::GetReportText();
+}
+
+TEST_F(FinishFavoritesTest, FloorAndCeilingPiecesFindTheirTypeText)
+{
+    Favorite("floor_tiles_1", API_SlabID);
+    Favorite("qlmrk_floor_tiles_1", API_SlabID);
+    Favorite("Parquet", API_WallID);
+    Favorite("qlmrk floor", API_SlabID);
+    Favorite("qlmrk ceil", API_SlabID);
+    FavoriteTable table = Collected();
+    struct Case {
+        TypeOtd type;
+        Int32 requested;
+        const char* typeText;
+        const char* expected;
+        Int32 expectedType;
+    };
+    const Case cases[] = {
+        {TypeOtd_Floor, API_SlabID, "Tiles", "qlmrk_floor_tiles_1", API_SlabID},
+        {TypeOtd_Floor, API_SlabID, " QLMRK Floor ", "qlmrk floor", API_SlabID},
+        // Named exactly, but stored as a wall: not a slab, so the floor default.
+        {TypeOtd_Floor, API_SlabID, "parquet", "qlmrk floor", API_SlabID},
+        {TypeOtd_Floor, API_SlabID, "", "qlmrk floor", API_SlabID},
+        // A wall-type piece never reads its type text.
+        {TypeOtd_WallMain, API_WallID, "Tiles", "", API_WallID},
+        // A ceiling drawn as a wall with only a slab "qlmrk ceil": drawn as a wall with the tool's settings.
+        {TypeOtd_Ceil, API_WallID, "", "", API_WallID},
+        {TypeOtd_Ceil, API_SlabID, "", "qlmrk ceil", API_SlabID},
+    };
+    for (const Case& c : cases) {
+        const MatarialToFavorite got = Resolve(table, c.type, c.requested, "", c.typeText);
+        EXPECT_EQ(got.name, GS::UniString(c.expected)) << c.typeText << " " << c.type;
+        EXPECT_EQ(got.type, c.expectedType) << c.typeText << " " << c.type;
+    }
+}
+
+TEST_F(FinishFavoritesTest, WallPiecesByMaterialTextCandidateAndDefault)
+{
+    Favorite("qlmrk wall plaster", API_WallID);
+    Favorite("qlmrk wall plaster_Paint", API_ObjectID);
+    Favorite("Paint", API_WallID);
+    FavoriteTable table = Collected();
+    struct Case {
+        const char* candidate;
+        const char* material;
+        const char* expected;
+        Int32 expectedType;
+    };
+    const Case cases[] = {
+        {"", "plaster@QLMRK wall plaster", "qlmrk wall plaster", API_WallID},
+        {"", "plaster@ qlmrk wall plaster @rest", "qlmrk wall plaster", API_WallID},
+        {"paint", "plaster@QLMRK wall plaster", "qlmrk wall plaster_paint", API_ObjectID},
+        {"paint", "plaster", "paint", API_WallID},
+        // No "@", no candidate and no "qlmrk wall": drawn as the requested type.
+        {"", "plaster", "", API_WallID},
+        {"missing", "plaster", "missing", 0},
+    };
+    for (const Case& c : cases) {
+        const MatarialToFavorite got = Resolve(table, TypeOtd_WallMain, API_WallID, c.candidate, "", c.material);
+        EXPECT_EQ(got.name, GS::UniString(c.expected)) << c.material << " " << c.candidate;
+        EXPECT_EQ(got.type, c.expectedType) << c.material << " " << c.candidate;
+    }
+    // "qlmrk wall" is the default of a wall piece once there.
+    Favorite("qlmrk wall", API_WallID);
+    table = Collected();
+    EXPECT_EQ(Resolve(table, TypeOtd_WallUp, API_WallID, "", "", "plaster").name, GS::UniString("qlmrk wall"));
+    // An empty table leaves the record as it was.
+    FavoriteTable empty;
+    const MatarialToFavorite untouched = Resolve(empty, TypeOtd_WallMain, API_WallID, "paint");
+    EXPECT_EQ(untouched.name, GS::UniString("paint"));
+    EXPECT_EQ(untouched.type, 0);
+}
+
+TEST_F(FinishFavoritesTest, SkirtingsTakeOnlyBeamOrObjectFavorites)
+{
+    Favorite("qlmrk skirting", API_WallID);
+    Favorite("qlmrk cornice", API_ObjectID);
+    FavoriteTable table = Collected();
+    MatarialToFavorite got = Resolve(table, TypeOtd_Skirting, API_BeamID);
+    EXPECT_EQ(got.name, GS::UniString(""));
+    EXPECT_EQ(got.type, API_BeamID);
+    got = Resolve(table, TypeOtd_Cornice, API_BeamID);
+    EXPECT_EQ(got.name, GS::UniString("qlmrk cornice"));
+    EXPECT_EQ(got.type, API_ObjectID);
+
+    Favorite("qlmrk skirting", API_BeamID);
+    Favorite("qlmrk_skirting_oak_", API_BeamID);
+    table = Collected();
+    EXPECT_EQ(Resolve(table, TypeOtd_Skirting, API_BeamID).name, GS::UniString("qlmrk skirting"));
+    EXPECT_EQ(Resolve(table, TypeOtd_Skirting, API_BeamID, "", "Oak").name, GS::UniString("qlmrk_skirting_oak_"));
+    // A candidate not in the table leaves the piece without Favorite.
+    got = Resolve(table, TypeOtd_Skirting, API_BeamID, "missing");
+    EXPECT_EQ(got.name, GS::UniString(""));
+    EXPECT_EQ(got.type, API_BeamID);
+}
+
+TEST_F(FinishFavoritesTest, DefaultNamesAndRequiredTypes)
+{
+    FavoriteTable none;
+    FavoriteTable all;
+    for (const char* name : {"qlmrk reveal up", "qlmrk reveal side", "qlmrk ceil side", "qlmrk wall"})
+        all.Add(name, MatarialToFavorite());
+    struct Case {
+        Int32 type;
+        Int32 requested;
+        const char* withNone;
+        const char* withAll;
+    };
+    const Case cases[] = {
+        {1, 1, "qlmrk wall", "qlmrk wall"},           {7, 6, "qlmrk wall", "qlmrk wall"},
+        {4, 3, "qlmrk wall", "qlmrk reveal up"},      {6, 1, "qlmrk wall", "qlmrk reveal side"},
+        {8, 1, "qlmrk wall", "qlmrk wall"},           {8, 8, "qlmrk floor", "qlmrk floor"},
+        {9, 1, "qlmrk ceil", "qlmrk ceil side"},      {9, 8, "qlmrk ceil", "qlmrk ceil"},
+        {0, 1, "", ""},   {10, 3, "", ""},   {13, 1, "", ""},   {-1, 1, "", ""},
+    };
+    for (const Case& c : cases) {
+        const TypeOtd type = static_cast<TypeOtd>(c.type);
+        EXPECT_EQ(Favorite_DefaultName(type, c.requested, none), GS::UniString(c.withNone)) << c.type;
+        EXPECT_EQ(Favorite_DefaultName(type, c.requested, all), GS::UniString(c.withAll)) << c.type;
+    }
+    FavoriteTable wallOnly;
+    wallOnly.Add("qlmrk wall", MatarialToFavorite());
+    EXPECT_EQ(Favorite_DefaultName(TypeOtd_Ceil, API_WallID, wallOnly), GS::UniString("qlmrk wall"));
+
+    Int32 required = API_BeamID;
+    Favorite_RequiredType(TypeOtd_RevealUp, API_BeamID, required, all);
+    EXPECT_EQ(required, API_BeamID);
+    Favorite_RequiredType(TypeOtd_RevealUp, API_BeamID, required, none);
+    EXPECT_EQ(required, API_WallID);
+    required = API_SlabID;
+    Favorite_RequiredType(TypeOtd_Floor, API_SlabID, required, none);
+    EXPECT_EQ(required, API_SlabID);
+}
+
+TEST_F(FinishFavoritesTest, RevealPiecesTakeTheRevealFavoriteOfTheirType)
+{
+    Favorite("qlmrk reveal up", API_BeamID);
+    Favorite("qlmrk wall", API_SlabID);
+    FavoriteTable table = Collected();
+    MatarialToFavorite got = Resolve(table, TypeOtd_RevealUp, API_BeamID);
+    EXPECT_EQ(got.name, GS::UniString("qlmrk reveal up"));
+    // Asked as a wall, "qlmrk wall" must be a wall or an object: a slab of that name is not.
+    got = Resolve(table, TypeOtd_RevealMain, API_WallID);
+    EXPECT_EQ(got.name, GS::UniString(""));
+    EXPECT_EQ(got.type, API_WallID);
+}
+
+TEST_F(FinishFavoritesTest, LayersOfAnEntryAreReadOnceEvenWhenTheReadFails)
+{
+    Favorite("qlmrk wall", API_WallID);
+    FavoriteTable table = Collected();
+    ParamDict layerDict;  // without the rule's key
+    ParamValue layerRule;
+    layerRule.rawName = "{@material:layers,20}";
+    const Int32 before = Host::GetHostCallCount("ACAPI_Favorite_Get");
+    MatarialToFavorite_ReadLayers(layerRule, layerDict, "qlmrk wall", table);
+    EXPECT_TRUE(table["qlmrk wall"].layersRead);
+    EXPECT_EQ(Host::GetHostCallCount("ACAPI_Favorite_Get"), before + 1);
+    MatarialToFavorite_ReadLayers(layerRule, layerDict, "qlmrk wall", table);
+    MatarialToFavorite_ReadLayers(layerRule, layerDict, "missing", table);
+    EXPECT_EQ(Host::GetHostCallCount("ACAPI_Favorite_Get"), before + 1);
+    // A piece taking the entry copies the flag with it.
+    EXPECT_TRUE(Resolve(table, TypeOtd_WallMain, API_WallID).layersRead);
+}
+
+TEST_F(FinishFavoritesTest, ReadersOfAFavoriteElement)
+{
+    Favorite("qlmrk window", API_WindowID);
+    API_Element element;
+    API_ElementMemo memo;
+    EXPECT_FALSE(FavoriteElement_Get("", element));
+    EXPECT_FALSE(FavoriteElement_Get("QLMRK window", element));  // the host's names are exact
+    EXPECT_TRUE(FavoriteElement_GetVisible("qlmrk window", element));
+    EXPECT_TRUE(FavoriteElement_GetWithMemo("qlmrk window", element, memo));
+    EXPECT_FALSE(FavoriteElement_GetWithMemo("", element, memo));
+    EXPECT_EQ(FavoriteElement_GetType("qlmrk window"), API_WindowID);
+    EXPECT_EQ(FavoriteElement_GetType("missing"), 0);
+    Host::FailHostCall("ACAPI_Favorite_Get", APIERR_GENERAL);
+    EXPECT_EQ(FavoriteElement_GetType("qlmrk window"), 0);
+    EXPECT_EQ(Host::GetReportText(), "");
+}
+
+TEST_F(FinishFavoritesTest, CreatingAFavoriteForAFinishingType)
+{
+    for (const Int32 type : {0, 7, 12, 13})
+        EXPECT_FALSE(Favorite_CreateOtd(static_cast<TypeOtd>(type), "x", "F")) << type;
+    EXPECT_TRUE(Favorite_CreateOtd(TypeOtd_WallMain, "", "F"));
+    EXPECT_TRUE(Host::GetProject().favorites.IsEmpty());
+
+    ASSERT_TRUE(Favorite_CreateOtd(TypeOtd_WallMain, "qlmrk wall", "F"));
+    ASSERT_TRUE(Favorite_CreateOtd(TypeOtd_Skirting, "qlmrk skirting", ""));
+    ASSERT_TRUE(Favorite_CreateOtd(TypeOtd_Floor, "qlmrk floor", ""));
+    API_Favorite wall;
+    wall.name = "qlmrk wall";
+    wall.folder.emplace();
+    wall.classifications.emplace();
+    ASSERT_EQ(ACAPI_Favorite_Get(&wall), NoError);
+    EXPECT_EQ(wall.element.header.type.typeID, API_WallID);
+    EXPECT_EQ(wall.element.wall.thickness, 0.001);  // the thin finishing wall
+    EXPECT_EQ(*wall.folder, GS::Array<GS::UniString>{"F"});
+    EXPECT_TRUE(wall.classifications->IsEmpty());  // the project has no finishing classes
+    EXPECT_EQ(FavoriteElement_GetType("qlmrk skirting"), API_BeamID);
+    EXPECT_EQ(FavoriteElement_GetType("qlmrk floor"), API_SlabID);
+    EXPECT_EQ(Host::GetReportText(), "");
+
+    // A name in use.
+    EXPECT_FALSE(Favorite_CreateOtd(TypeOtd_Ceil, "qlmrk floor", ""));
+    EXPECT_NE(Host::GetReportText().find("Favorite_CreateOtd: ACAPI_Favorite_Create"), std::string::npos);
+    // Defaults that cannot be read.
+    Host::FailHostCall("ACAPI_Element_GetDefaults", APIERR_GENERAL);
+    EXPECT_FALSE(Favorite_CreateOtd(TypeOtd_Ceil, "qlmrk ceil", ""));
+}
+
+}  // namespace
