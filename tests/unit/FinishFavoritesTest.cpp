@@ -10,6 +10,7 @@
 #include "HostCalls.hpp"
 #include "HostSettings.hpp"
 #include "roombook/FinishFavorites.hpp"
+#include "roombook/FinishLayers.hpp"
 
 namespace {
 
@@ -344,6 +345,50 @@ TEST_F(FinishFavoritesTest, CreatingAFavoriteForAFinishingType)
     // Defaults that cannot be read.
     Host::FailHostCall("ACAPI_Element_GetDefaults", APIERR_GENERAL);
     EXPECT_FALSE(Favorite_CreateOtd(TypeOtd_Ceil, "qlmrk ceil", ""));
+}
+
+TEST_F(FinishFavoritesTest, SlabFavoritesKnowTheDepthOfTheirReferencePlane)
+{
+    Favorite("qlmrk floor", API_SlabID, [](API_Element& e) {
+        e.slab.modelElemStructureType = API_CompositeStructure;
+        e.slab.composite = 3;
+        e.slab.referencePlaneLocation = 1;  // the core's top
+    });
+    Favorite("qlmrk ceil", API_SlabID, [](API_Element& e) {
+        e.slab.thickness = 0.12;
+        e.slab.referencePlaneLocation = 1;  // a basic slab has no core
+    });
+    const FavoriteTable table = Collected();
+    const MatarialToFavorite& floor = table.Get("qlmrk floor");
+    EXPECT_NEAR(floor.thickness, 0.3, 1e-12);
+    EXPECT_TRUE(floor.refDepthValid);
+    EXPECT_NEAR(floor.refDepth, 0.05, 1e-12);
+    const MatarialToFavorite& ceil = table.Get("qlmrk ceil");
+    EXPECT_EQ(ceil.thickness, 0.12);
+    EXPECT_FALSE(ceil.refDepthValid);
+    EXPECT_EQ(ceil.refDepth, 0.0);
+}
+
+TEST_F(FinishFavoritesTest, CreatedFavoritesCarryTheirFinishingItem)
+{
+    LoadText(R"({
+  "classifications": [{"guid": "F1A50000-0000-4000-8000-000000000001", "name": "Finishes", "items": [
+    {"guid": "F1A50000-0000-4000-8000-000000000010", "id": "Fin", "description": "quill_mark_fin_class"},
+    {"guid": "F1A50000-0000-4000-8000-000000000011", "id": "W", "description": "quill_mark_fin_walls"}]}]
+})");
+    ASSERT_TRUE(Favorite_CreateOtd(TypeOtd_WallMain, "qlmrk wall", "F"));
+    ASSERT_TRUE(Favorite_CreateOtd(TypeOtd_Floor, "qlmrk floor", ""));  // no floors item: the class item
+    for (const auto& [name, item] : {std::pair<const char*, const char*>{"qlmrk wall", "11"}, {"qlmrk floor", "10"}}) {
+        API_Favorite favorite;
+        favorite.name = name;
+        favorite.classifications.emplace();
+        ASSERT_EQ(ACAPI_Favorite_Get(&favorite), NoError);
+        ASSERT_EQ(favorite.classifications->GetSize(), 1u) << name;
+        EXPECT_EQ((*favorite.classifications)[0].first, APIGuidFromString("F1A50000-0000-4000-8000-000000000001"));
+        EXPECT_EQ((*favorite.classifications)[0].second,
+                  APIGuidFromString((std::string("F1A50000-0000-4000-8000-0000000000") + item).c_str()))
+            << name;
+    }
 }
 
 }  // namespace

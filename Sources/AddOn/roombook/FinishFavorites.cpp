@@ -8,7 +8,9 @@
 #include "PropertyCache.hpp"
 #include "RelatedElements.hpp"
 #include "Reporter.hpp"
+#include "roombook/FinishClasses.hpp"
 #include "roombook/FinishDefaults.hpp"
+#include "roombook/FinishLayers.hpp"
 
 namespace Roombook {
 
@@ -72,12 +74,22 @@ void SlabFavorite_Read(const GS::UniString& hostName, MatarialToFavorite& entry)
     API_Element element;
     if (!FavoriteElement_Get(hostName, element) || element.header.type.typeID != API_SlabID) return;
     const API_SlabType& slab = element.slab;
+    GS::Array<API_CWallComponent> skins;
     if (slab.modelElemStructureType == API_BasicStructure) {
         entry.thickness = slab.thickness;
     } else if (slab.modelElemStructureType == API_CompositeStructure) {
-        if (const GS::Array<CachedLayer>* cached = CachedSkins(slab.composite))
-            for (const CachedLayer& layer : *cached) entry.thickness += layer.thickness;
+        if (const GS::Array<CachedLayer>* cached = CachedSkins(slab.composite)) {
+            for (const CachedLayer& layer : *cached) {
+                entry.thickness += layer.thickness;
+                skins.Push(API_CWallComponent{layer.buildingMaterial, layer.thickness, layer.flags});
+            }
+        }
     }
+    double above = 0.0;
+    double below = 0.0;
+    entry.refDepthValid = Slab_ReferenceOffsets(slab.modelElemStructureType, entry.thickness,
+                                                slab.referencePlaneLocation, skins, above, below);
+    entry.refDepth = above;
 }
 
 void ReportMissing(const FavoriteTable& table)
@@ -204,6 +216,10 @@ void MatarialToFavorite_ReadLayers(const ParamValue& layerRule, ParamDict& layer
     const ParamValue* read = layerDict.GetPtr(layerRule.rawName);
     const ParamComposite* composite = composites.GetPtr(layerRule.rawName);
     if (read == nullptr || !read->isValid || composite == nullptr) return;
+    // A wall Favorite's finish is on the side it faces; every other reads from its first layer.
+    GS::UniString favoriteWords;
+    LayerNotation_Read(*composite, element.header.type.typeID == API_WallID && element.wall.flipped, entry->layers,
+                       favoriteWords, true);
 }
 
 GS::UniString Favorite_DefaultName(TypeOtd typeOtd, Int32 requestedType, const FavoriteTable& table)
@@ -264,6 +280,17 @@ bool Favorite_CreateOtd(TypeOtd typeOtd, const GS::UniString& name, const GS::Un
     favorite.name = name;
     favorite.element = element;
     if (!folder.IsEmpty()) favorite.folder = GS::Array<GS::UniString>{folder};
+    FinishClassMap classMap;
+    FinishClassItems classItems;
+    FinishClassification_Read(classMap, classItems);
+    const API_Guid item = TypeOtd_ToClassification(typeOtd, classMap);
+    if (item != APINULLGuid) {
+        for (const auto& entry : classMap) {
+            if (entry.value.item.guid != item) continue;
+            favorite.classifications = GS::Array<GS::Pair<API_Guid, API_Guid>>{{entry.value.system.guid, item}};
+            break;
+        }
+    }
     if (withMemo) favorite.memo = memo;
     ACAPI_DisposeElemMemoHdls(&memo);
     const GSErrCode err = ACAPI_Favorite_Create(favorite);
