@@ -54,6 +54,9 @@ struct PropertyCache {
     ClassificationFunc::SystemGuidDict classificationByGuid;
     // Full paths of all items, built by the property palette on first use.
     GS::Array<GS::UniString> classificationPaths;
+    // The finishing classification map and its item set as last read.
+    GS::HashTable<GS::UniString, ClassificationFunc::ClassificationValues> finishClassMap;
+    GS::HashTable<API_Guid, bool> finishClassItems;
 
     // Localised unit letters; they stand in for "m", "d" and "c" once the language is read.
     GS::UniString unitLetterMetre = "m";

@@ -64,6 +64,9 @@ TEST_F(FinishClassesTest, ReadFindsMarkedDescriptionsOnly)
     for (int n : {10, 11, 12, 13, 15, 16}) EXPECT_TRUE(items.ContainsKey(Item(n))) << n;
     EXPECT_FALSE(items.ContainsKey(Item(14)));
     EXPECT_FALSE(items.ContainsKey(Item(21)));
+    // The property cache keeps the last read.
+    EXPECT_EQ(PropertyCache::Instance().finishClassMap.GetKeys(), map.GetKeys());
+    EXPECT_EQ(PropertyCache::Instance().finishClassItems.GetKeys(), items.GetKeys());
 }
 
 TEST_F(FinishClassesTest, WithoutClassificationsOutputsStayAsPassed)
@@ -76,6 +79,7 @@ TEST_F(FinishClassesTest, WithoutClassificationsOutputsStayAsPassed)
     ASSERT_EQ(map.GetSize(), 1u);
     EXPECT_EQ(map.GetPtr(FinishClass_FullId("walls"))->item.guid, Item(11));
     EXPECT_TRUE(items.ContainsKey(Item(11)));
+    EXPECT_TRUE(PropertyCache::Instance().finishClassMap.IsEmpty());
 }
 
 TEST_F(FinishClassesTest, TypeToItemFallsBackToWallsThenClass)

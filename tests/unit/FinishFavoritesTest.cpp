@@ -391,4 +391,23 @@ TEST_F(FinishFavoritesTest, CreatedFavoritesCarryTheirFinishingItem)
     }
 }
 
+TEST_F(FinishFavoritesTest, LayersOfAFavoriteNamedInCapitalsAreRead)
+{
+    Load("finish_layers.json");
+    ParamDict layerDict;
+    ParamValue layerRule;
+    MaterialLayerRule_Build(layerDict, layerRule);
+    Favorite("QLMRK Wall ", API_WallID, [](API_Element& e) {
+        e.wall.modelElemStructureType = API_CompositeStructure;
+        e.wall.composite = 4;
+    });
+    FavoriteTable table = Collected();
+    ASSERT_TRUE(table.ContainsKey("qlmrk wall"));
+    MatarialToFavorite_ReadLayers(layerRule, layerDict, "qlmrk wall", table);
+    const MatarialToFavorite& entry = table.Get("qlmrk wall");
+    EXPECT_TRUE(entry.layersRead);
+    ASSERT_FALSE(entry.layers.IsEmpty());
+    EXPECT_EQ(entry.layers[0].text, "Tiles");
+}
+
 }  // namespace

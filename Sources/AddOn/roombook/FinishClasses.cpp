@@ -58,6 +58,9 @@ void FinishClassification_Read(FinishClassMap& classMap, FinishClassItems& class
             }
         }
     }
+    PropertyCache& cache = PropertyCache::Instance();
+    cache.finishClassMap = classMap;
+    cache.finishClassItems = classItems;
 }
 
 API_Guid TypeOtd_ToClassification(Int32 typeOtd, const FinishClassMap& classMap)

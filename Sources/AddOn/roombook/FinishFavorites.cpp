@@ -138,6 +138,7 @@ bool MatarialToFavorite_Collect(FavoriteTable& table)
             if (table.ContainsKey(key)) continue;
             MatarialToFavorite entry;
             entry.name = key;
+            entry.hostName = name;
             entry.type = type;
             if (type == API_SlabID) SlabFavorite_Read(name, entry);
             table.Add(key, entry);
@@ -206,7 +207,7 @@ void MatarialToFavorite_ReadLayers(const ParamValue& layerRule, ParamDict& layer
     if (entry == nullptr || entry->layersRead) return;
     entry->layersRead = true;
     API_Element element;
-    if (!FavoriteElement_Get(entry->name, element)) return;
+    if (!FavoriteElement_Get(entry->hostName.IsEmpty() ? entry->name : entry->hostName, element)) return;
     ParamValue* slot = layerDict.GetPtr(layerRule.rawName);
     if (slot == nullptr) return;
     *slot = layerRule;

@@ -46,6 +46,7 @@ struct FinishMaterial {
 // A Favorite a piece is drawn from, and an entry of the run's Favorite table.
 struct MatarialToFavorite {
     GS::UniString name;  // lower-cased and trimmed; empty: tool defaults
+    GS::UniString hostName;  // as the host lists it: the host finds a Favorite by this exact name
     Int32 type = 0;      // element type the Favorite's element is drawn as
     GS::Array<ParamValueComposite> layers;
     bool layersRead = false;  // set before reading, so a failed read is not retried
