@@ -38,6 +38,7 @@ TEST(ProfilePathSettingsTest, ReadsBaseFactorAndDepthFromTheIdText)
         {"base@0@0", 0.2, 0.01, "base"},
         {"base@@50", 2.0, 0.01, "base"},  // empty parts drop out: 50 is part 2
         {"base@1e-320", 0.2, 0.01, "base"},  // 100 / H would not be finite
+        {"base@1e400@1e309", 0.2, 0.01, "base"},  // nor above 0
         {"@500", 0.2, 0.01, "500"},
     };
     for (const Case& c : cases) {

@@ -9,12 +9,14 @@
 
 namespace {
 
-// 100 / the part when it reads as a number above 0; the fallback otherwise.
+// 100 / the part when it reads as a number above 0; the fallback otherwise, also when the
+// quotient is no positive finite number (a huge part would give a depth of 0).
 double ReadDenominator(const GS::UniString& part, double fallback)
 {
     double value = 0.0;
-    if (!UniStringToDouble(part, value) || !(value > 0.0) || !std::isfinite(100.0 / value)) return fallback;
-    return 100.0 / value;
+    if (!UniStringToDouble(part, value) || !(value > 0.0)) return fallback;
+    const double quotient = 100.0 / value;
+    return quotient > 0.0 && std::isfinite(quotient) ? quotient : fallback;
 }
 
 std::string PointKey(const Geometry::Point2D& point)
