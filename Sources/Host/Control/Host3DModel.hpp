@@ -1,7 +1,7 @@
 #pragma once
 // An element's 3D model as the host hands it out component by component
 // (ACAPI_ModelAccess_Get3DInfo, ACAPI_ModelAccess_GetComponent), and builders for tests. The
-// project file does not hold it yet.
+// project file holds it as an element's `bodies`.
 #include "API/Coords.hpp"
 #include "API/Elements.hpp"
 #include "GS/Array.hpp"

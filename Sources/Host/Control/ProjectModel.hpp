@@ -430,7 +430,7 @@ struct Element {
     Drawing drawing;  // drawings only
     // Railings: the polyline they follow, in order; empty when not given.
     GS::Array<API_Coord> referenceLine;
-    GS::Array<Body3D> bodies3D;  // the 3D model (Host3DModel.hpp); not in the project file yet
+    GS::Array<Body3D> bodies3D;  // the 3D model (Host3DModel.hpp)
     // Moves on every change of the data above (HostImpl::StampElement); runtime state, not
     // saved, and left out of equality so that projects with the same content compare equal.
     UInt64 modiStamp = 0;

@@ -143,6 +143,85 @@ Model::MorphBody ReadMorph(const JsonNode& v)
     return body;
 }
 
+API_Coord3D ReadPoint3D(const JsonNode& point)
+{
+    point.CheckArray();
+    if (point.Size() != 3) point.Fail("expected a point [x, y, z]");
+    return API_Coord3D{point.At(0).Number(), point.At(1).Number(), point.At(2).Number()};
+}
+
+Int32 ReadIndex(const JsonNode& v) { return static_cast<Int32>(v.Integer(INT32_MIN, INT32_MAX)); }
+
+// Indexes are kept as given, unchecked, so a file can hold a body the host would not build.
+void ReadBodyLists(const JsonNode& v, Model::Body3D& body)
+{
+    if (const auto list = v.FindArray("vertices"))
+        for (const JsonNode& point : list->Items()) body.vertices.Push(ReadPoint3D(point));
+    if (const auto list = v.FindArray("edges")) {
+        for (const JsonNode& edge : list->Items()) {
+            edge.CheckArray();
+            if (edge.Size() != 2) edge.Fail("expected an edge [vertex, vertex]");
+            body.edges.Push({ReadIndex(edge.At(0)), ReadIndex(edge.At(1))});
+        }
+    }
+    if (const auto list = v.FindArray("polygonEdges"))
+        for (const JsonNode& item : list->Items()) body.polygonEdges.Push(ReadIndex(item));
+    if (const auto list = v.FindArray("normals"))
+        for (const JsonNode& normal : list->Items()) body.normals.Push(ReadPoint3D(normal));
+    if (const auto list = v.FindArray("polygons")) {
+        for (const JsonNode& item : list->Items()) {
+            item.CheckArray();
+            if (item.Size() != 4) item.Fail("expected a polygon [first edge, last edge, normal, material]");
+            body.polygons.Push({ReadIndex(item.At(0)), ReadIndex(item.At(1)), ReadIndex(item.At(2)),
+                                ReadIndex(item.At(3))});
+        }
+    }
+}
+
+Model::Face3D ReadFace(const JsonNode& v)
+{
+    v.CheckObject({"contours", "normal", "material"});
+    Model::Face3D face;
+    const JsonNode contours = v.Require("contours");
+    contours.CheckArray();
+    for (const JsonNode& contour : contours.Items()) {
+        contour.CheckArray();
+        GS::Array<API_Coord3D> points;
+        for (const JsonNode& point : contour.Items()) points.Push(ReadPoint3D(point));
+        face.contours.Push(points);
+    }
+    face.normal = ReadPoint3D(v.Require("normal"));
+    if (const auto material = v.Find("material")) face.material = ReadIndex(*material);
+    return face;
+}
+
+// A body is one of three forms: a box, faces, or its lists as the host hands them out.
+Model::Body3D ReadBody(const JsonNode& v)
+{
+    v.CheckObject({"box", "faces", "vertices", "edges", "polygonEdges", "normals", "polygons", "tranmat", "error"});
+    const auto box = v.Find("box");
+    const auto faces = v.Find("faces");
+    const bool lists = v.Find("vertices") || v.Find("edges") || v.Find("polygonEdges") || v.Find("normals") ||
+                       v.Find("polygons");
+    if ((box && faces) || ((box || faces) && lists)) v.Fail("expected one of box, faces or the body's lists");
+    Model::Body3D body;
+    if (box) {
+        box->CheckArray();
+        if (box->Size() != 2) box->Fail("expected a box [[x0, y0, z0], [x1, y1, z1]]");
+        body = MakeBoxBody(ReadPoint3D(box->At(0)), ReadPoint3D(box->At(1)));
+    } else if (faces) {
+        faces->CheckArray();
+        GS::Array<Model::Face3D> list;
+        for (const JsonNode& face : faces->Items()) list.Push(ReadFace(face));
+        body = Body3DFromFaces(list);
+    } else {
+        ReadBodyLists(v, body);
+    }
+    if (const auto tm = v.Find("tranmat")) body.tranmat = ReadTranmat(*tm);
+    if (const auto error = v.Find("error")) body.error = static_cast<GSErrCode>(ReadIndex(*error));
+    return body;
+}
+
 // The link record's text fields hold 255 bytes and a terminating zero.
 GS::UniString ReadViewText(const JsonNode& object, const char* key)
 {
@@ -264,6 +343,70 @@ void WriteMorph(Writer& w, const Model::MorphBody& body)
     w.EndObject();
 }
 
+void WritePoint3D(Writer& w, const API_Coord3D& point)
+{
+    w.StartArray();
+    w.Double(point.x);
+    w.Double(point.y);
+    w.Double(point.z);
+    w.EndArray();
+}
+
+// Always in the lists' form, whatever form the body was read from.
+void WriteBodies(Writer& w, const GS::Array<Model::Body3D>& bodies)
+{
+    if (bodies.IsEmpty()) return;
+    w.Key("bodies");
+    w.StartArray();
+    for (const Model::Body3D& body : bodies) {
+        w.StartObject();
+        w.Key("vertices");
+        w.StartArray();
+        for (const API_Coord3D& point : body.vertices) WritePoint3D(w, point);
+        w.EndArray();
+        w.Key("edges");
+        w.StartArray();
+        for (const Model::Edge3D& edge : body.edges) {
+            w.StartArray();
+            w.Int(edge.vert1);
+            w.Int(edge.vert2);
+            w.EndArray();
+        }
+        w.EndArray();
+        w.Key("polygonEdges");
+        w.StartArray();
+        for (const Int32 edge : body.polygonEdges) w.Int(edge);
+        w.EndArray();
+        w.Key("normals");
+        w.StartArray();
+        for (const API_Coord3D& normal : body.normals) WritePoint3D(w, normal);
+        w.EndArray();
+        w.Key("polygons");
+        w.StartArray();
+        for (const Model::Polygon3D& polygon : body.polygons) {
+            w.StartArray();
+            w.Int(polygon.firstEdge);
+            w.Int(polygon.lastEdge);
+            w.Int(polygon.normal);
+            w.Int(polygon.material);
+            w.EndArray();
+        }
+        w.EndArray();
+        if (!IsIdentity(body.tranmat)) {
+            w.Key("tranmat");
+            w.StartArray();
+            for (const double value : body.tranmat.tmx) w.Double(value);
+            w.EndArray();
+        }
+        if (body.error != NoError) {
+            w.Key("error");
+            w.Int(body.error);
+        }
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
 void WriteDrawing(Writer& w, const Model::Drawing& drawing)
 {
     const Model::Drawing defaults;
@@ -328,6 +471,10 @@ void ReadElementRecord(const JsonNode& object, const Model::Project& project, El
     const auto beamParts = FindFor(object, "beamParts", type == API_ZoneID);
     ReadZoneParts(wallParts ? &*wallParts : nullptr, beamParts ? &*beamParts : nullptr, r, resolveElement);
     if (const auto v = FindFor(object, "morph", type == API_MorphID)) element.morph = ReadMorph(*v);
+    if (const auto v = FindFor(object, "bodies", true)) {
+        v->CheckArray();
+        for (const JsonNode& body : v->Items()) element.bodies3D.Push(ReadBody(body));
+    }
     if (const auto v = FindFor(object, "pen", type == API_HotspotID)) r.pen = static_cast<short>(v->Integer(1, 255));
     if (const auto v = FindFor(object, "drawing", type == API_DrawingID)) ReadDrawing(*v, element.drawing);
     if (const auto v = FindFor(object, "link", type == API_DrawingID)) ReadDrawingLink(*v, element.drawing.link);
@@ -381,6 +528,7 @@ void WriteElementRecord(Writer& w, const Element& element,
     }
     WriteZoneParts(w, r, elementRef);
     if (element.morph) WriteMorph(w, *element.morph);
+    WriteBodies(w, element.bodies3D);
     if (r.pen != defaults.pen) {
         w.Key("pen");
         w.Int(r.pen);

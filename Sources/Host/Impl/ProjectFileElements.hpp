@@ -1,7 +1,8 @@
 #pragma once
 // The project file's element settings (angle, level, location, materials, structure, zone
 // switches, zones beside openings, what a zone encloses with its wall and beam parts, morph
-// bodies, hotspot pens, drawings and their links) and the favourites (docs/project-file.md).
+// bodies, 3D models, hotspot pens, drawings and their links) and the favourites
+// (docs/project-file.md).
 #include <functional>
 
 #include "ProjectFileCommon.hpp"

@@ -390,7 +390,7 @@ void ReadElementIdentity(State& state, const JsonNode& array)
                        "renovationFilter", "owner", "libraryPart", "properties", "classification", "polygon",
                        "gdlParameters", "ifc", "position", "locked", "reservedBy", "part", "angle", "level",
                        "location", "marker", "useObjectMaterials", "structure", "composite", "buildingMaterial",
-                       "zone", "zones", "encloses", "wallParts", "beamParts", "morph", "placement",
+                       "zone", "zones", "encloses", "wallParts", "beamParts", "morph", "bodies", "placement",
                        "listData",
                        "construction",
                        "dimension", "changeMarker", "accessRight", "pen", "drawing", "link", "referenceLine"});
