@@ -3,11 +3,13 @@
 // the calls that read the project's information, attributes, location, property groups and
 // definitions, element headers, records and memos, property values, library parts and their
 // parameters, element lists, preferences, group suspension, classification writes, definition
-// changes, an element's item in a system and all its items, its IFC properties, the application's language, tool defaults, favourites,
-// creating, deleting and grouping elements, the database lookups and switches, the navigation
-// calls, drawing links, the 3D window's settings and 3D documents take part; each is named by
-// its function name ("ACAPI_GeoLocation_GetPlaceSets" ...), the tool command 'GRUP' also as
-// "ACAPI_Element_Tool/GRUP". Reset clears all three.
+// changes, an element's item in a system and all its items, its IFC properties, the
+// application's language, tool defaults, favourites, creating, deleting and grouping elements,
+// the database lookups and switches, the navigation calls, drawing links, the 3D window's
+// settings, 3D documents and an element's 3D model take part; each is named by its function
+// name ("ACAPI_GeoLocation_GetPlaceSets" ...), the tool command 'GRUP' also as
+// "ACAPI_Element_Tool/GRUP", a 3D component read also by its kind
+// ("ACAPI_ModelAccess_GetComponent/pgon" ...). Reset clears all three.
 #include <string>
 
 #include "GS/Types.hpp"
