@@ -403,8 +403,6 @@ bool ComponentsBasicStructure(API_AttributeIndex material, double thickness, API
     return true;
 }
 
-namespace {
-
 // The skins of a composite, read from the host on the cache's first request.
 const GS::Array<CachedLayer>* CompositeSkins(const API_Guid& elemGuid, API_AttributeIndex compositeIndex)
 {
@@ -433,8 +431,6 @@ const GS::Array<CachedLayer>* CompositeSkins(const API_Guid& elemGuid, API_Attri
     cached.Add(compositeIndex, skins);
     return cached.GetPtr(compositeIndex);
 }
-
-}  // namespace
 
 bool ComponentsCompositeStructure(const API_Guid& elemGuid, API_AttributeIndex compositeIndex, ParamDict& params,
                                   ParamCompositeTable& composites, ParamDict& paramsAdd, double width,

@@ -8,6 +8,8 @@
 #include "ParamValue.hpp"
 #include "VectorImage/ProfileVectorImage.hpp"
 
+struct CachedLayer;
+
 namespace ParamHelpers {
 // Reads the element's structure, files the material requests of params in composites and
 // fills their layer lists. paramsAdd collects what building-material values refer to. false
@@ -20,6 +22,9 @@ bool ComponentsBasicStructure(API_AttributeIndex material, double thickness, API
                               double veneerThickness, double minValue, ParamDict& params,
                               ParamCompositeTable& composites, ParamDict& paramsAdd, Int16 veneerStructureType,
                               double width, double length);
+// The skins of a composite from the property cache, read from the host on a miss (failures
+// reported under the element); null when they cannot be read.
+const GS::Array<CachedLayer>* CompositeSkins(const API_Guid& elemGuid, API_AttributeIndex compositeIndex);
 // The composite's skins come from the property cache, read from the host on a miss.
 bool ComponentsCompositeStructure(const API_Guid& elemGuid, API_AttributeIndex compositeIndex, ParamDict& params,
                                   ParamCompositeTable& composites, ParamDict& paramsAdd, double width,

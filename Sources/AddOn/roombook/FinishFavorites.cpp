@@ -57,17 +57,6 @@ GS::Array<GS::UniString> MissingOf(const FavoriteTable& table, std::initializer_
     return missing;
 }
 
-// The skins of a composite from the property cache, read into it on a miss.
-const GS::Array<CachedLayer>* CachedSkins(API_AttributeIndex composite)
-{
-    GS::HashTable<Int32, GS::Array<CachedLayer>>& cached = PropertyCache::Instance().compositeLayers;
-    if (const GS::Array<CachedLayer>* skins = cached.GetPtr(composite)) return skins;
-    ParamDict params, paramsAdd;
-    ParamCompositeTable composites;
-    ComponentsCompositeStructure(APINULLGuid, composite, params, composites, paramsAdd, 0.0, 0.0);
-    return cached.GetPtr(composite);
-}
-
 // Thickness of a slab Favorite: a basic slab's own, a composite's skins added up.
 void SlabFavorite_Read(const GS::UniString& hostName, MatarialToFavorite& entry)
 {
@@ -78,7 +67,7 @@ void SlabFavorite_Read(const GS::UniString& hostName, MatarialToFavorite& entry)
     if (slab.modelElemStructureType == API_BasicStructure) {
         entry.thickness = slab.thickness;
     } else if (slab.modelElemStructureType == API_CompositeStructure) {
-        if (const GS::Array<CachedLayer>* cached = CachedSkins(slab.composite)) {
+        if (const GS::Array<CachedLayer>* cached = CompositeSkins(APINULLGuid, slab.composite)) {
             for (const CachedLayer& layer : *cached) {
                 entry.thickness += layer.thickness;
                 skins.Push(API_CWallComponent{layer.buildingMaterial, layer.thickness, layer.flags});

@@ -22,12 +22,6 @@ const char* const CandidateSurfaceSnapshot = "candidateSurfaceSnapshot";
 
 namespace {
 
-bool IsPlainRectangularSegment(const API_AssemblySegmentData& data)
-{
-    return data.modelElemStructureType == API_BasicStructure && !data.isCircular && data.shapeCode == 0 &&
-           data.isHomogeneous;
-}
-
 bool IsSegmentOf(const API_Elem_Head& head, const API_Guid& owner, const API_Guid& elementGuid,
                  API_ElemTypeID segmentType)
 {
@@ -85,7 +79,7 @@ void AddOneSegmentColumn(const API_Element& column, const API_ElementMemo& memo,
 {
     const API_ColumnSegmentType& segment = memo.columnSegments[0];
     const bool general = BMGetPtrSize(&memo.columnSegments) != static_cast<GSSize>(sizeof(API_ColumnSegmentType)) ||
-                         !IsPlainRectangularSegment(segment.assemblySegmentData) || column.column.isSlanted;
+                         !AssemblySegment_IsPlainRectangle(segment.assemblySegmentData) || column.column.isSlanted;
     if (general) {
         RoomSurfaceCandidates_AddColumnSegments(column, memo.columnSegments, column.column.nSegments,
                                                 API_ColumnSegmentID, excluded, candidates, cache, nullptr);

@@ -81,12 +81,6 @@ bool SurfaceContour_Close(OpenContour& open, RoomSurface& face, GS::Array<RoomSu
 Int32 AnchorColumn(Int32 anchor) { return anchor % 3; }
 Int32 AnchorRow(Int32 anchor) { return anchor / 3; }
 
-bool IsPlainRectangle(const API_AssemblySegmentData& data)
-{
-    return data.modelElemStructureType == API_BasicStructure && !data.isCircular && data.shapeCode == 0 &&
-           data.isHomogeneous;
-}
-
 // The section's corners around the axis: x from the anchor's column, y from its row.
 struct Section {
     double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
@@ -321,6 +315,12 @@ RoomSurfaceSnapshot RoomSurfaceSnapshot_Read(const API_Elem_Head& head)
 
 // ---- analytic faces ----
 
+bool AssemblySegment_IsPlainRectangle(const API_AssemblySegmentData& data)
+{
+    return data.modelElemStructureType == API_BasicStructure && !data.isCircular && data.shapeCode == 0 &&
+           data.isHomogeneous;
+}
+
 void RoomSurface_FromPlanarPolygon(RoomSurface& face, const GS::Array<Vec3>& points, const Vec3& normal, Int32 id,
                                    Int32 tag)
 {
@@ -465,7 +465,7 @@ bool ColumnSource_AnalyticBox(const API_Element& column, const API_Element& segm
         s.owner != column.header.guid)
         return false;
     if (c.nSegments != 1 || c.isSlanted || c.coreAnchor < 0 || c.coreAnchor > 8) return false;
-    if (!IsPlainRectangle(s.assemblySegmentData)) return false;
+    if (!AssemblySegment_IsPlainRectangle(s.assemblySegmentData)) return false;
 
     const double bottom = storyLevel + c.bottomOffset;
     const double top = bottom + c.height;
@@ -526,7 +526,7 @@ bool BeamSource_AnalyticBox(const API_Element& beam, const API_ElementMemo& memo
     if (b.nSegments != 1 || memo.beamSegments.GetSize() != 1) return false;
     const API_BeamSegmentType& segment = memo.beamSegments[0];
     if (segment.head.type.typeID != API_BeamSegmentID || segment.head.guid == APINULLGuid ||
-        !IsPlainRectangle(segment.assemblySegmentData))
+        !AssemblySegment_IsPlainRectangle(segment.assemblySegmentData))
         return false;
     if (!memo.beamHoles.IsEmpty() || memo.assemblySegmentCuts.GetSize() != 2) return false;
     for (const API_AssemblySegmentCutData& cut : memo.assemblySegmentCuts)

@@ -95,6 +95,9 @@ bool SlabSource_Read(RoomSurfaceSource& source, const API_Element& slab, const G
 bool SlabSource_FromPolygon(const API_Element& slab, double absoluteLevel, const Geometry::Polygon2D& polygon,
                             GS::Array<OtdSlab>& slabs, RoomSurfaceSource& source);
 
+// A basic, square-cornered section that stays the same along the segment: its body is a box.
+bool AssemblySegment_IsPlainRectangle(const API_AssemblySegmentData& data);
+
 // The box of a one-segment, plain rectangular, upright column, its veneer included.
 bool ColumnSource_AnalyticBox(const API_Element& column, const API_Element& segment, double storyLevel,
                               RoomSurfaceSource& source);

@@ -12,6 +12,12 @@ namespace HostImpl {
 void RegisterMemoBlocks(const API_Guid& element, API_ElemTypeID type, const API_ElementMemo& memo)
 {
     HostState& state = State();
+    // Only columns and beams hand out segment lists; any other memo read into an address a
+    // segment list once had must not keep its size.
+    if (type != API_ColumnID && type != API_BeamID) {
+        if (!state.memoBlocks.empty()) ForgetMemoBlocks(memo);
+        return;
+    }
     GSSize columns = static_cast<GSSize>(memo.columnSegments.GetSize() * sizeof(API_ColumnSegmentType));
     GSSize beams = static_cast<GSSize>(memo.beamSegments.GetSize() * sizeof(API_BeamSegmentType));
     if (const GSSize* size = state.memoSegmentBlockSizes.GetPtr(element)) {
