@@ -18,6 +18,14 @@ enum API_ModelElemStructureType : Int32 {
     API_ProfileStructure = 2,
 };
 
+constexpr Int32 APIWtyp_Normal = 0;
+constexpr Int32 APIWtyp_Trapez = 1;
+constexpr Int32 APIWtyp_Poly = 2;
+constexpr Int32 APISect_Normal = 0;
+constexpr Int32 APISect_Poly = 1;
+constexpr Int32 APISect_Slanted = 3;
+constexpr Int32 APISect_Trapez = 5;
+
 struct API_WallType {
     API_Coord begC;
     API_Coord endC;
@@ -33,6 +41,27 @@ struct API_WallType {
     // Where the reference line lies across the wall: 0 the outside face, 1 the centre, 2 the
     // inside face (the sides as seen unflipped).
     Int32 referenceLineLocation = 0;
+    double offset = 0.0;        // of the first face from the reference line, metres
+    double thickness1 = 0.0;    // at the end; thickness is the one at the start
+    double bottomOffset = 0.0;  // of the base above the home story, metres
+    // The footprint: 0 a straight box, 1 a trapezoid (thickness1 differs), 2 a polygon of its
+    // own (the polygon memo).
+    Int32 type = APIWtyp_Normal;
+    double angle = 0.0;  // of the arc a curved wall follows, radians; 0 straight
+    // The section across the wall: 0 upright, 1 a profile, 3 one face slanted, 5 both faces
+    // slanted (slantAlpha, slantBeta).
+    Int32 profileType = APISect_Normal;
+    double slantAlpha = 0.0;  // lean of the first face from the vertical, radians
+    double slantBeta = 0.0;   // lean of the second face
+    // Lean of the whole wall from the vertical, radians; 0 upright. Walls of logs and walls
+    // whose footprint the reference line does not describe carry the two values below.
+    double inclination = 0.0;
+    bool logWall = false;
+    Int16 footprintKind = 0;
+    double offsetFromOutside = 0.0;  // a straight basic wall: 0
+    bool hasDoor = false;    // holds doors
+    bool hasWindow = false;  // holds windows
+    Int16 relativeTopStory = 0;  // the story its top is linked to, relative to its own; 0 none
 };
 
 struct API_ColumnType {
@@ -129,6 +158,7 @@ struct API_WindowType {
     double lower = 0.0;   // sill above the wall's base, metres
     double width = 0.0;
     double height = 0.0;
+    bool revealSide = false;  // placed from the wall's second face
 };
 using API_DoorType = API_WindowType;
 
@@ -152,11 +182,18 @@ struct API_ZoneType {
     bool manualPoly = false;   // drawn by hand, not from the surrounding walls
     bool refLineFlag = false;  // follows the walls' reference lines
     API_Coord pos;             // the zone's reference point
+    double roomHeight = 0.0;   // metres
+    double roomBaseLev = 0.0;  // of the floor above the home story, metres
+    double roomFlrLevOffset = 0.0;  // added to the base level where the floor is finished, metres
+    Int16 material = 0;        // the zone's surface material
 };
 
 struct API_MeshType {
     double level = 0.0;  // of the mesh's base plane above its story, metres
     API_AttributeIndex buildingMaterial = 0;
+    // How the body is built: 1 a solid with its base plane, 2 the top surface with a skirt down
+    // to the base, 3 the top surface only.
+    Int16 skirt = 3;
 };
 
 struct API_MorphType {

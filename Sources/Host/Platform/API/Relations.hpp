@@ -2,6 +2,8 @@
 // How elements relate: the openings of a wall, the zones on both sides of an opening, what a
 // zone encloses, and the owners of the parts of compound elements.
 #include "API/APIGuid.hpp"
+#include "API/Coords.hpp"
+#include "API/ElementMemo.hpp"
 #include "API/ElementFilter.hpp"
 #include "API/Elements.hpp"
 #include "GS/Array.hpp"
@@ -53,6 +55,27 @@ struct API_RoomRelation {
 GSErrCode ACAPI_Element_GetRelations(const API_Guid& guid, const API_ElemType& otherType, API_WindowRelation* relData);
 GSErrCode ACAPI_Element_GetRelations(const API_Guid& guid, const API_ElemType& otherType, API_RoomRelation* relData);
 GSErrCode ACAPI_DisposeRoomRelationHdls(API_RoomRelation* roomInfo);
+
+// One polygon of a zone's area reductions, handed to the enumeration's callback: type 1 the
+// zone's own outline, 2 a wall standing in or along it, 3 a column, 5 a part lower than the
+// zone's reduction height (4 and others: further kinds). The lists are the callback's, which
+// releases them with ACAPI_DisposeRoomReductionPolyHdls.
+struct API_RoomReductionPolyType {
+    Int32 type = 0;
+    Int32 nCoords = 0;    // coordinates, the closing repeats included
+    Int32 nSubPolys = 0;  // contours
+    Int32 nArcs = 0;
+    GS::Array<API_Coord> coords;   // entry 0 unused; each contour ends on a repeat of its first
+    GS::Array<Int32> subPolys;     // entry 0 = 0, then the index of each contour's last coordinate
+    GS::Array<API_PolyArc> arcs;
+};
+using RoomReductionPolyProc = void(API_RoomReductionPolyType* polygon);
+
+// Calls proc once for each reduction polygon of the zone, in the host's order. APIERR_BADID
+// for an unknown element, APIERR_BADELEMENTTYPE for one that is not a zone, APIERR_BADPARS for
+// a null argument; a failure may come after some polygons were handed out.
+GSErrCode ACAPI_Element_RoomReductions(const API_Guid* zoneGuid, RoomReductionPolyProc* proc);
+GSErrCode ACAPI_DisposeRoomReductionPolyHdls(API_RoomReductionPolyType* polygon);
 
 enum API_HierarchicalOwnerType : Int32 {
     API_ParentHierarchicalOwner = 0,  // the element right above
