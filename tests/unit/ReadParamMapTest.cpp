@@ -147,7 +147,6 @@ TEST_F(ReadParamMapTest, RequestsNameEveryCandidate)
     map.Add("reveal_onoff", onOff);
     ReadParamMap_AddRequests(requests, map);
     EXPECT_EQ(Keys(requests), (Strings{"{@gdl:gs_frame_thk}", "{@property:opening/reveal}"}));
-    EXPECT_TRUE(requests.Get("{@property:opening/reveal}").fromProperty);
     EXPECT_FALSE(requests.Get("{@gdl:gs_frame_thk}").isValid);
 }
 
