@@ -66,6 +66,10 @@ constexpr Int32 StructureCore = 100;
 constexpr Int32 StructureFinish = 101;
 constexpr Int32 StructureOther = 102;
 
+// Words in a zone's finish types: no type at all, and the type of the ceiling or floor.
+constexpr Int32 FinishTypeNotSet = 103;
+constexpr Int32 FinishTypeByType = 104;
+
 // The other-database dialog.
 constexpr Int32 OtherDbTitle = 41;
 constexpr Int32 OtherDbClose = 83;
