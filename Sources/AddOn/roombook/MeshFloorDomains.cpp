@@ -97,8 +97,8 @@ double Face_TopZ(const RoomSurface& face)
     return top;
 }
 
-// The part of `polygons` a face of the source may carry: under a code-1 body, else at or below
-// the level.
+// The part of `polygons` a face of the source may carry: a code-1 mesh is a solid standing on its
+// base, so only over its underside; any other mesh where the face is at or below the level.
 bool Face_CarryingPart(const Geometry::MultiPolygon2D& polygons, bool codeOne, bool hasDownward,
                        const Geometry::MultiPolygon2D& underside, const OtdSlab& plane, const OtdSlab& levelPlane,
                        Geometry::MultiPolygon2D& part)
@@ -112,11 +112,9 @@ bool Face_CarryingPart(const Geometry::MultiPolygon2D& polygons, bool codeOne, b
     return Polygons_WhereNotAbove(polygons, plane, levelPlane, part);
 }
 
-bool SameSource(const OtdSlab& a, const OtdSlab& b) { return OtdSlab_IsSameSource(a, b); }
-
 bool Domain_Accepts(const MeshFloorDomain& domain, const MeshFloorDomain& candidate)
 {
-    if (!SameSource(domain.piece, candidate.piece)) return false;
+    if (!OtdSlab_IsSameSource(domain.piece, candidate.piece)) return false;
     Geometry::MultiPolygon2D over = domain.polygon;
     over.Append(candidate.polygon);
     for (const OtdSlab& member : domain.members) {
@@ -181,7 +179,7 @@ bool Claims_ResolveTies(const GS::Array<MeshFloorDomain>& domains, GS::Array<Geo
         for (UIndex l = 0; l < j; ++l) {
             const Geometry::MultiPolygon2D shared = Geometry::Intersect(claims[j], claims[l]);
             if (!(Polygons_TotalArea(shared) > Tiny)) continue;
-            if (!SameSource(domains[j].piece, domains[l].piece)) return false;
+            if (!OtdSlab_IsSameSource(domains[j].piece, domains[l].piece)) return false;
             claims[j] = Geometry::Subtract(claims[j], claims[l]);
         }
     }
