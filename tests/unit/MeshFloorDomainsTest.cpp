@@ -11,6 +11,7 @@
 #include "Geometry/Polygon2DOperations.hpp"
 #include "HostCalls.hpp"
 #include "Project.hpp"
+#include "ProjectModel.hpp"
 #include "roombook/FinishGeometry.hpp"
 #include "roombook/GeometryPrimitives.hpp"
 #include "roombook/MeshFloorDomains.hpp"
@@ -70,12 +71,44 @@ TEST_F(MeshDiscoveryTest, FilesEachShownUnfinishedMeshUnderEveryZoneItOverlaps)
     EXPECT_TRUE(s.readErrors.IsEmpty());
     EXPECT_EQ(s.preparationMode, 0);
     EXPECT_FALSE(s.codeOne);  // the host's default structure code is 3
+    EXPECT_TRUE(sources.Get(Id("Z-A"))[1].codeOne);
 
     // Only meshes over a zone are read, once each.
     EXPECT_EQ(cache.elements.GetSize(), 2u);
     EXPECT_TRUE(cache.elements.ContainsKey(Id("M-BOTH")));
     EXPECT_TRUE(cache.elements.ContainsKey(Id("M-A")));
     EXPECT_EQ(Host::GetHostCallCount("ACAPI_Element_GetMemo"), 4);
+}
+
+TEST_F(MeshDiscoveryTest, StructureCodeOneIsFlaggedAndAnUnknownCodeStops)
+{
+    struct Case {
+        Int16 code;
+        bool ok;
+        bool codeOne;
+    };
+    const Case cases[] = {{1, true, true}, {2, true, false}, {3, true, false}, {0, false, false}, {4, false, false}};
+    for (const Case& c : cases) {
+        Host::ResetProject();
+        Load("mesh_discovery.json");
+        Host::ClearReport();
+        // The project file refuses such codes; a project from elsewhere may still hold one.
+        Host::Model::FindElement(Host::GetProject(), Id("M-BOTH"))->construction.meshSkirt = c.code;
+        SourceTable sources;
+        EXPECT_EQ(MeshFloor_Discover(sources, classItems, zones, nullptr), c.ok) << c.code;
+        const std::string report = Host::GetReportText();
+        if (!c.ok) {
+            EXPECT_NE(report.find("!! ERROR !!Mesh discovery: Mesh settings unavailable; stopped before writing"),
+                      std::string::npos)
+                << report;
+            EXPECT_NE(report.find("APIERR_BADPARS"), std::string::npos) << report;
+            EXPECT_TRUE(sources.IsEmpty()) << c.code;
+            continue;
+        }
+        EXPECT_EQ(report, "") << c.code;
+        ASSERT_TRUE(sources.ContainsKey(Id("Z-B"))) << c.code;
+        EXPECT_EQ(sources.Get(Id("Z-B"))[0].codeOne, c.codeOne) << c.code;
+    }
 }
 
 TEST_F(MeshDiscoveryTest, NoZonesClearsTheTableWithoutAskingTheHost)
