@@ -478,12 +478,12 @@ ProfileCuts PrepareCuts(const ProfileVectorImage& profile, const ParamCompositeT
     }
     bool hasLine = false;
     for (const ProfileVectorImageItem& item : profile.items) {
-        if (item.type == SyEnumType::SyLine) {
+        if (item.item_Typ == SyEnumType::SyLine) {
             GS::Array<ProfileSegment>* penSegments = segments.GetPtr(static_cast<Int16>(item.line.sy_color));
             if (penSegments == nullptr) continue;
             penSegments->Push(ProfileSegment{item.line.begC, item.line.endC});
             hasLine = true;
-        } else if (item.type == SyEnumType::SyArc) {
+        } else if (item.item_Typ == SyEnumType::SyArc) {
             ProfileCutLine* cutLine = cuts.cutLines.GetPtr(static_cast<Int16>(item.arc.sy_color));
             if (cutLine != nullptr) cutLine->origin = item.arc.origC;
         }
@@ -560,7 +560,7 @@ bool ComponentsProfileStructure(const ProfileVectorImage& profile, ParamDict& pa
     bool found = false;
     GS::Array<ParamValueComposite> allPieces;
     for (const ProfileVectorImageItem& item : profile.items) {
-        if (item.type != SyEnumType::SyHatch) continue;
+        if (item.item_Typ != SyEnumType::SyHatch) continue;
         GS::Array<Geometry::Polygon2D> polygons;
         if (item.hatch.ToPolygon2DArray(polygons, 1) != NoError) continue;
         ParamValueComposite fill;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "API/ElementMemo.hpp"
 #include "API/ElementRecords.hpp"
@@ -12,6 +13,7 @@
 #include "HostCalls.hpp"
 #include "HostTest.hpp"
 #include "Project.hpp"
+#include "VectorImage/ProfileVectorImage.hpp"
 
 namespace {
 
@@ -89,13 +91,13 @@ TEST_F(HostConstructionTest, ProfileDrawingListsLinesArcsThenFills)
     ASSERT_NE(memo.customOrigProfile, nullptr);
     const GS::Array<ProfileVectorImageItem>& items = memo.customOrigProfile->items;
     ASSERT_EQ(items.GetSize(), 4u);
-    EXPECT_EQ(items[0].type, SyEnumType::SyLine);
+    EXPECT_EQ(items[0].item_Typ, SyEnumType::SyLine);
     EXPECT_EQ(items[0].line.sy_color, 3);
     EXPECT_EQ(items[0].line.endC.x, 0.3);
-    EXPECT_EQ(items[1].type, SyEnumType::SyArc);
+    EXPECT_EQ(items[1].item_Typ, SyEnumType::SyArc);
     EXPECT_EQ(items[1].arc.r, 0.05);
-    const Sy_HatchType& core = items[2].hatch;
-    EXPECT_EQ(items[2].type, SyEnumType::SyHatch);
+    const HatchObject& core = items[2].hatch;
+    EXPECT_EQ(items[2].item_Typ, SyEnumType::SyHatch);
     EXPECT_EQ(core.buildMatIdx, 2);
     EXPECT_TRUE(core.profileItem.IsCore());
     EXPECT_FALSE(core.profileItem.IsFinish());
@@ -114,6 +116,63 @@ TEST_F(HostConstructionTest, ProfileDrawingListsLinesArcsThenFills)
 
     ASSERT_EQ(ACAPI_Element_GetMemo(Id("S-1"), &memo, APIMemoMask_CustomOrigProfile), NoError);
     EXPECT_EQ(memo.customOrigProfile, nullptr);
+}
+
+TEST_F(HostConstructionTest, ProfileHatchesWalkedItemByItemAsTheirPolygonsMaterialAndFlags)
+{
+    API_ElementMemo memo;
+    ASSERT_EQ(ACAPI_Element_GetMemo(Id("W-1"), &memo, APIMemoMask_CustomOrigProfile), NoError);
+    ASSERT_NE(memo.customOrigProfile, nullptr);
+    struct Hatch {
+        Int32 material;
+        UInt32 flags;
+        USize polygons;
+    };
+    GS::Array<Int32> types;
+    std::vector<Hatch> hatches;
+    for (ConstVectorImageIterator it(*memo.customOrigProfile); !it.IsEOI(); ++it) {
+        types.Push(it->item_Typ);
+        if (it->item_Typ != 6) continue;
+        const HatchObject& hatch = it;
+        Geometry::MultiPolygon2D polygons;
+        ProfileItem profile;
+        ASSERT_EQ(hatch.ToPolygon2DAndProfile(polygons, profile, Geometry::VertexAndEdgeData_Omit), NoError);
+        EXPECT_EQ(profile.GetFlags(), hatch.GetProfileItem().GetFlags());
+        hatches.push_back({hatch.GetBuildMatIdx().ToGSAttributeIndex_Deprecated(), profile.GetFlags(),
+                           polygons.GetSize()});
+    }
+    EXPECT_EQ(types, (GS::Array<Int32>{2, 4, 6, 6}));
+    ASSERT_EQ(hatches.size(), 2u);
+    EXPECT_EQ(hatches[0].material, 2);
+    EXPECT_EQ(hatches[0].flags, ProfileItem::CoreFlag);
+    EXPECT_EQ(hatches[0].polygons, 2u);
+    EXPECT_EQ(hatches[1].material, 3);
+    EXPECT_EQ(hatches[1].flags, ProfileItem::FinishFlag);
+
+    const HatchObject& core = memo.customOrigProfile->items[2].hatch;
+    Geometry::MultiPolygon2D polygons;
+    ASSERT_EQ(core.ToPolygon2D(polygons, Geometry::VertexAndEdgeData_Keep), NoError);
+    ASSERT_EQ(polygons.GetSize(), 2u);
+    EXPECT_EQ(polygons[1].contours[0].arcs.GetSize(), 1u);  // arcs are kept either way
+    EXPECT_NEAR(Geometry::GetArea(polygons[0]), 0.08, 1e-12);
+
+    HatchObject broken = core;
+    broken.contours.contourEnds = {0, 2};
+    EXPECT_EQ(broken.ToPolygon2D(polygons, Geometry::VertexAndEdgeData_Keep), APIERR_GENERAL);
+    EXPECT_TRUE(polygons.IsEmpty());
+
+    // Injected failures leave the result empty and the profile item as it was.
+    Host::FailHostCall("HatchObject::ToPolygon2D", APIERR_MEMFULL);
+    EXPECT_EQ(core.ToPolygon2D(polygons, Geometry::VertexAndEdgeData_Keep), APIERR_MEMFULL);
+    EXPECT_TRUE(polygons.IsEmpty());
+    Host::FailHostCall("HatchObject::ToPolygon2DAndProfile", APIERR_GENERAL, 1);
+    ProfileItem profile;
+    EXPECT_EQ(core.ToPolygon2DAndProfile(polygons, profile, Geometry::VertexAndEdgeData_Omit), NoError);
+    profile = ProfileItem();
+    EXPECT_EQ(core.ToPolygon2DAndProfile(polygons, profile, Geometry::VertexAndEdgeData_Omit), APIERR_GENERAL);
+    EXPECT_TRUE(polygons.IsEmpty());
+    EXPECT_EQ(profile.GetFlags(), 0u);
+    EXPECT_EQ(Host::GetHostCallCount("HatchObject::ToPolygon2DAndProfile"), 4);  // two in the walk
 }
 
 TEST_F(HostConstructionTest, QuantitiesPerSkinAndAFailedCall)

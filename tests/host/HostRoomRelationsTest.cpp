@@ -88,6 +88,10 @@ TEST_F(HostRoomRelationsTest, ZonePartsRoundTripAndAreCheckedOnLoad)
         {R"({"type": "Zone", "beamParts": [{"from": 1}]})", "$.elements[1].beamParts[0]: missing key \"beam\""},
         {R"({"type": "Zone", "beamParts": [{"beam": "W", "form": 1}]})",
          "$.elements[1].beamParts[0].form: unknown key"},
+        {R"({"type": "Zone", "id": "Z", "wallParts": [{"wall": "W"}, {"wall": "Z"}]})",
+         "$.elements[1].wallParts[1].wall: a wall part names a wall"},
+        {R"({"type": "Zone", "beamParts": [{"beam": "W"}]})",
+         "$.elements[1].beamParts[0].beam: a beam part names a beam"},
     };
     for (const Case& c : cases) {
         const std::string json =

@@ -76,7 +76,7 @@ TEST(Polygon2DCut, PerimeterMeasuresArcsAlongTheirCurve)
 
 TEST(Polygon2DCut, HatchConversionRefusesContoursWithoutArea)
 {
-    Sy_HatchType hatch;
+    HatchObject hatch;
     hatch.contours = Geometry::ConvertPolygon2DToPolygon2DData(
         PolygonOf({ContourOf({{0, 0}, {1, 0}, {1, 1}, {0, 1}}), ContourOf({{5, 5}, {6, 5}, {6, 6}})}));
     GS::Array<Geometry::Polygon2D> polygons;

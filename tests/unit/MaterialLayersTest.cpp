@@ -44,7 +44,7 @@ struct Drawing {
     Drawing& Line(Int32 pen, Geometry::Point2D a, Geometry::Point2D b)
     {
         ProfileVectorImageItem item;
-        item.type = SyEnumType::SyLine;
+        item.item_Typ = SyEnumType::SyLine;
         item.line = {pen, a, b};
         image.items.Push(item);
         return *this;
@@ -52,7 +52,7 @@ struct Drawing {
     Drawing& Circle(Int32 pen, Geometry::Point2D centre)
     {
         ProfileVectorImageItem item;
-        item.type = SyEnumType::SyArc;
+        item.item_Typ = SyEnumType::SyArc;
         item.arc = {pen, centre, 0.1, 0.0, 6.283185307179586};
         image.items.Push(item);
         return *this;
@@ -60,7 +60,7 @@ struct Drawing {
     Drawing& Rect(API_AttributeIndex material, double x1, double y1, double x2, double y2, bool core = false)
     {
         ProfileVectorImageItem item;
-        item.type = SyEnumType::SyHatch;
+        item.item_Typ = SyEnumType::SyHatch;
         item.hatch.buildMatIdx = material;
         item.hatch.profileItem.core = core;
         Geometry::Polygon2D polygon;

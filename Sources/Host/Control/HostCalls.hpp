@@ -12,7 +12,8 @@
 // "ACAPI_Element_Tool/GRUP", a 3D component read also by its kind
 // ("ACAPI_ModelAccess_GetComponent/pgon" ...), each room-reduction polygon handed out also as
 // "ACAPI_Element_RoomReductions/polygon" (failing it ends the enumeration after the polygons
-// before it). Reset clears all three.
+// before it), and the hatch conversions "HatchObject::ToPolygon2D" and
+// "HatchObject::ToPolygon2DAndProfile". Reset clears all three.
 #include <string>
 
 #include "GS/Types.hpp"

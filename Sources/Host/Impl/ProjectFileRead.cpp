@@ -655,6 +655,18 @@ void ReadElementDetails(State& state, ElementEntry& entry)
     ReadWallAndReductions(v, e);
 }
 
+// Once every element's type is known: a wall part names a wall, a beam part a beam.
+void CheckZonePartTypes(const Project& project, const ElementEntry& entry)
+{
+    const Model::ElementRecord& r = entry.element.record;
+    for (UIndex i = 0; i < r.wallParts.GetSize(); ++i)
+        if (FindElement(project, r.wallParts[i].wall)->type != API_WallID)
+            entry.json.Require("wallParts").At(i).Require("wall").Fail("a wall part names a wall");
+    for (UIndex i = 0; i < r.beamParts.GetSize(); ++i)
+        if (FindElement(project, r.beamParts[i].beam)->type != API_BeamID)
+            entry.json.Require("beamParts").At(i).Require("beam").Fail("a beam part names a beam");
+}
+
 void StoreElements(State& state)
 {
     // Identities first: an owner may be listed after the element it owns.
@@ -666,6 +678,7 @@ void StoreElements(State& state)
         ReadElementDetails(state, entry);
         state.project.elements.Get(entry.element.guid) = entry.element;
     }
+    for (const ElementEntry& entry : state.elements) CheckZonePartTypes(state.project, entry);
 }
 
 // ---- settings elements are placed from: favourites and the tools' defaults ----

@@ -115,13 +115,13 @@ std::shared_ptr<const ProfileVectorImage> ProfileImageOf(const Host::Model::Prof
     auto image = std::make_shared<ProfileVectorImage>();
     for (const Host::Model::ProfileLine& line : drawing.lines) {
         ProfileVectorImageItem item;
-        item.type = SyEnumType::SyLine;
+        item.item_Typ = SyEnumType::SyLine;
         item.line = Sy_LineType{line.pen, line.begin, line.end};
         image->items.Push(item);
     }
     for (const Host::Model::ProfileArc& arc : drawing.arcs) {
         ProfileVectorImageItem item;
-        item.type = SyEnumType::SyArc;
+        item.item_Typ = SyEnumType::SyArc;
         item.arc = Sy_ArcType{arc.pen, arc.centre, arc.radius, arc.begAngle, arc.endAngle};
         image->items.Push(item);
     }
@@ -131,7 +131,7 @@ std::shared_ptr<const ProfileVectorImage> ProfileImageOf(const Host::Model::Prof
         for (const Geometry::Polygon2D& polygon : fill.polygons)
             for (const Geometry::Contour2D& contour : polygon.contours) all.contours.Push(contour);
         ProfileVectorImageItem item;
-        item.type = SyEnumType::SyHatch;
+        item.item_Typ = SyEnumType::SyHatch;
         item.hatch.buildMatIdx = fill.buildingMaterial;
         item.hatch.profileItem = ProfileItem{fill.core, fill.finish};
         item.hatch.contours = Geometry::ConvertPolygon2DToPolygon2DData(all);

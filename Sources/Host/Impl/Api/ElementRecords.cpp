@@ -207,7 +207,9 @@ void FillTypePart(const Element& e, API_Element& record)
         case API_CurtainWallJunctionID: record.cwJunction = {head, e.owner, part.object, part.built}; break;
         case API_CurtainWallAccessoryID: record.cwAccessory = {head, e.owner, part.object, part.built}; break;
         case API_SectElemID: record.sectElem = SectElemOf(e); break;
-        case API_MeshID: record.mesh = {e.construction.meshLevel, r.buildingMaterial, e.construction.meshSkirt}; break;
+        case API_MeshID:
+            record.mesh = {e.construction.meshLevel, r.buildingMaterial, e.construction.meshSkirt};
+            break;
         case API_MorphID:
             record.morph.buildingMaterial = r.buildingMaterial;
             if (e.morph) record.morph.tranmat = e.morph->tranmat;

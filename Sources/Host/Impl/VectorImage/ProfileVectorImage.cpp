@@ -1,6 +1,7 @@
 #include "VectorImage/ProfileVectorImage.hpp"
 
 #include "API/ErrorCodes.hpp"
+#include "HostCallState.hpp"
 
 namespace {
 
@@ -20,15 +21,37 @@ bool HasProperContours(const Geometry::Polygon2DData& data)
     return true;
 }
 
-}  // namespace
-
-GSErrCode Sy_HatchType::ToPolygon2DArray(GS::Array<Geometry::Polygon2D>& polygons, UInt32 flags) const
+GSErrCode Convert(const Geometry::Polygon2DData& contours, Geometry::MultiPolygon2D& polygons, bool keepArcs)
 {
     polygons.Clear();
     if (!HasProperContours(contours)) return APIERR_GENERAL;
     polygons = Geometry::ConvertPolygon2DDataToMultiPolygon(contours);
-    if ((flags & 1) == 0)
+    if (!keepArcs)
         for (Geometry::Polygon2D& polygon : polygons)
             for (Geometry::Contour2D& contour : polygon.contours) contour.arcs.Clear();
     return NoError;
+}
+
+}  // namespace
+
+GSErrCode HatchObject::ToPolygon2D(Geometry::MultiPolygon2D& result, Geometry::VertexAndEdgeData /*option*/) const
+{
+    result.Clear();
+    if (const GSErrCode failure = HostImpl::EnterHostCall("HatchObject::ToPolygon2D")) return failure;
+    return Convert(contours, result, true);
+}
+
+GSErrCode HatchObject::ToPolygon2DAndProfile(Geometry::MultiPolygon2D& result, ProfileItem& profile,
+                                             Geometry::VertexAndEdgeData /*option*/) const
+{
+    result.Clear();
+    if (const GSErrCode failure = HostImpl::EnterHostCall("HatchObject::ToPolygon2DAndProfile")) return failure;
+    const GSErrCode err = Convert(contours, result, true);
+    if (err == NoError) profile = profileItem;
+    return err;
+}
+
+GSErrCode HatchObject::ToPolygon2DArray(GS::Array<Geometry::Polygon2D>& polygons, UInt32 flags) const
+{
+    return Convert(contours, polygons, (flags & 1) != 0);
 }
