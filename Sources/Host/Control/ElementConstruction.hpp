@@ -119,6 +119,7 @@ struct Construction {
     double meshLevel = 0.0;              // meshes: the base plane above the story
     // Meshes: one height above the level per point of the polygon's contours, in their order.
     GS::Array<double> meshHeights;
+    Int16 meshSkirt = 3;  // meshes: 1 solid with its base, 2 top with a skirt, 3 top surface only
     // Column and beam segments.
     double nominalWidth = 0.0;
     double nominalHeight = 0.0;
@@ -140,7 +141,7 @@ struct Construction {
     bool operator==(const Construction& o) const
     {
         return thickness == o.thickness && profile == o.profile && height == o.height && meshLevel == o.meshLevel &&
-               meshHeights == o.meshHeights && nominalWidth == o.nominalWidth &&
+               meshHeights == o.meshHeights && meshSkirt == o.meshSkirt && nominalWidth == o.nominalWidth &&
                nominalHeight == o.nominalHeight && veneerMaterial == o.veneerMaterial &&
                veneerThickness == o.veneerThickness && veneerType == o.veneerType && circular == o.circular &&
                shapeCode == o.shapeCode && homogeneous == o.homogeneous &&

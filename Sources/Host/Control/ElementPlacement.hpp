@@ -24,6 +24,7 @@ struct Placement {
     double height = 0.0;        // walls, windows, doors (metres)
     double width = 0.0;         // windows, doors
     double lowerHeight = 0.0;   // windows, doors: above the wall's base
+    bool revealSide = false;    // windows, doors: placed from the wall's second face
     double slantAngle = 0.0;    // columns: slant direction; beams: slant (radians)
     double elevation = 0.0;     // curtain-wall panels: the panel's own height value
     Int32 segmentIndex = 0;     // curtain-wall panels: the segment of its curtain wall
@@ -43,6 +44,7 @@ struct Placement {
     bool operator==(const Placement& o) const
     {
         return flipped == o.flipped && height == o.height && width == o.width && lowerHeight == o.lowerHeight &&
+               revealSide == o.revealSide &&
                slantAngle == o.slantAngle && elevation == o.elevation && segmentIndex == o.segmentIndex &&
                inclination == o.inclination && segments == o.segments && topOffset == o.topOffset && referencePlane == o.referencePlane &&
                bottomOffset == o.bottomOffset && anchor == o.anchor && slanted == o.slanted && offset == o.offset &&

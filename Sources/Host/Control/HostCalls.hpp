@@ -6,10 +6,13 @@
 // changes, an element's item in a system and all its items, its IFC properties, the
 // application's language, tool defaults, favourites, creating, deleting and grouping elements,
 // the database lookups and switches, the navigation calls, drawing links, the 3D window's
-// settings, 3D documents and an element's 3D model take part; each is named by its function
+// settings, 3D documents, an element's 3D model, a wall's connected openings, a zone's relations
+// and room reductions and the search by position take part; each is named by its function
 // name ("ACAPI_GeoLocation_GetPlaceSets" ...), the tool command 'GRUP' also as
 // "ACAPI_Element_Tool/GRUP", a 3D component read also by its kind
-// ("ACAPI_ModelAccess_GetComponent/pgon" ...). Reset clears all three.
+// ("ACAPI_ModelAccess_GetComponent/pgon" ...), each room-reduction polygon handed out also as
+// "ACAPI_Element_RoomReductions/polygon" (failing it ends the enumeration after the polygons
+// before it). Reset clears all three.
 #include <string>
 
 #include "GS/Types.hpp"

@@ -25,6 +25,7 @@
 #include "Host3DModel.hpp"
 #include "Dimensions.hpp"  // linear dimensions
 #include "MepModel.hpp"
+#include "WallShape.hpp"
 
 namespace Host {
 namespace Model {
@@ -290,6 +291,31 @@ struct PolygonContour {
     bool operator==(const PolygonContour& o) const;
 };
 
+// A polygon of a zone's area reductions: type 1 the zone's outline, 2 a wall, 3 a column, 5 a
+// part lower than the reduction height, any other a further kind.
+struct RoomReduction {
+    Int32 type = 1;
+    GS::Array<PolygonContour> contours;
+
+    bool operator==(const RoomReduction& o) const { return type == o.type && contours == o.contours; }
+};
+
+// A zone's heights, surface material and area reductions.
+struct ZoneShape {
+    double height = 0.0;       // metres
+    double baseLevel = 0.0;    // the floor above the home story, metres
+    double levelOffset = 0.0;  // added to the base level where the floor is finished
+    Int16 material = 0;
+    GS::Array<RoomReduction> reductions;  // in the host's order
+
+    bool operator==(const ZoneShape& o) const
+    {
+        return height == o.height && baseLevel == o.baseLevel && levelOffset == o.levelOffset &&
+               material == o.material && reductions == o.reductions;
+    }
+    bool operator!=(const ZoneShape& o) const { return !(*this == o); }
+};
+
 // What a part of a curtain wall, stair or railing keeps besides its owner (the compound
 // element). A part that is not built is switched off and kept as a record only; a merged
 // panel or frame lives on only as a record of the one it was merged into.
@@ -424,6 +450,8 @@ struct Element {
     ElementRecord record;
     Placement placement;  // flips, heights, slant, curtain-wall segments
     Construction construction;  // thickness, segments, profile drawing, quantities
+    WallShape wall;  // walls only
+    ZoneShape zone;  // zones only
     std::optional<MorphBody> morph;  // morphs only
     std::optional<Dimension> dimension;  // linear dimensions only
     std::optional<ChangeMarker> changeMarker;  // change markers only

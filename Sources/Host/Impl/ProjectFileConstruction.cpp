@@ -264,8 +264,9 @@ void ReadConstruction(const JsonNode& object, const Model::Project& project, Mod
     const auto found = object.Find("construction");
     if (!found) return;
     const JsonNode& v = *found;
-    v.CheckObject({"thickness", "profile", "height", "meshLevel", "meshHeights", "nominalWidth", "nominalHeight",
-                   "circular", "shape", "homogeneous", "veneer", "profileDrawing", "quantities", "holes", "cuts"});
+    v.CheckObject({"thickness", "profile", "height", "meshLevel", "meshHeights", "meshSkirt", "nominalWidth",
+                   "nominalHeight", "circular", "shape", "homogeneous", "veneer", "profileDrawing", "quantities",
+                   "holes", "cuts"});
     const API_ElemTypeID type = element.type;
     Construction& c = element.construction;
     if (const auto t = FindFor(v, "thickness", IsWallLike(type))) c.thickness = ReadLength(*t);
@@ -281,6 +282,8 @@ void ReadConstruction(const JsonNode& object, const Model::Project& project, Mod
             heights->Fail("expected one height per point of the polygon (" + std::to_string(points) + "), not " +
                           std::to_string(c.meshHeights.GetSize()));
     }
+    if (const auto skirt = FindFor(v, "meshSkirt", type == API_MeshID))
+        c.meshSkirt = static_cast<Int16>(skirt->Integer(1, 3));
     if (const auto width = FindFor(v, "nominalWidth", IsSegment(type))) c.nominalWidth = ReadLength(*width);
     if (const auto height = FindFor(v, "nominalHeight", IsSegment(type))) c.nominalHeight = ReadLength(*height);
     if (const auto circular = FindFor(v, "circular", IsSegment(type))) c.circular = circular->Bool();
@@ -317,6 +320,10 @@ void WriteConstruction(Writer& w, const Model::Element& element)
         w.StartArray();
         for (double height : c.meshHeights) w.Double(height);
         w.EndArray();
+    }
+    if (c.meshSkirt != Construction().meshSkirt) {
+        w.Key("meshSkirt");
+        w.Int(c.meshSkirt);
     }
     WriteNumber(w, "nominalWidth", c.nominalWidth);
     WriteNumber(w, "nominalHeight", c.nominalHeight);

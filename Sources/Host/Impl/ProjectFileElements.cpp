@@ -52,12 +52,17 @@ bool CompositeExists(const Model::Project& project, API_AttributeIndex index)
     return false;
 }
 
-void ReadZone(const JsonNode& v, Model::ElementRecord& r)
+void ReadZone(const JsonNode& v, Model::ElementRecord& r, Model::ZoneShape& shape)
 {
-    v.CheckObject({"materialOverride", "manualPolygon", "byReferenceLine"});
+    v.CheckObject({"materialOverride", "manualPolygon", "byReferenceLine", "height", "baseLevel", "levelOffset",
+                   "material"});
     r.materialOverride = v.Bool("materialOverride", false);
     r.manualPolygon = v.Bool("manualPolygon", false);
     r.byReferenceLine = v.Bool("byReferenceLine", false);
+    if (const auto f = v.Find("height")) shape.height = f->Number();
+    if (const auto f = v.Find("baseLevel")) shape.baseLevel = f->Number();
+    if (const auto f = v.Find("levelOffset")) shape.levelOffset = f->Number();
+    if (const auto f = v.Find("material")) shape.material = static_cast<Int16>(f->Integer(INT16_MIN, INT16_MAX));
 }
 
 API_Guid ReadOptionalElement(const JsonNode& v, const ResolveElement& resolveElement)
@@ -461,7 +466,7 @@ void ReadElementRecord(const JsonNode& object, const Model::Project& project, El
         if (Model::FindBuildingMaterial(project, r.buildingMaterial) == nullptr)
             v->Fail("unknown building material index " + std::to_string(r.buildingMaterial));
     }
-    if (const auto v = FindFor(object, "zone", type == API_ZoneID)) ReadZone(*v, r);
+    if (const auto v = FindFor(object, "zone", type == API_ZoneID)) ReadZone(*v, r, element.zone);
     if (const auto v = FindFor(object, "zones", HasZonesBeside(type))) ReadZones(*v, r, resolveElement);
     if (const auto v = FindFor(object, "encloses", type == API_ZoneID)) {
         v->CheckArray();
@@ -505,12 +510,22 @@ void WriteElementRecord(Writer& w, const Element& element,
         w.Key("buildingMaterial");
         w.Int(r.buildingMaterial);
     }
-    if (r.materialOverride || r.manualPolygon || r.byReferenceLine) {
+    const Model::ZoneShape& zone = element.zone;
+    const bool zoneValues =
+        zone.height != 0.0 || zone.baseLevel != 0.0 || zone.levelOffset != 0.0 || zone.material != 0;
+    if (r.materialOverride || r.manualPolygon || r.byReferenceLine || zoneValues) {
         w.Key("zone");
         w.StartObject();
         WriteFlag(w, "materialOverride", r.materialOverride, false);
         WriteFlag(w, "manualPolygon", r.manualPolygon, false);
         WriteFlag(w, "byReferenceLine", r.byReferenceLine, false);
+        WriteNumber(w, "height", zone.height, 0.0);
+        WriteNumber(w, "baseLevel", zone.baseLevel, 0.0);
+        WriteNumber(w, "levelOffset", zone.levelOffset, 0.0);
+        if (zone.material != 0) {
+            w.Key("material");
+            w.Int(zone.material);
+        }
         w.EndObject();
     }
     if (r.fromZone != APINULLGuid || r.toZone != APINULLGuid) {

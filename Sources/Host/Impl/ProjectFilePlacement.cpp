@@ -42,7 +42,7 @@ void ReadPlacement(const JsonNode& object, Model::Element& element)
     const std::optional<JsonNode> found = object.Find("placement");
     if (!found) return;
     const JsonNode& v = *found;
-    v.CheckObject({"flipped", "height", "width", "lowerHeight", "slantAngle", "elevation", "segment",
+    v.CheckObject({"flipped", "height", "width", "lowerHeight", "revealSide", "slantAngle", "elevation", "segment",
                    "inclination", "segments", "topOffset", "referencePlane", "bottomOffset", "anchor", "slanted", "offset",
                    "curveAngle", "verticalCurveHeight", "profileAngle"});
     const API_ElemTypeID t = element.type;
@@ -51,6 +51,7 @@ void ReadPlacement(const JsonNode& object, Model::Element& element)
     if (const auto f = FindFor(v, "height", TakesHeight(t))) p.height = f->Number();
     if (const auto f = FindFor(v, "width", IsOpening(t))) p.width = f->Number();
     if (const auto f = FindFor(v, "lowerHeight", IsOpening(t))) p.lowerHeight = f->Number();
+    if (const auto f = FindFor(v, "revealSide", IsOpening(t))) p.revealSide = f->Bool();
     if (const auto f = FindFor(v, "slantAngle", IsColumnOrBeam(t))) p.slantAngle = f->Number();
     if (const auto f = FindFor(v, "elevation", t == API_CurtainWallPanelID)) p.elevation = f->Number();
     if (const auto f = FindFor(v, "segment", t == API_CurtainWallPanelID))
@@ -83,6 +84,10 @@ void WritePlacement(Writer& w, const Model::Element& element)
     WriteNumber(w, "height", p.height, defaults.height);
     WriteNumber(w, "width", p.width, defaults.width);
     WriteNumber(w, "lowerHeight", p.lowerHeight, defaults.lowerHeight);
+    if (p.revealSide) {
+        w.Key("revealSide");
+        w.Bool(true);
+    }
     WriteNumber(w, "slantAngle", p.slantAngle, defaults.slantAngle);
     WriteNumber(w, "elevation", p.elevation, defaults.elevation);
     if (p.segmentIndex != defaults.segmentIndex) {

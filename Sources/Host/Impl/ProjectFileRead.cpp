@@ -28,6 +28,7 @@
 #include "ProjectFilePlacement.hpp"
 #include "ProjectFileLocation.hpp"
 #include "ProjectFileUnits.hpp"
+#include "ProjectFileWall.hpp"
 #include "ProjectFileWorkspace.hpp"
 #include "ProjectModel.hpp"
 #include "ElementIndex.hpp"
@@ -393,7 +394,8 @@ void ReadElementIdentity(State& state, const JsonNode& array)
                        "zone", "zones", "encloses", "wallParts", "beamParts", "morph", "bodies", "placement",
                        "listData",
                        "construction",
-                       "dimension", "changeMarker", "accessRight", "pen", "drawing", "link", "referenceLine"});
+                       "dimension", "changeMarker", "accessRight", "pen", "drawing", "link", "referenceLine", "wall",
+                       "reductions"});
         ElementEntry entry{Element(), v};
         entry.element.guid = ReadOwnGuid(v, state.guidPaths);
         const JsonNode type = v.Require("type");
@@ -648,8 +650,9 @@ void ReadElementDetails(State& state, ElementEntry& entry)
             if (other.element.guid == guid) return other.element.type;
         return API_ZombieElemID;
     });
-    // After the polygon, which the mesh heights follow.
+    // After the polygon, which the mesh heights follow and a polygonal wall needs.
     ReadConstruction(v, state.project, e);
+    ReadWallAndReductions(v, e);
 }
 
 void StoreElements(State& state)

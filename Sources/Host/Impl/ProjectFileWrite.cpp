@@ -19,6 +19,7 @@
 #include "ProjectFileMep.hpp"
 #include "ProjectFileDimensions.hpp"  // linear dimensions
 #include "ProjectFileRevisions.hpp"   // change markers
+#include "ProjectFileWall.hpp"
 #include "ProjectFileWorkspace.hpp"
 #include "ProjectModel.hpp"
 
@@ -458,6 +459,7 @@ void WriteElement(Writer& w, const Project& project, const NameCounts& counts, c
     WriteElementRecord(w, e, [&](const API_Guid& g) { return ElementRef(project, counts, g); });
     WritePlacement(w, e);
     WriteConstruction(w, e);
+    WriteWallAndReductions(w, e);
     WriteDimension(w, e, [&](const API_Guid& g) { return ElementRef(project, counts, g); });  // linear dimensions
     WriteChangeMarker(w, e, [&](const API_Guid& g) { return ElementRef(project, counts, g); });
     w.EndObject();

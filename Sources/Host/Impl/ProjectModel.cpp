@@ -90,7 +90,8 @@ bool Element::operator==(const Element& o) const
            position == o.position && locked == o.locked && reservedBy == o.reservedBy && accessRight == o.accessRight && part == o.part &&
            record == o.record && placement == o.placement && morph == o.morph &&
            dimension == o.dimension && changeMarker == o.changeMarker &&
-           construction == o.construction && drawing == o.drawing && referenceLine == o.referenceLine &&
+           construction == o.construction && wall == o.wall && zone == o.zone && drawing == o.drawing &&
+           referenceLine == o.referenceLine &&
            bodies3D == o.bodies3D;
 }
 

@@ -13,6 +13,7 @@
 #include "HostState.hpp"
 #include "Project.hpp"
 #include "ElementIndex.hpp"
+#include "WallFootprint.hpp"
 
 namespace {
 
@@ -96,7 +97,50 @@ API_WindowType OpeningOf(const Element& e)
             e.record.marker,
             p.lowerHeight,
             p.width,
-            p.height};
+            p.height,
+            p.revealSide};
+}
+
+API_WallType WallOf(const Element& e)
+{
+    const Host::Model::ElementRecord& r = e.record;
+    const Host::Model::WallShape& shape = e.wall;
+    API_WallType wall{PositionAt(e, 0), PositionAt(e, 1), r.structure, r.composite, r.buildingMaterial};
+    wall.flipped = e.placement.flipped;
+    wall.height = e.placement.height;
+    wall.thickness = e.construction.thickness;
+    wall.profileAttr = e.construction.profile;
+    wall.zoneRel = shape.zoneRelation;
+    wall.referenceLineLocation = shape.referenceLineLocation;
+    wall.offset = HostImpl::WallOffsetOf(e);
+    wall.thickness1 = shape.thicknessAtEnd.value_or(e.construction.thickness);
+    wall.bottomOffset = shape.bottomOffset;
+    wall.type = shape.geometry;
+    wall.angle = shape.arcAngle;
+    wall.profileType = shape.section;
+    wall.slantAlpha = shape.slantAlpha;
+    wall.slantBeta = shape.slantBeta;
+    wall.inclination = shape.inclination;
+    wall.logWall = shape.logWall;
+    wall.footprintKind = shape.footprintKind;
+    wall.offsetFromOutside = shape.offsetFromOutside;
+    // From the openings the wall owns, so the flags can never disagree with them.
+    const Host::Model::Project& project = Host::GetProject();
+    wall.hasDoor = HostImpl::WallHolds(project, e, API_DoorID);
+    wall.hasWindow = HostImpl::WallHolds(project, e, API_WindowID);
+    wall.relativeTopStory = shape.relativeTopStory;
+    return wall;
+}
+
+API_ZoneType ZoneOf(const Element& e)
+{
+    const Host::Model::ElementRecord& r = e.record;
+    API_ZoneType zone{r.materialOverride, r.manualPolygon, r.byReferenceLine, PositionAt(e, 0)};
+    zone.roomHeight = e.zone.height;
+    zone.roomBaseLev = e.zone.baseLevel;
+    zone.roomFlrLevOffset = e.zone.levelOffset;
+    zone.material = e.zone.material;
+    return zone;
 }
 
 // Flips, heights, slant, a zone's and a panel's point: what the coordinate values read.
@@ -104,10 +148,6 @@ void FillPlacement(const Element& e, API_Element& record)
 {
     const Host::Model::Placement& p = e.placement;
     switch (e.type) {
-        case API_WallID:
-            record.wall.flipped = p.flipped;
-            record.wall.height = p.height;
-            break;
         case API_ColumnID:
             record.column.slantDirectionAngle = p.slantAngle;
             record.column.bottomOffset = p.bottomOffset;
@@ -124,7 +164,6 @@ void FillPlacement(const Element& e, API_Element& record)
             record.beam.profileAngle = p.profileAngle;
             record.beam.anchorPoint = p.anchor;
             break;
-        case API_ZoneID: record.zone.pos = PositionAt(e, 0); break;
         case API_CurtainWallID:
             record.curtainWall.flipped = p.flipped;
             record.curtainWall.angle = p.inclination;
@@ -145,11 +184,7 @@ void FillTypePart(const Element& e, API_Element& record)
     const Host::Model::ElementPart& part = e.part;
     const Host::Model::ElementRecord& r = e.record;
     switch (e.type) {
-        case API_WallID:
-            record.wall = {PositionAt(e, 0), PositionAt(e, 1), r.structure, r.composite, r.buildingMaterial};
-            record.wall.thickness = e.construction.thickness;
-            record.wall.profileAttr = e.construction.profile;
-            break;
+        case API_WallID: record.wall = WallOf(e); break;
         case API_ColumnID:
             record.column = {PositionAt(e, 0), r.angle, CountOwned(e, API_ColumnSegmentID)};
             record.column.height = e.construction.height;
@@ -162,7 +197,7 @@ void FillTypePart(const Element& e, API_Element& record)
         case API_DoorID: record.door = OpeningOf(e); break;
         case API_ObjectID: record.object = ObjectOf(e); break;
         case API_LampID: record.lamp = ObjectOf(e); break;
-        case API_ZoneID: record.zone = {r.materialOverride, r.manualPolygon, r.byReferenceLine, {}}; break;
+        case API_ZoneID: record.zone = ZoneOf(e); break;
         case API_SlabID: record.slab = SlabOf(e); break;
         case API_RoofID: record.roof = StructureOf(e); break;
         case API_ShellID: record.shell = StructureOf(e); break;
@@ -172,7 +207,7 @@ void FillTypePart(const Element& e, API_Element& record)
         case API_CurtainWallJunctionID: record.cwJunction = {head, e.owner, part.object, part.built}; break;
         case API_CurtainWallAccessoryID: record.cwAccessory = {head, e.owner, part.object, part.built}; break;
         case API_SectElemID: record.sectElem = SectElemOf(e); break;
-        case API_MeshID: record.mesh = {e.construction.meshLevel, r.buildingMaterial}; break;
+        case API_MeshID: record.mesh = {e.construction.meshLevel, r.buildingMaterial, e.construction.meshSkirt}; break;
         case API_MorphID:
             record.morph.buildingMaterial = r.buildingMaterial;
             if (e.morph) record.morph.tranmat = e.morph->tranmat;
@@ -446,7 +481,10 @@ GSErrCode ACAPI_Element_Change(API_Element* element, const API_ElementMask* mask
 GSErrCode ACAPI_Element_SearchElementByCoord(const API_Coord3D* coord, API_ElemFilterFlags filterBits,
                                              double /*height*/, API_Elem_Head* element)
 {
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_SearchElementByCoord")) return failure;
     if (coord == nullptr || element == nullptr) return APIERR_BADPARS;
+    // A point on a face, or at the top of a wall a zone reaches, must still find the wall.
+    constexpr double WallTolerance = 0.001;
     const API_ElemType wanted = element->type;
     const API_Coord point{coord->x, coord->y};
     const Host::Model::Project& project = Host::GetProject();
@@ -454,7 +492,12 @@ GSErrCode ACAPI_Element_SearchElementByCoord(const API_Coord3D* coord, API_ElemF
         const Element& e = entry.value;
         if (e.type != wanted.typeID) continue;
         if (!HostImpl::PassesFilter(project, e, filterBits, wanted.variationID)) continue;
-        if (!HostImpl::PolygonContains(e, point) && !HostImpl::IsNearPosition(e, point)) continue;
+        if (e.type == API_WallID) {
+            if (!HostImpl::WallFootprintContains(e, point, WallTolerance)) continue;
+            if (!HostImpl::WallSpansHeight(project, e, coord->z, WallTolerance)) continue;
+        } else if (!HostImpl::PolygonContains(e, point) && !HostImpl::IsNearPosition(e, point)) {
+            continue;
+        }
         API_Elem_Head head;
         head.guid = e.guid;
         const GSErrCode err = ACAPI_Element_GetHeader(&head);

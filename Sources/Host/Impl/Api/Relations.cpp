@@ -36,10 +36,10 @@ const Element* HierarchicalParent(const Host::Model::Project& project, const Ele
 
 GSErrCode ACAPI_Element_GetConnectedElements(const API_Guid& guid, const API_ElemType& connectedElemType,
                                              GS::Array<API_Guid>* connectedElements, API_ElemFilterFlags filterBits,
-                                             const API_Guid& /*renovationFilterGuid*/)
+                                             const API_Guid& renovationFilterGuid)
 {
     if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_GetConnectedElements")) return failure;
-    if (connectedElements == nullptr) return APIERR_BADPARS;
+    if (connectedElements == nullptr || renovationFilterGuid != APINULLGuid) return APIERR_BADPARS;
     const Host::Model::Project& project = Host::GetProject();
     if (Host::Model::FindElement(project, guid) == nullptr) return APIERR_BADID;
     for (const API_Guid& owned : HostImpl::OwnedElements(project, guid)) {
@@ -94,6 +94,66 @@ GSErrCode ACAPI_DisposeRoomRelationHdls(API_RoomRelation* roomInfo)
 {
     if (roomInfo == nullptr) return APIERR_BADPARS;
     *roomInfo = API_RoomRelation();
+    return NoError;
+}
+
+namespace {
+
+// Coordinates from entry 1, each contour closed by a repeat of its first point; arcs by the
+// 1-based indexes of the edge's two ends.
+API_RoomReductionPolyType ReductionPolygonOf(const Host::Model::RoomReduction& reduction)
+{
+    API_RoomReductionPolyType polygon;
+    polygon.type = reduction.type;
+    polygon.coords.Push(API_Coord());
+    polygon.subPolys.Push(0);
+    for (const Host::Model::PolygonContour& contour : reduction.contours) {
+        if (contour.points.IsEmpty()) continue;
+        const Int32 start = static_cast<Int32>(polygon.coords.GetSize());
+        for (const API_Coord& point : contour.points) polygon.coords.Push(point);
+        polygon.coords.Push(contour.points[0]);
+        polygon.subPolys.Push(static_cast<Int32>(polygon.coords.GetSize()) - 1);
+        for (const Host::Model::PolygonArc& arc : contour.arcs) {
+            const Int32 begin = start + static_cast<Int32>(arc.from);
+            polygon.arcs.Push(API_PolyArc{begin, begin + 1, arc.angle});
+        }
+    }
+    polygon.nCoords = static_cast<Int32>(polygon.coords.GetSize()) - 1;
+    polygon.nSubPolys = static_cast<Int32>(polygon.subPolys.GetSize()) - 1;
+    polygon.nArcs = static_cast<Int32>(polygon.arcs.GetSize());
+    return polygon;
+}
+
+}  // namespace
+
+GSErrCode ACAPI_Element_RoomReductions(const API_Guid* zoneGuid, RoomReductionPolyProc* proc)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_RoomReductions")) return failure;
+    if (zoneGuid == nullptr || proc == nullptr) return APIERR_BADPARS;
+    const Element* zone = Host::Model::FindElement(Host::GetProject(), *zoneGuid);
+    if (zone == nullptr) return APIERR_BADID;
+    if (zone->type != API_ZoneID) return APIERR_BADELEMENTTYPE;
+    // A copy: the callback may read the project, and nothing it does changes what is handed out.
+    const GS::Array<Host::Model::RoomReduction> reductions = zone->zone.reductions;
+    for (const Host::Model::RoomReduction& reduction : reductions) {
+        // Each polygon is a step of its own, so a test can make the host stop part way.
+        if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_RoomReductions/polygon"))
+            return failure;
+        API_RoomReductionPolyType polygon = ReductionPolygonOf(reduction);
+        proc(&polygon);
+    }
+    return NoError;
+}
+
+GSErrCode ACAPI_DisposeRoomReductionPolyHdls(API_RoomReductionPolyType* polygon)
+{
+    if (polygon == nullptr) return APIERR_BADPARS;
+    polygon->coords.Clear();
+    polygon->subPolys.Clear();
+    polygon->arcs.Clear();
+    polygon->nCoords = 0;
+    polygon->nSubPolys = 0;
+    polygon->nArcs = 0;
     return NoError;
 }
 

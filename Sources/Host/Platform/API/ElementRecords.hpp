@@ -361,11 +361,6 @@ struct API_ElementMask {
 // other part is reset. APIERR_BADID for an unknown element.
 GSErrCode ACAPI_Element_Get(API_Element* element);
 
-// The first element of element->header.type (a generic variation and a null class match
-// any) that passes the filter bits and lies at the position: its polygon contains the point,
-// or its reference point or axis is within 1 cm of it. Elements have no heights here, so
-// z and height are not looked at. The found element's header is written; APIERR_BADID when
-// there is none.
 // Writes the masked fields of the element named by element->header.guid (a drawing's pos,
 // useOwnOrigoAsAnchor and isCutWithFrame among them; its ratio is read only); nothing is written
 // when any of them is refused. APIERR_BADID for an unknown element, APIERR_BADPARS for an
@@ -401,5 +396,13 @@ GSErrCode ACAPI_Element_Create(API_Element* element, API_ElementMemo* memo);
 // selection and their groups.
 GSErrCode ACAPI_Element_Delete(const GS::Array<API_Guid>& elemGuids);
 
+// The first element of element->header.type (a generic variation and a null class match
+// any) that passes the filter bits and lies at the position. A wall is found when the point
+// lies on or within its footprint (the band its thickness, offset and flip make along its
+// reference line or arc, or its own polygon), 1 mm either way, and z lies between its bottom
+// (its story's level + bottomOffset) and its top (+ height), 1 mm either way. Any other
+// element: its polygon contains the point, or its reference point or axis is within 1 cm of
+// it; z is not looked at. height is not looked at. The found element's header is written;
+// APIERR_BADID when there is none, APIERR_BADPARS for a null argument.
 GSErrCode ACAPI_Element_SearchElementByCoord(const API_Coord3D* coord, API_ElemFilterFlags filterBits,
                                              double height, API_Elem_Head* element);

@@ -10,9 +10,13 @@
 #include "GS/HashTable.hpp"
 #include "GS/Types.hpp"
 
-// The elements of connectedElemType connected to the element: the windows and doors a wall
-// holds, in the project's order, passing the filter bits. An element that holds none gives an
-// empty list; APIERR_BADID for an unknown element.
+// The elements of connectedElemType connected to the element: the windows (API_WindowID),
+// doors (API_DoorID) and generic openings (API_OpeningID) a wall holds, in the project's order,
+// passing the filter bits and, for a variation other than generic, of that variation. The
+// renovation filter judges APIFilt_VisibleByRenovation: null is the filter in force, the only
+// one the host knows, so any other GUID is APIERR_BADPARS. The list is appended to; an element
+// that holds none adds nothing. APIERR_BADID for an unknown element, APIERR_BADPARS for a null
+// list.
 GSErrCode ACAPI_Element_GetConnectedElements(const API_Guid& guid, const API_ElemType& connectedElemType,
                                              GS::Array<API_Guid>* connectedElements,
                                              API_ElemFilterFlags filterBits = APIFilt_None,
