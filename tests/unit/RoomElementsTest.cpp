@@ -115,7 +115,9 @@ TEST_F(RoomElementsTest, OpeningsFiledUnderTheirWallAsRead)
     EXPECT_EQ(door.guid, Id("D-1"));
     EXPECT_FALSE(door.isWindow);
     EXPECT_EQ(door.position, 2.5);
-    EXPECT_EQ(openings.Get(Id("W-FLIP")).GetSize(), 1u);
+    EXPECT_FALSE(window.side);
+    ASSERT_EQ(openings.Get(Id("W-FLIP")).GetSize(), 1u);
+    EXPECT_TRUE(openings.Get(Id("W-FLIP"))[0].side);
     // Windows and doors alike are read as type 4; a slab is no opening.
     ASSERT_EQ(Listed(API_WindowID), 3u);
     EXPECT_EQ(Listed(API_DoorID), 0u);
@@ -190,9 +192,10 @@ TEST_F(RoomElementsTest, StripsOfWallParts)
          {{"WIN-1", 1.1, 0.55, false}, {"D-1", 0.9, 2.5, false}}},
         {"against", "W-S", {Id("W-S"), 1, 0.5, 3.5}, &against, Edge(3.5, 0.1, 0.5, 0.1), true,
          {{"WIN-1", 0.6, 2.7, true}, {"D-1", 0.9, 1.0, true}}},
-        // A flipped wall's strip against it runs with it again.
+        // A flipped wall's strip against it runs with it again; the window set from the second
+        // face is not flipped on it.
         {"against flipped", "W-FLIP", {Id("W-FLIP"), 1, 0.0, 4.0}, &against, Edge(4, 0.1, 0, 0.1), false,
-         {{"WIN-FLIP", 1.0, 3.0, true}}},
+         {{"WIN-FLIP", 1.0, 3.0, false}}},
         {"across", "W-S", {Id("W-S"), 2, 0.5, 3.5}, &along, Edge(4, 0.1, 4, 3), false, {}},
     };
     for (const Case& c : cases) {
@@ -202,6 +205,8 @@ TEST_F(RoomElementsTest, StripsOfWallParts)
         EXPECT_EQ(strips[0].reversed, c.reversed) << c.what;
         ExpectOpenings(strips[0], c.openings, c.what);
     }
+    // A polygonal wall's parts make no strip; the edges it was found along still do.
+    EXPECT_EQ(Strips("W-POLY", {Edge(0, 0.1, 4, 0.1)}, {{Id("W-POLY"), 1, 0.5, 3.5}}, along).GetSize(), 1u);
 }
 
 TEST_F(RoomElementsTest, NoStripWhereThereIsNoUsableEdge)
@@ -220,6 +225,7 @@ TEST_F(RoomElementsTest, NoStripWhereThereIsNoUsableEdge)
         {"edge beyond the outline", "W-S", {}, {{Id("W-S"), 3, 0.5, 3.5}}},
         {"edge 0", "W-S", {}, {{Id("W-S"), 0, 0.5, 3.5}}},
         {"part of another wall", "W-S", {}, {{Id("W-FLIP"), 1, 0.5, 3.5}}},
+        {"part of a polygonal wall", "W-POLY", {}, {{Id("W-POLY"), 1, 0.5, 3.5}}},
         {"wall shorter than 1e-4", "W-SHORT", {Edge(0, 0.1, 4, 0.1)}, {{Id("W-SHORT"), 1, 0.0, 0.0}}},
     };
     for (const Case& c : cases) {
@@ -246,8 +252,8 @@ TEST_F(RoomElementsTest, WallStripsInEachCollectedRoomOfTheWall)
     EXPECT_EQ(rooms.Get(Id("Z-A")).walls.GetSize(), 2u);
     EXPECT_EQ(rooms.Get(Id("Z-B")).walls.GetSize(), 2u);
     EXPECT_EQ(rooms.Get(Id("Z-NOPOLY")).walls.GetSize(), 0u);
-    // The base is the wall's story level; the strip keeps the room's story.
-    EXPECT_EQ(rooms.Get(Id("Z-A")).walls[0].z0, 3.0);
+    // The base is the wall's bottom above its story; the strip keeps the room's story.
+    EXPECT_EQ(rooms.Get(Id("Z-A")).walls[0].z0, 3.5);
     EXPECT_EQ(rooms.Get(Id("Z-A")).walls[0].height, 2.5);
     EXPECT_EQ(rooms.Get(Id("Z-A")).walls[0].story, 1);
     // Listed once per room it has strips in.
