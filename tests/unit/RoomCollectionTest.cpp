@@ -169,6 +169,17 @@ TEST_F(RoomCollectionTest, ZoneWithoutReductionsHasNoEdges)
     EXPECT_EQ(Report(), "");
 }
 
+TEST_F(RoomCollectionTest, ZoneWithReductionsBrokenOffHasNoEdges)
+{
+    // The outline and the first wall reduction are handed out, then the enumeration fails.
+    Host::FailHostCall("ACAPI_Element_RoomReductions/polygon", APIERR_GENERAL, 2);
+    OtdRoom room;
+    ASSERT_TRUE(Collect("Z-1", room));
+    EXPECT_TRUE(room.outlineEdges.IsEmpty());
+    EXPECT_TRUE(room.wallEdges.IsEmpty());
+    EXPECT_EQ(Host::GetHostCallCount("ACAPI_Element_SearchElementByCoord"), 0);
+}
+
 TEST_F(RoomCollectionTest, ZoneWithNothingAroundItIsLeftOut)
 {
     OtdRoom room;
@@ -403,11 +414,18 @@ TEST_F(RoomCollectionTest, PrepareZonesStopsAtAnUnreadableZonePolygon)
     RoomBookContext context;
     EXPECT_FALSE(RoomBook_PrepareZones(context, {Id("Z-1"), Id("Z-EMPTY"), Id("W-S")}));
     const std::string report = Report();
-    EXPECT_EQ(TestHost::Occurrences(report, "!! ERROR !!Mesh discovery: Zone polygon unavailable; stopped before writing "),
-              1u)
-        << report;
+    const std::string line = "!! ERROR !!Mesh discovery: Zone polygon unavailable; stopped before writing GUID element: ";
+    EXPECT_EQ(TestHost::Occurrences(report, line + APIGuidToString(Id("W-S")).ToUtf8()), 1u) << report;
     EXPECT_EQ(context.relationKindCount, 7);
     EXPECT_EQ(context.stories.GetSize(), 2u);
+    EXPECT_EQ(Host::GetHostCallCount("ACAPI_Element_GetElemList"), 1);  // the slabs; no mesh is looked for
+
+    Host::ClearReport();
+    Host::FailHostCall("ACAPI_Element_GetMemo", APIERR_MEMFULL);
+    RoomBookContext again;
+    EXPECT_FALSE(RoomBook_PrepareZones(again, {Id("Z-1")}));
+    EXPECT_EQ(TestHost::Occurrences(Report(), line + APIGuidToString(Id("Z-1")).ToUtf8() + " APIERR_MEMFULL"), 1u)
+        << Report();
 }
 
 // ---- mesh floors ----

@@ -20,9 +20,9 @@ namespace {
 
 constexpr UInt64 ZoneMemoMask = 0x3FFFFFFFBFFFFFFFULL;
 constexpr double MinRoomHeight = 0.0001;
-// Visible by renovation: the openings of walls linked by relation or by surface source.
+// The openings of a wall found along an edge and of a wall linked otherwise are asked for with
+// different filters, so they are two requests in the read cache.
 constexpr Int32 LinkedWallOpeningFilter = APIFilt_VisibleByRenovation;
-// Editable, in my workspace, with access right: the openings of a wall found along an edge.
 constexpr Int32 FoundWallOpeningFilter = APIFilt_IsEditable | APIFilt_InMyWorkspace | APIFilt_HasAccessRight;
 constexpr Int32 WallSearchFilter =
     APIFilt_OnVisibleLayer | APIFilt_In3D | APIFilt_VisibleByRenovation | APIFilt_InStructureDisplay;
@@ -212,7 +212,8 @@ bool RoomBook_CollectRooms(const GS::Array<API_Guid>& zones, RoomBookContext& co
         // A copy: linking the openings adds kinds to the table being walked.
         const GS::HashTable<API_Guid, GS::Array<API_Guid>> walls = context.links.Get(API_WallID);
         for (const auto& wall : walls) {
-            const GSErrCode err = LinkWallOpenings(wall.key, wall.value, LinkedWallOpeningFilter, context.links, cache);
+            const GSErrCode err =
+                LinkWallOpenings(wall.key, wall.value, LinkedWallOpeningFilter, context.links, cache);
             if (err != NoError) {
                 report_error(CollectInfoErr, "ACAPI_Element_GetConnectedElements", err, wall.key);
                 return false;

@@ -137,8 +137,9 @@ bool AddWallPartPiece(const WallLine& wall, const RoomWallPart& part, OtdRoom& r
             from = 0.0;
             to = wall.length;
         } else {
-            if (!nearly_equal(b, 0.0) && !nearly_equal(b, wall.length)) p = Along(wall.start, wall.end, b / wall.length);
-            if (!nearly_equal(e, 0.0) && !nearly_equal(e, wall.length)) q = Along(wall.start, wall.end, e / wall.length);
+            const auto inside = [&](double t) { return !nearly_equal(t, 0.0) && !nearly_equal(t, wall.length); };
+            if (inside(b)) p = Along(wall.start, wall.end, b / wall.length);
+            if (inside(e)) q = Along(wall.start, wall.end, e / wall.length);
         }
         p = ProjectOntoLine(p, edge.c1, *direction);
         q = ProjectOntoLine(q, edge.c1, *direction);
