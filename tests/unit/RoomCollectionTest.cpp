@@ -414,7 +414,8 @@ TEST_F(RoomCollectionTest, PrepareZonesStopsAtAnUnreadableZonePolygon)
     RoomBookContext context;
     EXPECT_FALSE(RoomBook_PrepareZones(context, {Id("Z-1"), Id("Z-EMPTY"), Id("W-S")}));
     const std::string report = Report();
-    const std::string line = "!! ERROR !!Mesh discovery: Zone polygon unavailable; stopped before writing GUID element: ";
+    const std::string line =
+        "!! ERROR !!Mesh discovery: Zone polygon unavailable; stopped before writing GUID element: ";
     EXPECT_EQ(TestHost::Occurrences(report, line + APIGuidToString(Id("W-S")).ToUtf8()), 1u) << report;
     EXPECT_EQ(context.relationKindCount, 7);
     EXPECT_EQ(context.stories.GetSize(), 2u);
