@@ -101,36 +101,29 @@ bool ClipOpenings(const OtdWall& piece, double length, double start, double end,
     return true;
 }
 
-}  // namespace
-
-GS::Array<OtdWall> OtdWall_ClipToWallParts(const OtdWall& piece, const Geometry::Point2D& refStart,
-                                           const Geometry::Point2D& refEnd,
-                                           const GS::Array<RoomWallPart>& wallParts,
-                                           const GS::Array<Geometry::Sector>& zoneEdges, double roomLevel,
-                                           const GS::Array<OtdWall>& roomWalls, bool allowParallel)
-{
-    const double g = std::hypot(refEnd.x - refStart.x, refEnd.y - refStart.y);
-    const double h = std::hypot(piece.x1 - piece.x0, piece.y1 - piece.y0);
-    const double base = OtdWall_BaseHeight(piece);
-    if (!std::isfinite(g) || !std::isfinite(h) || !std::isfinite(roomLevel) || !std::isfinite(base) ||
-        !std::isfinite(piece.height) || !std::isfinite(piece.slopeX) || !std::isfinite(piece.slopeY))
-        return {};
-    if (g < MinSize || h < MinSize || piece.height < MinSize) return {};
-    const Vec2 a{(refEnd.x - refStart.x) / g, (refEnd.y - refStart.y) / g};
-    const PieceLine line{{piece.x0, piece.y0}, {(piece.x1 - piece.x0) / h, (piece.y1 - piece.y0) / h}, h};
-    if (!(std::fabs(line.e.y * a.x - line.e.x * a.y) <= Tiny)) return {};
-
+// The stretches the wall parts of the piece's wall give along the piece: on zone edges lying on
+// its line (direct), and on zone edges parallel to it (fallback, with their spread of distances
+// lo to hi).
+struct Stretches {
+    bool found = false;
     std::vector<Interval> direct;
     std::vector<Interval> fallback;
     double lo = std::numeric_limits<double>::infinity();
     double hi = -std::numeric_limits<double>::infinity();
-    bool found = false;
-    const double rise = base - roomLevel;
+};
+
+// False for wall part data that cannot be used.
+bool CollectStretches(const OtdWall& piece, const PieceLine& line, const Vec2& refStart, const Vec2& a, double g,
+                      const GS::Array<RoomWallPart>& wallParts, const GS::Array<Geometry::Sector>& zoneEdges,
+                      double roomLevel, bool allowParallel, Stretches& out)
+{
+    const double h = line.length;
+    const double rise = OtdWall_BaseHeight(piece) - roomLevel;
     for (const RoomWallPart& part : wallParts) {
         if (part.guid != piece.draw.baseGuid) continue;
-        found = true;
-        if (part.roomEdge < 1 || static_cast<UIndex>(part.roomEdge) > zoneEdges.GetSize()) return {};
-        if (!std::isfinite(part.tBeg) || !std::isfinite(part.tEnd)) return {};
+        out.found = true;
+        if (part.roomEdge < 1 || static_cast<UIndex>(part.roomEdge) > zoneEdges.GetSize()) return false;
+        if (!std::isfinite(part.tBeg) || !std::isfinite(part.tEnd)) return false;
         const Geometry::Sector& edge = zoneEdges[part.roomEdge - 1];
         const Vec2 e0 = Shifted(edge.c1, rise, piece);
         const Vec2 e1 = Shifted(edge.c2, rise, piece);
@@ -155,21 +148,47 @@ GS::Array<OtdWall> OtdWall_ClipToWallParts(const OtdWall& piece, const Geometry:
                                 std::min(std::max(b, c), std::max(m0, m1))};
         if (!(interval.end - interval.start > Tiny)) continue;
         if (collinear) {
-            direct.push_back(interval);
+            out.direct.push_back(interval);
             continue;
         }
         if (std::min(interval.end, h) - std::max(interval.start, 0.0) > Tiny) {
             for (const double across : {line.Across(e0), line.Across(e1)}) {
-                lo = std::min(lo, across);
-                hi = std::max(hi, across);
+                out.lo = std::min(out.lo, across);
+                out.hi = std::max(out.hi, across);
             }
-            fallback.push_back(interval);
+            out.fallback.push_back(interval);
         }
     }
-    if (!found) return {piece};
+    return true;
+}
+
+}  // namespace
+
+GS::Array<OtdWall> OtdWall_ClipToWallParts(const OtdWall& piece, const Geometry::Point2D& refStart,
+                                           const Geometry::Point2D& refEnd,
+                                           const GS::Array<RoomWallPart>& wallParts,
+                                           const GS::Array<Geometry::Sector>& zoneEdges, double roomLevel,
+                                           const GS::Array<OtdWall>& roomWalls, bool allowParallel)
+{
+    const double g = std::hypot(refEnd.x - refStart.x, refEnd.y - refStart.y);
+    const double h = std::hypot(piece.x1 - piece.x0, piece.y1 - piece.y0);
+    const double base = OtdWall_BaseHeight(piece);
+    if (!std::isfinite(g) || !std::isfinite(h) || !std::isfinite(roomLevel) || !std::isfinite(base) ||
+        !std::isfinite(piece.height) || !std::isfinite(piece.slopeX) || !std::isfinite(piece.slopeY))
+        return {};
+    if (g < MinSize || h < MinSize || piece.height < MinSize) return {};
+    const Vec2 a{(refEnd.x - refStart.x) / g, (refEnd.y - refStart.y) / g};
+    const PieceLine line{{piece.x0, piece.y0}, {(piece.x1 - piece.x0) / h, (piece.y1 - piece.y0) / h}, h};
+    if (!(std::fabs(line.e.y * a.x - line.e.x * a.y) <= Tiny)) return {};
+
+    Stretches stretches;
+    if (!CollectStretches(piece, line, refStart, a, g, wallParts, zoneEdges, roomLevel, allowParallel, stretches))
+        return {};
+    if (!stretches.found) return {piece};
+    std::vector<Interval>& direct = stretches.direct;
     // Parallel edges stand in only when they all lie at one distance: else the contact is
     // ambiguous and the piece has no stretch.
-    if (direct.empty() && allowParallel && hi - lo <= Tiny) direct = fallback;
+    if (direct.empty() && allowParallel && stretches.hi - stretches.lo <= Tiny) direct = stretches.fallback;
 
     GS::Array<OtdWall> result;
     for (const Interval& merged : Merged(direct)) {
