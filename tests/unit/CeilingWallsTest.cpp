@@ -321,6 +321,35 @@ TEST_F(CeilingWallsTest, FailedReadsStopTheStage)
     }
 }
 
+TEST_F(CeilingWallsTest, AProfileWallIsCutWhereItsSectionMeetsTheLevel)
+{
+    // The section is 0.3 wide up to 2.5 above the base and 0.1 wide above.
+    struct Case {
+        double level;
+        double width;
+    };
+    for (const Case c : {Case{5.0, 0.3}, Case{5.7, 0.1}}) {
+        SCOPED_TRACE(c.level);
+        table = CeilingWallSourceTable();
+        bool ok = false;
+        ASSERT_EQ(Cutting(Room(c.level), {"W-PROFILE"}, ok).GetSize(), 1u);
+        ASSERT_TRUE(ok);
+        const CeilingWallSource& source = table.Get(Id("W-PROFILE"));
+        EXPECT_EQ(source.body.GetSize(), 1u);
+        OtdRoom room = Room(c.level);
+        ASSERT_TRUE(OtdRoom_CutCeilingsByWalls(room, {source}));
+        ASSERT_EQ(room.slabs.GetSize(), 1u);
+        EXPECT_NEAR(Geometry::GetArea(room.slabs[0].polygon), 24.0 - 4.0 * c.width, 1e-9);
+    }
+    // A drawing that cannot be read fails the collection without a word of its own.
+    table = CeilingWallSourceTable();
+    Host::FailHostCall("HatchObject::ToPolygon2D", APIERR_GENERAL);
+    bool ok = true;
+    EXPECT_TRUE(Cutting(Room(5.7), {"W-PROFILE"}, ok).IsEmpty());
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Report(), "");
+}
+
 TEST_F(CeilingWallsTest, NothingIsReadForARoomWithoutAFlatCeiling)
 {
     OtdRoom room = Room(2.7);

@@ -14,6 +14,7 @@
 #include "Geometry/Polygon2DOperations.hpp"
 #include "Reporter.hpp"
 #include "VectorImage/ProfileVectorImage.hpp"
+#include "roombook/ProfileFloors.hpp"
 #include "roombook/ReadCache.hpp"
 #include "roombook/Tolerances.hpp"
 
@@ -331,10 +332,10 @@ bool BasicWallCut(const CeilingWallSource& source, double level, Geometry::Multi
     return true;
 }
 
-// Without the profile's plan cut a profile wall cannot be cut.
-bool ProfileWallCut(const CeilingWallSource& /*source*/, double /*level*/, Geometry::MultiPolygon2D& /*cut*/)
+bool ProfileWallCut(const CeilingWallSource& source, double level, Geometry::MultiPolygon2D& cut)
 {
-    return false;
+    if (source.body.IsEmpty() || source.wall.wall.profileType > APISect_Poly) return false;
+    return FloorOpening_ToPolygons(source.body, source.wall, source.baseLevel, level, source.openings, cut);
 }
 
 }  // namespace
