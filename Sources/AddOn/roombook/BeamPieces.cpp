@@ -14,19 +14,6 @@ namespace Roombook {
 
 namespace {
 
-Geometry::Point2D ToFrame(const SurfaceFrame& frame, const Vec3& p)
-{
-    const Vec3 d = Vec3_Sub(p, frame.origin);
-    return {Vec3_Dot(frame.u, d), Vec3_Dot(frame.v, d)};
-}
-
-Vec3 FromFrame(const SurfaceFrame& frame, const Geometry::Point2D& p)
-{
-    const Vec3& o = frame.origin;
-    return {o.x + p.x * frame.u.x + p.y * frame.v.x, o.y + p.x * frame.u.y + p.y * frame.v.y,
-            o.z + p.x * frame.u.z + p.y * frame.v.z};
-}
-
 double AxisOf(const BeamAxisFrame& frame, double x, double y)
 {
     return (x - frame.x0) * frame.dx + (y - frame.y0) * frame.dy;
@@ -57,8 +44,8 @@ Geometry::Polygon2D SideBand(const RoomSurface& face, const SurfaceFrame& surfac
     }
     const double t = CrossOf(frame, surface.origin.x, surface.origin.y);
     Geometry::Polygon2D band;
-    band.contours.Push({{ToFrame(surface, PointAt(frame, sMin, t, z1)), ToFrame(surface, PointAt(frame, sMax, t, z1)),
-                         ToFrame(surface, PointAt(frame, sMax, t, z2)), ToFrame(surface, PointAt(frame, sMin, t, z2))},
+    band.contours.Push({{SurfaceFrame_ToFrame(surface, PointAt(frame, sMin, t, z1)), SurfaceFrame_ToFrame(surface, PointAt(frame, sMax, t, z1)),
+                         SurfaceFrame_ToFrame(surface, PointAt(frame, sMax, t, z2)), SurfaceFrame_ToFrame(surface, PointAt(frame, sMin, t, z2))},
                         {}});
     return band;
 }
@@ -81,7 +68,7 @@ bool MakePieces(const RoomSurface& face, const Geometry::Polygon2D& zone, const 
         double sMin = 0.0;
         double sMax = 0.0;
         for (const Geometry::Point2D& point : polygon.contours[0].vertices) {
-            const Vec3 world = FromFrame(surface, point);
+            const Vec3 world = SurfaceFrame_FromFrame(surface, point);
             if (!(world.z >= z1 - PointTolerance && world.z <= z2 + PointTolerance)) return false;
             const double s = AxisOf(frame, world.x, world.y);
             sMin = piece.contour.IsEmpty() ? s : std::min(sMin, s);

@@ -13,19 +13,6 @@ namespace {
 constexpr double Tiny = 1e-6;
 constexpr double Level = 0.999999;  // |n.z| above it: a horizontal face
 
-Geometry::Point2D ToFrame(const SurfaceFrame& frame, const Vec3& p)
-{
-    const Vec3 d = Vec3_Sub(p, frame.origin);
-    return {Vec3_Dot(frame.u, d), Vec3_Dot(frame.v, d)};
-}
-
-Vec3 FromFrame(const SurfaceFrame& frame, const Geometry::Point2D& p)
-{
-    const Vec3& o = frame.origin;
-    return {o.x + p.x * frame.u.x + p.y * frame.v.x, o.y + p.x * frame.u.y + p.y * frame.v.y,
-            o.z + p.x * frame.u.z + p.y * frame.v.z};
-}
-
 bool HasArcs(const Geometry::MultiPolygon2D& polygons)
 {
     for (const Geometry::Polygon2D& polygon : polygons)
@@ -58,7 +45,7 @@ bool ClipInclined(const Geometry::MultiPolygon2D& facePolygons, const Geometry::
     double levelMin = 0.0;
     double levelMax = 0.0;
     const Geometry::MultiPolygon2D plan = MapPoints(facePolygons, [&](const Geometry::Point2D& p) {
-        const Vec3 world = FromFrame(frame, p);
+        const Vec3 world = SurfaceFrame_FromFrame(frame, p);
         const double along = (world.x - o.x) * level.x + (world.y - o.y) * level.y;
         levelMin = std::min(levelMin, along);
         levelMax = std::max(levelMax, along);
@@ -74,7 +61,7 @@ bool ClipInclined(const Geometry::MultiPolygon2D& facePolygons, const Geometry::
     const Geometry::MultiPolygon2D inside = Geometry::Intersect(Geometry::Intersect(plan, {zone}), {band});
     if (HasArcs(inside)) return false;
     const Geometry::MultiPolygon2D mapped = MapPoints(inside, [&](const Geometry::Point2D& p) {
-        return ToFrame(frame, {p.x, p.y, o.z + c * (p.x - o.x) + d * (p.y - o.y)});
+        return SurfaceFrame_ToFrame(frame, {p.x, p.y, o.z + c * (p.x - o.x) + d * (p.y - o.y)});
     });
     for (const Geometry::Polygon2D& polygon : mapped) clipped.Push(polygon);
     return true;
@@ -92,7 +79,7 @@ bool SourceFace_ToPolygons(const RoomSurface& face, const SurfaceFrame& frame, G
         const RoomSurfaceContour& contour = face.contours[c];
         if (contour.vertices.GetSize() < 3 || contour.hole != (c != 0)) return false;
         const UIndex first = points.GetSize();
-        for (const RoomSurfaceVertex& vertex : contour.vertices) points.Push(ToFrame(frame, vertex.world));
+        for (const RoomSurfaceVertex& vertex : contour.vertices) points.Push(SurfaceFrame_ToFrame(frame, vertex.world));
         double twice = 0.0;
         for (UIndex i = first; i < points.GetSize(); ++i) {
             const Geometry::Point2D& p = points[i];
@@ -116,7 +103,7 @@ bool RoomSurface_ZoneClipRegion(const RoomSurface& face, const Geometry::Polygon
         const bool mirrored = frame.v.y * frame.u.x - frame.v.x * frame.u.y < 0.0;
         Geometry::Polygon2D mapped = zone;
         for (Geometry::Contour2D& contour : mapped.contours) {
-            for (Geometry::Point2D& point : contour.vertices) point = ToFrame(frame, {point.x, point.y, frame.origin.z});
+            for (Geometry::Point2D& point : contour.vertices) point = SurfaceFrame_ToFrame(frame, {point.x, point.y, frame.origin.z});
             if (mirrored)
                 for (Geometry::ContourArc& arc : contour.arcs) arc.arcAngle = -arc.arcAngle;
         }
@@ -144,10 +131,10 @@ bool RoomSurface_ZoneClipRegion(const RoomSurface& face, const Geometry::Polygon
     for (const Geometry::Sector& piece : Geometry::IntersectSegment(zone, line, Geometry::Boundary_Included)) {
         if (std::hypot(piece.c2.x - piece.c1.x, piece.c2.y - piece.c1.y) <= Tiny) continue;
         Geometry::Polygon2D rectangle;
-        rectangle.contours.Push({{ToFrame(frame, {piece.c1.x, piece.c1.y, zoneBottom}),
-                                  ToFrame(frame, {piece.c2.x, piece.c2.y, zoneBottom}),
-                                  ToFrame(frame, {piece.c2.x, piece.c2.y, zoneTop}),
-                                  ToFrame(frame, {piece.c1.x, piece.c1.y, zoneTop})},
+        rectangle.contours.Push({{SurfaceFrame_ToFrame(frame, {piece.c1.x, piece.c1.y, zoneBottom}),
+                                  SurfaceFrame_ToFrame(frame, {piece.c2.x, piece.c2.y, zoneBottom}),
+                                  SurfaceFrame_ToFrame(frame, {piece.c2.x, piece.c2.y, zoneTop}),
+                                  SurfaceFrame_ToFrame(frame, {piece.c1.x, piece.c1.y, zoneTop})},
                                  {}});
         rectangles.Push(rectangle);
     }
@@ -240,13 +227,13 @@ bool SurfaceFaces_CommonSegments(const RoomSurface& a, const RoomSurface& b, GS:
     if (tMax - tMin <= Tiny) return true;
 
     GS::Array<std::pair<double, double>> parts;
-    const Geometry::Sector line{ToFrame(fa.frame, at(tMin)), ToFrame(fa.frame, at(tMax))};
+    const Geometry::Sector line{SurfaceFrame_ToFrame(fa.frame, at(tMin)), SurfaceFrame_ToFrame(fa.frame, at(tMax))};
     for (const Geometry::Sector& inA : InsideParts(fa.polygons, line)) {
-        const Geometry::Sector inB{ToFrame(fb.frame, FromFrame(fa.frame, inA.c1)),
-                                   ToFrame(fb.frame, FromFrame(fa.frame, inA.c2))};
+        const Geometry::Sector inB{SurfaceFrame_ToFrame(fb.frame, SurfaceFrame_FromFrame(fa.frame, inA.c1)),
+                                   SurfaceFrame_ToFrame(fb.frame, SurfaceFrame_FromFrame(fa.frame, inA.c2))};
         for (const Geometry::Sector& both : InsideParts(fb.polygons, inB)) {
-            double t0 = along(FromFrame(fb.frame, both.c1));
-            double t1 = along(FromFrame(fb.frame, both.c2));
+            double t0 = along(SurfaceFrame_FromFrame(fb.frame, both.c1));
+            double t1 = along(SurfaceFrame_FromFrame(fb.frame, both.c2));
             if (!std::isfinite(t0) || !std::isfinite(t1)) return false;
             if (t0 > t1) std::swap(t0, t1);
             t0 = std::max(t0, tMin);

@@ -28,6 +28,19 @@ bool BuildAxes(SurfaceFrame& frame)
 
 }  // namespace
 
+Geometry::Point2D SurfaceFrame_ToFrame(const SurfaceFrame& frame, const Vec3& p)
+{
+    const Vec3 d = Vec3_Sub(p, frame.origin);
+    return {Vec3_Dot(frame.u, d), Vec3_Dot(frame.v, d)};
+}
+
+Vec3 SurfaceFrame_FromFrame(const SurfaceFrame& frame, const Geometry::Point2D& p)
+{
+    const Vec3& o = frame.origin;
+    return {o.x + p.x * frame.u.x + p.y * frame.v.x, o.y + p.x * frame.u.y + p.y * frame.v.y,
+            o.z + p.x * frame.u.z + p.y * frame.v.z};
+}
+
 bool SurfaceFace_BuildFrame(SurfaceFrame& frame, const RoomSurface& face)
 {
     const double length = Vec3_Length(face.normal);

@@ -2,6 +2,7 @@
 // A planar frame for every face of the surface model, so that faces of different elements are
 // compared in one 2D system, and the exact comparison of two faces.
 #include "roombook/RoomSurfaceRecords.hpp"
+#include "Geometry/Polygon2D.hpp"
 #include "roombook/Vec.hpp"
 
 namespace Roombook {
@@ -14,6 +15,10 @@ struct SurfaceFrame {
     Vec3 u;
     Vec3 v;
 };
+
+// A world point in frame coordinates, and back (the point put in the frame's plane).
+Geometry::Point2D SurfaceFrame_ToFrame(const SurfaceFrame& frame, const Vec3& p);
+Vec3 SurfaceFrame_FromFrame(const SurfaceFrame& frame, const Geometry::Point2D& p);
 
 // The frame of the face's plane at its first vertex; false for a face that is not a proper
 // planar face (a normal not of length 1, no outer contour, a first vertex off its plane).
