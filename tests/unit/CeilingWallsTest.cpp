@@ -187,6 +187,7 @@ TEST_F(CeilingWallsTest, WallsCutOnlyWhereTheirBodyReachesTheCeiling)
         {"W-SPLIT", 5.7, false},          // a storey lower
         {"W-FINISH", 2.7, false},         // a finishing element
         {"W-FAR", 2.7, false},            // far away: never cut, so its curve does not matter
+        {"W-FAR-SLANTED", 2.7, false},    // one face leaning, the other upright: a finite reach
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wall);

@@ -8,6 +8,8 @@
 namespace Host {
 namespace Model {
 
+constexpr double UprightFace = 1.5707963267948966;
+
 struct WallShape {
     double bottomOffset = 0.0;  // the base above the home story, metres
     // At the end; absent: the thickness at the start (construction.thickness).
@@ -21,8 +23,8 @@ struct WallShape {
     bool logWall = false;
     Int16 footprintKind = 0;
     Int32 section = 0;  // 0 upright, 1 profile, 3 one face slanted, 5 both
-    double slantAlpha = 0.0;
-    double slantBeta = 0.0;
+    double slantAlpha = UprightFace;  // the faces' angles to the horizontal, radians
+    double slantBeta = UprightFace;
     double offsetFromOutside = 0.0;
     Int32 zoneRelation = 0;  // 0 bounds zones, 1 cut out of their area, 2 no effect
     Int16 relativeTopStory = 0;

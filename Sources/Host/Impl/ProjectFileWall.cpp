@@ -65,9 +65,9 @@ void ReadReductions(const JsonNode& v, Model::Element& element)
     }
 }
 
-void WriteNumber(Writer& w, const char* key, double value)
+void WriteNumber(Writer& w, const char* key, double value, double byDefault = 0.0)
 {
-    if (value == 0.0) return;
+    if (value == byDefault) return;
     w.Key(key);
     w.Double(value);
 }
@@ -102,8 +102,8 @@ void WriteWall(Writer& w, const WallShape& s)
     }
     WriteInt(w, "footprintKind", s.footprintKind);
     WriteInt(w, "section", s.section);
-    WriteNumber(w, "slantAlpha", s.slantAlpha);
-    WriteNumber(w, "slantBeta", s.slantBeta);
+    WriteNumber(w, "slantAlpha", s.slantAlpha, Model::UprightFace);
+    WriteNumber(w, "slantBeta", s.slantBeta, Model::UprightFace);
     WriteNumber(w, "offsetFromOutside", s.offsetFromOutside);
     WriteInt(w, "zoneRelation", s.zoneRelation);
     WriteInt(w, "relativeTopStory", s.relativeTopStory);

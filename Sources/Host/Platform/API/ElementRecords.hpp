@@ -51,8 +51,8 @@ struct API_WallType {
     // The section across the wall: 0 upright, 1 a profile, 3 one face slanted, 5 both faces
     // slanted (slantAlpha, slantBeta).
     Int32 profileType = APISect_Normal;
-    double slantAlpha = 0.0;  // lean of the first face from the vertical, radians
-    double slantBeta = 0.0;   // lean of the second face
+    double slantAlpha = 1.5707963267948966;  // the first face's angle to the horizontal, radians; π/2 upright
+    double slantBeta = 1.5707963267948966;   // the second face's
     // Lean of the whole wall from the vertical, radians; 0 upright. Walls of logs and walls
     // whose footprint the reference line does not describe carry the two values below.
     double inclination = 0.0;
