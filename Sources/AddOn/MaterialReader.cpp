@@ -107,24 +107,6 @@ void SetLayerKeys(const ValueContext& context, ParamDict& params, const ParamVal
     SetText(params, "unit_prefix", GetUnitClass(context, layer.unit));
 }
 
-// The text of the first building-material "sync_name" property the material sets itself.
-bool FindSyncName(const ParamDict& params, const GS::UniString& materialSuffix, GS::UniString& text)
-{
-    // Asked twenty times per layer; printing the stems each time was most of a read.
-    static const GS::Array<GS::UniString> stems = [] {
-        GS::Array<GS::UniString> made;
-        for (Int32 i = 0; i < SyncNameSlots; ++i) made.Push(GS::UniString::Printf("{@property:sync_name%d", i));
-        return made;
-    }();
-    for (const GS::UniString& stem : stems) {
-        const ParamValue* value = params.GetPtr(stem + materialSuffix);
-        if (value == nullptr || !value->isValid || PropertyOf(*value).isDefault) continue;
-        text = value->val.uniStringValue;
-        return true;
-    }
-    return false;
-}
-
 GS::UniString Placeholder(Int32 i) { return GS::UniString::Printf("&%d&", i); }
 
 // The text between the first "<" and the next ">"; empty without both.
@@ -202,7 +184,7 @@ bool FillTemplate(const ValueContext& context, const GS::UniString& key, ParamCo
             continue;
         }
         const GS::UniString materialSuffix = MaterialKeySuffix(layer.index) + Text::CloseBrace;
-        if (form.syncNames) FindSyncName(params, materialSuffix, text);
+        if (form.syncNames) ParamHelpers::FindSyncName(params, materialSuffix, text);
         SetLayerKeys(context, params, layer, withQuantities);
         text.ReplaceAll(NKey, GS::UniString::Printf("%d", w));
         SetInteger(context, params, "n", w);
@@ -256,6 +238,23 @@ bool FillTemplate(const ValueContext& context, const GS::UniString& key, ParamCo
 }  // namespace
 
 namespace ParamHelpers {
+
+bool FindSyncName(const ParamDict& params, const GS::UniString& materialSuffix, GS::UniString& text)
+{
+    // Asked twenty times per layer; printing the stems each time was most of a read.
+    static const GS::Array<GS::UniString> stems = [] {
+        GS::Array<GS::UniString> made;
+        for (Int32 i = 0; i < SyncNameSlots; ++i) made.Push(GS::UniString::Printf("{@property:sync_name%d", i));
+        return made;
+    }();
+    for (const GS::UniString& stem : stems) {
+        const ParamValue* value = params.GetPtr(stem + materialSuffix);
+        if (value == nullptr || !value->isValid || PropertyOf(*value).isDefault) continue;
+        text = value->val.uniStringValue;
+        return true;
+    }
+    return false;
+}
 
 bool ReadMaterial(const API_Element& element, ParamDict& params, ParamCompositeTable& composites, bool& allLayers)
 {

@@ -6,4 +6,7 @@
 
 namespace ParamHelpers {
 bool ReadMaterial(const API_Element& element, ParamDict& params, ParamCompositeTable& composites, bool& allLayers);
+// The text of the first building-material "sync_name" property the material sets itself (its
+// default is no override); materialSuffix is the material's key suffix with the closing brace.
+bool FindSyncName(const ParamDict& params, const GS::UniString& materialSuffix, GS::UniString& text);
 }  // namespace ParamHelpers

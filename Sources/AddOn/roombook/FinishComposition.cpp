@@ -12,6 +12,7 @@
 #include "ParamConvert.hpp"
 #include "ParamDict.hpp"
 #include "ParamKeys.hpp"
+#include "MaterialReader.hpp"
 #include "PropertyCache.hpp"
 #include "ResourceIds.hpp"
 #include "ValueTransfer.hpp"
@@ -23,7 +24,6 @@ namespace Roombook {
 namespace {
 
 const GS::UniString NoSyncNameMarker = "{@property:nosyncname}";
-const GS::UniString SyncNameStem = "{@property:sync_name";
 const GS::UniString ThicknessKey = "{@material:layer thickness}";
 const GS::UniString MinThicknessKey = "{@material:layer min thickness}";
 const GS::UniString NumberKey = "{@material:n}";
@@ -66,20 +66,6 @@ GS::UniString StructureText(Int16 structureType)
     if (structureType == CoreStructure) return GetMessageText(MessageItem::StructureCore);
     if (structureType == FinishStructure) return GetMessageText(MessageItem::StructureFinish);
     return GetMessageText(MessageItem::StructureOther);
-}
-
-// The text of the first sync-name property this material sets itself. A material that keeps a
-// property's default sets no override, as in the element reader's layer texts.
-bool FindSyncNameOverride(const ParamDict& dict, const GS::UniString& suffix, GS::UniString& text)
-{
-    for (Int32 k = 0; k < SyncNameSlots; ++k) {
-        const GS::UniString key = SyncNameStem + GS::UniString::Printf("%d", k) + suffix + Text::CloseBrace;
-        const ParamValue* value = dict.GetPtr(key);
-        if (value == nullptr || !value->isValid || PropertyOf(*value).isDefault) continue;
-        text = value->val.uniStringValue;
-        return true;
-    }
-    return false;
 }
 
 struct LayerKeys {
@@ -280,7 +266,7 @@ bool FinishComposition_Build(const ParamComposite& input, const ParamValue& temp
         SetLayerValues(context, layer, static_cast<Int32>(i) + 1, ns, dict);
         const LayerKeys keys{MaterialKeySuffix(layer.index), StructureText(layer.structureType)};
         GS::UniString working = text;
-        if (syncNames) FindSyncNameOverride(dict, keys.suffix, working);
+        if (syncNames) ParamHelpers::FindSyncName(dict, keys.suffix + Text::CloseBrace, working);
         Int32 passes = 0;
         const bool expanded = ExpandLayerText(context, dict, keys, working, passes);
         mostPasses = std::max(mostPasses, passes);

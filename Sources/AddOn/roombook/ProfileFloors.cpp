@@ -46,17 +46,11 @@ GS::Array<AlongInterval> Intervals_Remove(GS::Array<AlongInterval> intervals, do
 bool ProfileFace_FinishDepth(const GS::Array<ProfileWallComponent>& components,
                              const GS::Array<ProfileLayerInterval>& intervals, double x, bool side, double& depth)
 {
-    std::vector<ProfileLayerInterval> material;
-    for (const ProfileLayerInterval& interval : intervals) {
-        if (interval.component < 0 || static_cast<UIndex>(interval.component) >= components.GetSize()) continue;
-        const bool onMaterialSide = side ? interval.start < x - ProfileTolerance : interval.end > x + ProfileTolerance;
-        if (onMaterialSide) material.push_back(interval);
-    }
-    const LayerIntervalOrder order{side, x};
-    std::stable_sort(material.begin(), material.end(), [&order](const ProfileLayerInterval& a,
-                                                               const ProfileLayerInterval& b) {
-        return LayerInterval_Less(order, {a.start, a.end, a.component}, {b.start, b.end, b.component});
-    });
+    // Dropping unknown components after the stable sort keeps the others' order.
+    GS::Array<ProfileLayerInterval> material;
+    for (const ProfileLayerInterval& interval : ProfileIntervals_FromFace(intervals, x, side))
+        if (interval.component >= 0 && static_cast<UIndex>(interval.component) < components.GetSize())
+            material.Push(interval);
     const auto nearEnd = [&](const ProfileLayerInterval& interval) {
         return side ? std::min(x, interval.end) : std::max(x, interval.start);
     };

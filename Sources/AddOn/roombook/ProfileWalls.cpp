@@ -242,12 +242,9 @@ bool ProfileComponents_CutAtLevel(const GS::Array<ProfileWallComponent>& compone
     return true;
 }
 
-bool ProfileSection_FaceLayers(const GS::Array<ProfileWallComponent>& components,
-                               const GS::Array<ProfileLayerInterval>& intervals, double x, bool side,
-                               ParamComposite& layers, GS::Array<Int32>& taken)
+GS::Array<ProfileLayerInterval> ProfileIntervals_FromFace(const GS::Array<ProfileLayerInterval>& intervals, double x,
+                                                          bool side)
 {
-    layers = ParamComposite();
-    taken.Clear();
     std::vector<ProfileLayerInterval> material;
     for (const ProfileLayerInterval& interval : intervals) {
         const bool onMaterialSide = side ? interval.start < x - ProfileTolerance : interval.end > x + ProfileTolerance;
@@ -258,8 +255,19 @@ bool ProfileSection_FaceLayers(const GS::Array<ProfileWallComponent>& components
                                                                const ProfileLayerInterval& b) {
         return LayerInterval_Less(order, {a.start, a.end, a.component}, {b.start, b.end, b.component});
     });
+    GS::Array<ProfileLayerInterval> sorted;
+    for (const ProfileLayerInterval& interval : material) sorted.Push(interval);
+    return sorted;
+}
+
+bool ProfileSection_FaceLayers(const GS::Array<ProfileWallComponent>& components,
+                               const GS::Array<ProfileLayerInterval>& intervals, double x, bool side,
+                               ParamComposite& layers, GS::Array<Int32>& taken)
+{
+    layers = ParamComposite();
+    taken.Clear();
     double c = x;
-    for (const ProfileLayerInterval& interval : material) {
+    for (const ProfileLayerInterval& interval : ProfileIntervals_FromFace(intervals, x, side)) {
         const double nearEnd = side ? std::min(x, interval.end) : std::max(x, interval.start);
         const bool contiguous = side ? nearEnd >= c - ProfileTolerance : nearEnd <= c + ProfileTolerance;
         if (!contiguous) break;

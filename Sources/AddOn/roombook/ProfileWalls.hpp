@@ -56,6 +56,11 @@ bool ProfileWall_CutSections(const GS::Array<ProfileWallComponent>& components, 
 bool ProfileComponents_CutAtLevel(const GS::Array<ProfileWallComponent>& components, double y, double from,
                                   double to, GS::Array<ProfileLayerInterval>& intervals, Int32 mode);
 
+// The intervals that lie on the material side of the face at x (below it with `side`, above
+// it otherwise), nearest the face first.
+GS::Array<ProfileLayerInterval> ProfileIntervals_FromFace(const GS::Array<ProfileLayerInterval>& intervals, double x,
+                                                          bool side);
+
 // The layers met going from the face at x into the profile, up to and including the core.
 // True when at least one layer was taken.
 bool ProfileSection_FaceLayers(const GS::Array<ProfileWallComponent>& components,
