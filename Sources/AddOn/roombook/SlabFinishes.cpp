@@ -1,0 +1,10 @@
+#include "roombook/SlabFinishes.hpp"
+
+namespace Roombook {
+
+bool OtdRoom_ProjectSlabFinishes(OtdRoom&, FloorDomainTrace&)
+{
+    return true;
+}
+
+}  // namespace Roombook
