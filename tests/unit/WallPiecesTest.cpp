@@ -439,6 +439,7 @@ TEST_F(WallPiecesStageTest, ProfiledWallOpeningPieces)
     const Case cases[] = {
         {"switched on", {owner(0, 4)}, switched(true), 3, nullptr},
         {"switched off", {owner(0, 4)}, switched(false), 0, nullptr},
+        {"switched off: not even looked at", {owner(2, 4)}, switched(false), 0, nullptr},
         {"no dictionary to resolve the layers", {owner(0, 4)}, {}, 0,
          "Profile finish: Local material resolution failed"},
         {"sections missing under the door", {owner(2, 4)}, switched(true), 0,
