@@ -12,8 +12,9 @@ namespace Roombook {
 
 // ---- floor pieces ----
 
-// The level of the piece's finished top: its level, lowered to the reference plane of a named
-// slab Favorite. False when that Favorite's reference depth is unusable or the level not finite.
+// The level of the piece's finished top: its level, which for a named slab Favorite is that of the
+// reference plane, so the Favorite's reference depth lies above it. False when that depth is
+// unusable or the level not finite.
 bool OtdSlab_TopLevel(const OtdSlab& slab, double& level);
 
 // Extends the room's floor pieces into the opening of the wall piece, up to the middle of its
@@ -71,8 +72,8 @@ bool SlabSide_ProjectSegment(const SlabSideProjection& projection, const OtdWall
 // ---- skirtings ----
 
 // Skirting strips along the wall pieces standing on the room's floor level, broken where an
-// opening reaches the floor. The run's skirtings come from OtdRoom_BuildSkirtingsAndCornices;
-// this builder is kept for plain wall runs. Output cleared first; false on an unusable opening.
+// opening reaches the floor. The run builds its skirtings with OtdRoom_BuildSkirtingsAndCornices
+// and does not call this. Output cleared first; false on an unusable opening.
 bool OtdRoom_BuildFloorSkirtings(const OtdRoom& room, GS::Array<OtdBeam>& skirtings);
 
 }  // namespace Roombook
