@@ -239,14 +239,15 @@ TEST(SkirtingsLinearPieces, InclinedFaceMeetsASlopedFloorWhereBothPlanesAgree)
     OtdRoom room = Room();
     room.walls = {Wall(0.0, 0.0, 0.0, 3.0)};
     room.walls[0].slopeX = 0.1;
+    room.walls[0].z0 = room.walls[0].z1 = 0.2;
     OtdSlab floor = Piece(TypeOtd_Floor, 0.5);
     floor.slopeX = 0.1;
     ASSERT_TRUE(OtdRoom_BuildSkirtingsAndCornices(room, {floor}));
     ASSERT_EQ(room.skirtings.GetSize(), 1u);
     const OtdBeam& skirting = room.skirtings[0];
-    const double z = 0.5 / 0.99;
+    const double z = 0.2 + 0.3 / 0.99;
     EXPECT_NEAR(skirting.z0, z, 1e-12);
-    EXPECT_NEAR(skirting.x0, 0.1 * z, 1e-12);   // on the face
+    EXPECT_NEAR(skirting.x0, 0.1 * (z - 0.2), 1e-12);  // on the face, leaning from its base
     EXPECT_NEAR(skirting.z0, 0.5 + 0.1 * skirting.x0, 1e-12);  // on the floor
     EXPECT_NEAR(skirting.x1, skirting.x0, 1e-12);
     EXPECT_NEAR(skirting.y1 - skirting.y0, 3.0, 1e-12);
