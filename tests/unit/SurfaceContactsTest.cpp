@@ -25,11 +25,12 @@ UIndex WallsOf(const OtdRoom& room, const API_Guid& base)
     return count;
 }
 
-UIndex SlabsOf(const OtdRoom& room, const API_Guid& base)
+GS::Array<OtdSlab> SlabsOf(const OtdRoom& room, const API_Guid& base)
 {
-    UIndex count = 0;
-    for (const OtdSlab& slab : room.slabs) count += slab.draw.baseGuid == base ? 1 : 0;
-    return count;
+    GS::Array<OtdSlab> slabs;
+    for (const OtdSlab& slab : room.slabs)
+        if (slab.draw.baseGuid == base) slabs.Push(slab);
+    return slabs;
 }
 
 ElementRead FailedRead(const API_Guid& guid)
@@ -90,14 +91,15 @@ TEST_F(SurfaceContactsRoomTest, PlainWallsKeepTheirStripsAndBeamsAreFinishedOnce
     }
     // A point contact among two parts: the beam is finished once, its bottom a ceiling piece.
     EXPECT_EQ(WallsOf(room, Id("B-POINT")), 2u);
-    ASSERT_EQ(SlabsOf(room, Id("B-POINT")), 1u);
-    EXPECT_EQ(room.slabs[0].draw.typeOtd, TypeOtd_Ceil);
-    EXPECT_NEAR(room.slabs[0].level, 2.4, 1e-9);
+    const GS::Array<OtdSlab> bottom = SlabsOf(room, Id("B-POINT"));
+    ASSERT_EQ(bottom.GetSize(), 1u);
+    EXPECT_EQ(bottom[0].draw.typeOtd, TypeOtd_Ceil);
+    EXPECT_NEAR(bottom[0].level, 2.4, 1e-9);
     // Two segments: no finish, one report per part. A finishing beam and one the structure
     // display hides: no finish and no report.
     for (const char* beam : {"B-TWO", "B-FIN", "B-HIDDEN"}) {
         EXPECT_EQ(WallsOf(room, Id(beam)), 0u) << beam;
-        EXPECT_EQ(SlabsOf(room, Id(beam)), 0u) << beam;
+        EXPECT_TRUE(SlabsOf(room, Id(beam)).IsEmpty()) << beam;
     }
     const std::string report = Host::GetReportText();
     EXPECT_EQ(Occurrences(report, "Surface finish: Unsupported beam segment ownership"), 2u) << report;
@@ -133,7 +135,8 @@ TEST_F(SurfaceContactsRoomTest, LowBeamGivesWallPiecesAndOneReachingTheCeilingCe
         ASSERT_TRUE(Assign());
         EXPECT_EQ(Host::GetReportText(), "");
         ASSERT_EQ(WallsOf(room, Id("B-LOW")), c.walls);
-        ASSERT_EQ(SlabsOf(room, Id("B-LOW")), c.slabs);
+        const GS::Array<OtdSlab> slabs = SlabsOf(room, Id("B-LOW"));
+        ASSERT_EQ(slabs.GetSize(), c.slabs);
         for (const OtdWall& wall : room.walls) {
             if (wall.draw.baseGuid != Id("B-LOW")) continue;
             EXPECT_EQ(wall.draw.typeOtd, c.type);
@@ -143,7 +146,7 @@ TEST_F(SurfaceContactsRoomTest, LowBeamGivesWallPiecesAndOneReachingTheCeilingCe
             EXPECT_GT(-(wall.x1 - wall.x0) * (1.0 - wall.y0), 0.0);
         }
         double top = 0.0;
-        for (const OtdSlab& slab : room.slabs) {
+        for (const OtdSlab& slab : slabs) {
             EXPECT_EQ(slab.draw.typeOtd, c.type);
             EXPECT_EQ(slab.draw.material.material, 7);
             top = std::fmax(top, slab.level);
@@ -199,7 +202,7 @@ TEST_F(SurfaceContactsRoomTest, BeamPartProblemsSkipThePartWithTheirReport)
         EXPECT_TRUE(Contains(report, "ID:B-LOW")) << report;
         EXPECT_FALSE(unsupported);
         EXPECT_EQ(WallsOf(room, Id("B-LOW")), 0u);
-        EXPECT_EQ(SlabsOf(room, Id("B-LOW")), 0u);
+        EXPECT_TRUE(SlabsOf(room, Id("B-LOW")).IsEmpty());
     }
 }
 
@@ -394,6 +397,8 @@ TEST_F(SurfaceContactsPieceTest, PlainStripsThenProfilePiecesFollowTheSurfacePie
         piece.draw.baseType = API_WallID;
         return piece;
     };
+    room.hasFloor = false;  // no slab projection
+    room.hasCeil = false;
     room.walls = {strip("W-SLANT"), strip("W-S"), strip("W-E")};
     room.surfaceWalls.Put(Id("W-E"), true);
     OtdWall profiled = strip("W-PROFILE");

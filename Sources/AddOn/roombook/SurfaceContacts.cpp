@@ -313,8 +313,12 @@ bool OtdRoom_AssignSurfaceContacts(OtdRoom& room, const GS::HashTable<API_Guid, 
     bool unsupported = false;
     bool ambiguous = false;
 
-    if (!OtdRoom_ProjectSlabFinishes(room, trace)) return false;
-    if (!OtdRoom_AddSurfacePieces(room, cache, unsupported, ambiguous)) return false;
+    // A room that fails is skipped by its caller with nothing of it left half built.
+    if (!OtdRoom_ProjectSlabFinishes(room, trace) || !OtdRoom_AddSurfacePieces(room, cache, unsupported, ambiguous)) {
+        room.walls.Clear();
+        room.slabs.Clear();
+        return false;
+    }
     for (const OtdWall& piece : plainWalls) room.walls.Push(piece);
     for (const OtdWall& piece : room.profileWallPieces) room.walls.Push(piece);
     OtdRoom_AddBeamFinishes(room, classItems, cache, unsupported);
