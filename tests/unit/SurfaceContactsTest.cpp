@@ -79,7 +79,6 @@ TEST_F(SurfaceContactsRoomTest, PlainWallsKeepTheirStripsAndBeamsAreFinishedOnce
 {
     OtdRoom& room = Room();
     ASSERT_EQ(room.walls.GetSize(), 4u);
-    room.slabs.Push(OtdSlab());
     ASSERT_TRUE(Assign());
 
     // The plain walls' strips come back as collected; their faces are not added again.
