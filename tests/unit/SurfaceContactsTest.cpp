@@ -150,7 +150,9 @@ TEST_F(SurfaceContactsRoomTest, LowBeamGivesWallPiecesAndOneReachingTheCeilingCe
             EXPECT_EQ(slab.draw.material.material, 7);
             top = std::fmax(top, slab.level);
         }
-        if (c.slabs == 2) EXPECT_NEAR(top, 2.5, 1e-9);
+        if (c.slabs == 2) {
+            EXPECT_NEAR(top, 2.5, 1e-9);
+        }
     }
 }
 
