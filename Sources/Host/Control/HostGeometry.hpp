@@ -12,5 +12,7 @@ namespace Host {
 void FailNextGeometryOperation(Int32 skip = 0);
 // Takes back a failure that has not happened yet.
 void ClearGeometryFailure();
+// True while a failure asked for has not happened yet.
+bool IsGeometryFailurePending();
 
 }  // namespace Host

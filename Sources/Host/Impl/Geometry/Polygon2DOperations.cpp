@@ -23,6 +23,8 @@ void FailNextGeometryOperation(Int32 skip) { failureCountdown = skip < 0 ? 0 : s
 
 void ClearGeometryFailure() { failureCountdown = -1; }
 
+bool IsGeometryFailurePending() { return failureCountdown >= 0; }
+
 }  // namespace Host
 
 namespace Geometry {
