@@ -23,19 +23,10 @@ struct StripRef {
     bool removed = false;
 };
 
-Vec3 Point(double x, double y, double z)
-{
-    Vec3 point;
-    point.x = x;
-    point.y = y;
-    point.z = z;
-    return point;
-}
-
-Vec3 StripStart(const OtdBeam& strip) { return Point(strip.x0, strip.y0, strip.z0); }
+Vec3 StripStart(const OtdBeam& strip) { return Vec3{strip.x0, strip.y0, strip.z0}; }
 Vec3 StripDirection(const OtdBeam& strip)
 {
-    return Point(strip.x1 - strip.x0, strip.y1 - strip.y0, strip.z1 - strip.z0);
+    return Vec3{strip.x1 - strip.x0, strip.y1 - strip.y0, strip.z1 - strip.z0};
 }
 
 double PlanLength(const OtdBeam& strip) { return std::hypot(strip.x1 - strip.x0, strip.y1 - strip.y0); }
@@ -64,7 +55,7 @@ void Intervals_RemoveStrip(GS::Array<ParamInterval>& intervals, const OtdBeam& s
     const Vec3 d = StripDirection(strip);
     double t0 = 0.0, t1 = 0.0;
     if (!Line_ProjectPoint(start, d, StripStart(other), t0)) return;
-    if (!Line_ProjectPoint(start, d, Point(other.x1, other.y1, other.z1), t1)) return;
+    if (!Line_ProjectPoint(start, d, Vec3{other.x1, other.y1, other.z1}, t1)) return;
     ParamIntervals_Remove(intervals, std::min(t0, t1), std::max(t0, t1), tolerance);
 }
 

@@ -27,17 +27,8 @@ const char* const UnsupportedPiece = "Unsupported prepared slab writer; skirting
 
 bool IsFinite(double value) { return std::isfinite(value); }
 
-Vec3 Point(double x, double y, double z)
-{
-    Vec3 point;
-    point.x = x;
-    point.y = y;
-    point.z = z;
-    return point;
-}
-
-Vec3 BeamStart(const OtdBeam& beam) { return Point(beam.x0, beam.y0, beam.z0); }
-Vec3 BeamEnd(const OtdBeam& beam) { return Point(beam.x1, beam.y1, beam.z1); }
+Vec3 BeamStart(const OtdBeam& beam) { return Vec3{beam.x0, beam.y0, beam.z0}; }
+Vec3 BeamEnd(const OtdBeam& beam) { return Vec3{beam.x1, beam.y1, beam.z1}; }
 
 double BeamLength(const OtdBeam& beam) { return Vec3_Length(Vec3_Sub(BeamEnd(beam), BeamStart(beam))); }
 
@@ -53,7 +44,7 @@ void SetEnds(OtdBeam& beam, const Vec3& start, const Vec3& end)
 
 Vec3 PointOn(const Vec3& start, const Vec3& direction, double t)
 {
-    return Point(start.x + t * direction.x, start.y + t * direction.y, start.z + t * direction.z);
+    return Vec3{start.x + t * direction.x, start.y + t * direction.y, start.z + t * direction.z};
 }
 
 bool IsWallForSkirting(const OtdRoom& room, const OtdWall& wall)
@@ -114,8 +105,8 @@ bool WallFace_Build(const OtdWall& wall, WallFace& face)
 Vec3 WallFace_Point(const WallFace& face, double along, double z)
 {
     const double lift = z - face.base;
-    return Point(face.start.x + face.direction.x * along + lift * face.slopeX,
-                 face.start.y + face.direction.y * along + lift * face.slopeY, z);
+    return Vec3{face.start.x + face.direction.x * along + lift * face.slopeX,
+                 face.start.y + face.direction.y * along + lift * face.slopeY, z};
 }
 
 bool SlabIsUsable(const OtdRoom& room, const OtdSlab& slab)
@@ -193,8 +184,8 @@ bool AddMeetingPieces(const OtdRoom& room, const OtdWall& wall, const WallFace& 
             };
             for (const Geometry::Sector& over :
                  Geometry::IntersectSegment(slab.polygon, plan, boundary)) {
-                const Vec3 start = Point(over.c1.x, over.c1.y, heightAt(over.c1));
-                const Vec3 end = Point(over.c2.x, over.c2.y, heightAt(over.c2));
+                const Vec3 start = Vec3{over.c1.x, over.c1.y, heightAt(over.c1)};
+                const Vec3 end = Vec3{over.c2.x, over.c2.y, heightAt(over.c2)};
                 if (!IsFinite(start.z) || !IsFinite(end.z)) return false;
                 OtdBeam piece = NewPiece(room, wall, slab, wallIndex, slabIndex);
                 SetEnds(piece, start, end);
