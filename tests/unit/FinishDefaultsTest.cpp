@@ -12,59 +12,22 @@
 #include "API/Undo.hpp"
 #include "AddOnTest.hpp"
 #include "HostCalls.hpp"
-#include "HostSettings.hpp"
 #include "roombook/FinishDefaults.hpp"
 
 namespace {
 
 using namespace Roombook;
 
-// Layer 2 is hidden and locked: a Favorite read for drawing makes it usable.
-const char* const DefaultsProject = R"({
-  "layers": [{"name": "Finish"}, {"name": "Hidden", "hidden": true, "locked": true}],
-  "classifications": [{"name": "Sys", "items": [{"id": "Fin"}, {"id": "Base"}]},
-                      {"name": "Two", "items": [{"id": "T-1"}]}],
-  "elements": [
-    {"type": "Wall", "id": "W", "classification": {"Sys": "Base", "Two": "T-1"}},
-    {"type": "Wall", "id": "W-NEW", "renovation": "new"},
-    {"type": "Beam", "id": "B"},
-    {"type": "BeamSegment", "id": "BS", "owner": "B"}
-  ]
-})";
-
 class FinishDefaultsTest : public TestHost::AddOnTest {
 protected:
     void SetUp() override
     {
         AddOnTest::SetUp();
-        LoadText(DefaultsProject);
-        // Tool defaults that differ from a thin finishing element everywhere the readers adjust.
-        API_Element wall = Record(API_WallID);
-        wall.wall.zoneRel = 0;
-        wall.wall.referenceLineLocation = 1;
-        wall.wall.thickness = 0.3;
-        wall.wall.flipped = true;
-        wall.wall.modelElemStructureType = API_CompositeStructure;
-        Host::SetDefaultsRecord(wall, API_ElementMemo());
-        API_Element slab = Record(API_SlabID);
-        slab.slab.referencePlaneLocation = 3;
-        slab.slab.modelElemStructureType = API_CompositeStructure;
-        Host::SetDefaultsRecord(slab, API_ElementMemo());
-        API_Element object = Record(API_ObjectID);
-        object.object.reflected = true;
-        object.object.fixedAngle = true;
-        Host::SetDefaultsRecord(object, Params("tool"));
-        Host::SetDefaultsRecord(Record(API_BeamID), Params("tool"));
-        Host::SetDefaultsRecord(Record(API_WindowID), Params("tool"));
+        // Tool defaults that differ from a thin finishing element everywhere the readers adjust;
+        // layer 2 is hidden and locked: a Favorite read for drawing makes it usable.
+        Load("finish_defaults.json");
     }
 
-    static API_Element Record(API_ElemTypeID type, API_AttributeIndex layer = 1)
-    {
-        API_Element element;
-        element.header.type = API_ElemType(type);
-        element.header.layer = layer;
-        return element;
-    }
     // A memo whose one parameter tells where it came from.
     static API_ElementMemo Params(const char* from)
     {
@@ -97,8 +60,6 @@ protected:
 
 TEST_F(FinishDefaultsTest, FavoriteOfTheAskedTypeElseToolDefaults)
 {
-    Host::SetFavoriteRecord("qlmrk wall", Record(API_WallID, 2), Params("fav wall"));
-    Host::SetFavoriteRecord("qlmrk floor", Record(API_SlabID), Params("fav slab"));
     struct Case {
         const char* name;
         API_ElemTypeID type;
@@ -125,7 +86,6 @@ TEST_F(FinishDefaultsTest, FavoriteOfTheAskedTypeElseToolDefaults)
     EXPECT_FALSE(layer->locked);
 
     // Without a memo, the Favorite read plainly leaves its layer alone.
-    Host::SetFavoriteRecord("qlmrk ceil", Record(API_SlabID, 2), API_ElementMemo());
     InStep([] {
         API_Attribute attribute;
         attribute.header.typeID = API_LayerID;
@@ -167,10 +127,6 @@ TEST_F(FinishDefaultsTest, ThinFinishingSettingsWithoutAFavoriteName)
 
     // A name keeps the settings, a boundary wall becoming an area reduction; so do the tool
     // defaults a missing Favorite falls back on.
-    API_Element favorite = Record(API_WallID);
-    favorite.wall.zoneRel = 2;
-    favorite.wall.thickness = 0.02;
-    Host::SetFavoriteRecord("qlmrk wall", favorite, API_ElementMemo());
     ASSERT_TRUE(Wall_GetDefault("qlmrk wall", TypeOtd_WallMain, wall));
     EXPECT_EQ(wall.wall.zoneRel, 2);
     EXPECT_EQ(wall.wall.thickness, 0.02);
@@ -208,23 +164,20 @@ TEST_F(FinishDefaultsTest, FloorEdgeStripTakesOnlyItsBeamFavorite)
     EXPECT_TRUE(memo.params.IsEmpty());
     ASSERT_TRUE(Beam_GetDefault("qlmrk floor", TypeOtd_Floor, beam, memo));
     EXPECT_EQ(From(memo), GS::UniString("tool"));
-    // Not a beam: still none.
-    Host::SetFavoriteRecord("qlmrk floor edge strip", Record(API_ObjectID), Params("fav object"));
+    // Not a beam: still none. A window Favorite that holds no window gives the tool's.
+    Load("finish_defaults_strip_object.json");
     EXPECT_FALSE(Beam_GetDefault("qlmrk floor edge strip", TypeOtd_Floor, beam, memo));
-    Host::SetFavoriteRecord("qlmrk floor edge strip", Record(API_BeamID), Params("fav beam"));
+    API_Element window;
+    ASSERT_TRUE(Window_GetDefault("qlmrk window", window, memo));
+    EXPECT_EQ(window.header.type.typeID, API_WindowID);
+    EXPECT_EQ(From(memo), GS::UniString("tool"));
+
+    Load("finish_defaults_strip_beam.json");
     ASSERT_TRUE(Beam_GetDefault("qlmrk floor edge strip", TypeOtd_Floor, beam, memo));
     EXPECT_EQ(From(memo), GS::UniString("fav beam"));
     // As a skirting the same Favorite is an ordinary beam Favorite.
     ASSERT_TRUE(Beam_GetDefault("qlmrk floor edge strip", TypeOtd_Skirting, beam, memo));
     EXPECT_EQ(From(memo), GS::UniString("fav beam"));
-
-    // Windows: the Favorite only when it holds a window.
-    Host::SetFavoriteRecord("qlmrk window", Record(API_ObjectID), Params("fav object"));
-    API_Element window;
-    ASSERT_TRUE(Window_GetDefault("qlmrk window", window, memo));
-    EXPECT_EQ(window.header.type.typeID, API_WindowID);
-    EXPECT_EQ(From(memo), GS::UniString("tool"));
-    Host::SetFavoriteRecord("qlmrk window", Record(API_WindowID), Params("fav window"));
     ASSERT_TRUE(Window_GetDefault("qlmrk window", window, memo));
     EXPECT_EQ(From(memo), GS::UniString("fav window"));
 }

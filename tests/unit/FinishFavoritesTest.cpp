@@ -2,13 +2,12 @@
 // Favorite for a finishing type.
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <utility>
 
 #include "API/ErrorCodes.hpp"
 #include "API/Favorites.hpp"
 #include "AddOnTest.hpp"
 #include "HostCalls.hpp"
-#include "HostSettings.hpp"
 #include "roombook/FinishFavorites.hpp"
 #include "roombook/FinishLayers.hpp"
 
@@ -16,32 +15,12 @@ namespace {
 
 using namespace Roombook;
 
-const char* const FavoritesProject = R"({
-  "layers": [{"name": "Finish"}],
-  "attributes": {
-    "buildingMaterials": [{"index": 1, "name": "Plaster"}, {"index": 2, "name": "Concrete"}],
-    "composites": [{"name": "Floor build-up", "index": 3, "skins": [
-      {"material": "Plaster", "thickness": 0.05, "finish": true},
-      {"material": 2, "thickness": 0.2, "core": true},
-      {"material": "Plaster", "thickness": 0.05}]}]
-  }
-})";
-
 class FinishFavoritesTest : public TestHost::AddOnTest {
 protected:
     void SetUp() override
     {
         AddOnTest::SetUp();
-        LoadText(FavoritesProject);
-    }
-
-    static void Favorite(const char* name, API_ElemTypeID type, const std::function<void(API_Element&)>& set = {})
-    {
-        API_Element element;
-        element.header.type = API_ElemType(type);
-        element.header.layer = 1;
-        if (set) set(element);
-        Host::SetFavoriteRecord(name, element, API_ElementMemo());
+        LoadText(R"({"layers": [{"name": "Finish"}]})");
     }
 
     static FavoriteTable Collected()
@@ -70,19 +49,8 @@ protected:
 
 TEST_F(FinishFavoritesTest, TableKeysAreLowerCasedAndTrimmedAndTheFirstTypeScannedKeepsThem)
 {
-    Favorite("QLMRK Wall ", API_ObjectID);
-    Favorite("qlmrk wall", API_WallID);
-    Favorite("qlmrk window", API_WindowID);
-    Favorite("Plain", API_SlabID, [](API_Element& e) { e.slab.thickness = 0.12; });
-    Favorite("Layered", API_SlabID, [](API_Element& e) {
-        e.slab.modelElemStructureType = API_CompositeStructure;
-        e.slab.composite = 3;
-        e.slab.thickness = 9.0;  // the skins count, not the record
-    });
-    Favorite("Profiled", API_SlabID, [](API_Element& e) {
-        e.slab.modelElemStructureType = API_ProfileStructure;
-        e.slab.thickness = 0.5;
-    });
+    // "Layered" gives 9 as its thickness: the skins count, not the record.
+    Load("finish_favorites_table.json");
     FavoriteTable table;
     ASSERT_TRUE(MatarialToFavorite_Collect(table));
     ASSERT_TRUE(table.ContainsKey("qlmrk wall"));
@@ -107,8 +75,7 @@ TEST_F(FinishFavoritesTest, MissingRecommendedFavoritesAreReported)
     EXPECT_EQ(TestHost::Occurrences(Host::GetReportText(), "RoomBook favorite"), 1u);
 
     Host::ClearReport();
-    Favorite("qlmrk floor", API_SlabID);
-    Favorite("qlmrk reveal up", API_BeamID);
+    Load("finish_favorites_floor_reveal.json");
     EXPECT_TRUE(MatarialToFavorite_Collect(table));
     const std::string report = Host::GetReportText();
     EXPECT_NE(report.find("RoomBook favorite: The recommended elements were not found in Favorites. Default tool "
@@ -122,11 +89,9 @@ TEST_F(FinishFavoritesTest, MissingRecommendedFavoritesAreReported)
               std::string::npos)
         << report;
 
+    // The four recommended ones without "qlmrk reveal up".
     Host::ClearReport();
-    Favorite("qlmrk wall", API_WallID);
-    Favorite("qlmrk ceil", API_SlabID);
-    Favorite("qlmrk window", API_WindowID);
-    Host::GetProject().favorites.Delete(1);  // "qlmrk reveal up"
+    Load("finish_favorites_recommended.json");
     EXPECT_TRUE(MatarialToFavorite_Collect(table));
     EXPECT_EQ(TestHost::Occurrences(Host::GetReportText(), "RoomBook favorite"), 1u);
     EXPECT_NE(Host::GetReportText().find("RoomBook favorite: The recommended elements for reveal were not found in "
@@ -138,11 +103,7 @@ TEST_F(FinishFavoritesTest, MissingRecommendedFavoritesAreReported)
 
 TEST_F(FinishFavoritesTest, FloorAndCeilingPiecesFindTheirTypeText)
 {
-    Favorite("floor_tiles_1", API_SlabID);
-    Favorite("qlmrk_floor_tiles_1", API_SlabID);
-    Favorite("Parquet", API_WallID);
-    Favorite("qlmrk floor", API_SlabID);
-    Favorite("qlmrk ceil", API_SlabID);
+    Load("finish_favorites_floors.json");
     FavoriteTable table = Collected();
     struct Case {
         TypeOtd type;
@@ -172,9 +133,7 @@ TEST_F(FinishFavoritesTest, FloorAndCeilingPiecesFindTheirTypeText)
 
 TEST_F(FinishFavoritesTest, WallPiecesByMaterialTextCandidateAndDefault)
 {
-    Favorite("qlmrk wall plaster", API_WallID);
-    Favorite("qlmrk wall plaster_Paint", API_ObjectID);
-    Favorite("Paint", API_WallID);
+    Load("finish_favorites_texts.json");
     FavoriteTable table = Collected();
     struct Case {
         const char* candidate;
@@ -197,7 +156,7 @@ TEST_F(FinishFavoritesTest, WallPiecesByMaterialTextCandidateAndDefault)
         EXPECT_EQ(got.type, c.expectedType) << c.material << " " << c.candidate;
     }
     // "qlmrk wall" is the default of a wall piece once there.
-    Favorite("qlmrk wall", API_WallID);
+    Load("finish_favorites_recommended.json");
     table = Collected();
     EXPECT_EQ(Resolve(table, TypeOtd_WallUp, API_WallID, "", "", "plaster").name, GS::UniString("qlmrk wall"));
     // An empty table leaves the record as it was.
@@ -209,8 +168,8 @@ TEST_F(FinishFavoritesTest, WallPiecesByMaterialTextCandidateAndDefault)
 
 TEST_F(FinishFavoritesTest, SkirtingsTakeOnlyBeamOrObjectFavorites)
 {
-    Favorite("qlmrk skirting", API_WallID);
-    Favorite("qlmrk cornice", API_ObjectID);
+    // "qlmrk skirting" is a wall there.
+    Load("finish_favorites_texts.json");
     FavoriteTable table = Collected();
     MatarialToFavorite got = Resolve(table, TypeOtd_Skirting, API_BeamID);
     EXPECT_EQ(got.name, GS::UniString(""));
@@ -219,8 +178,7 @@ TEST_F(FinishFavoritesTest, SkirtingsTakeOnlyBeamOrObjectFavorites)
     EXPECT_EQ(got.name, GS::UniString("qlmrk cornice"));
     EXPECT_EQ(got.type, API_ObjectID);
 
-    Favorite("qlmrk skirting", API_BeamID);
-    Favorite("qlmrk_skirting_oak_", API_BeamID);
+    Load("finish_favorites_beams.json");
     table = Collected();
     EXPECT_EQ(Resolve(table, TypeOtd_Skirting, API_BeamID).name, GS::UniString("qlmrk skirting"));
     EXPECT_EQ(Resolve(table, TypeOtd_Skirting, API_BeamID, "", "Oak").name, GS::UniString("qlmrk_skirting_oak_"));
@@ -270,8 +228,7 @@ TEST_F(FinishFavoritesTest, DefaultNamesAndRequiredTypes)
 
 TEST_F(FinishFavoritesTest, RevealPiecesTakeTheRevealFavoriteOfTheirType)
 {
-    Favorite("qlmrk reveal up", API_BeamID);
-    Favorite("qlmrk wall", API_SlabID);
+    Load("finish_favorites_beams.json");  // "qlmrk wall" is a slab there
     FavoriteTable table = Collected();
     MatarialToFavorite got = Resolve(table, TypeOtd_RevealUp, API_BeamID);
     EXPECT_EQ(got.name, GS::UniString("qlmrk reveal up"));
@@ -283,7 +240,7 @@ TEST_F(FinishFavoritesTest, RevealPiecesTakeTheRevealFavoriteOfTheirType)
 
 TEST_F(FinishFavoritesTest, LayersOfAnEntryAreReadOnceEvenWhenTheReadFails)
 {
-    Favorite("qlmrk wall", API_WallID);
+    Load("finish_favorites_recommended.json");
     FavoriteTable table = Collected();
     ParamDict layerDict;  // without the rule's key
     ParamValue layerRule;
@@ -301,7 +258,7 @@ TEST_F(FinishFavoritesTest, LayersOfAnEntryAreReadOnceEvenWhenTheReadFails)
 
 TEST_F(FinishFavoritesTest, ReadersOfAFavoriteElement)
 {
-    Favorite("qlmrk window", API_WindowID);
+    Load("finish_favorites_recommended.json");
     API_Element element;
     API_ElementMemo memo;
     EXPECT_FALSE(FavoriteElement_Get("", element));
@@ -349,15 +306,8 @@ TEST_F(FinishFavoritesTest, CreatingAFavoriteForAFinishingType)
 
 TEST_F(FinishFavoritesTest, SlabFavoritesKnowTheDepthOfTheirReferencePlane)
 {
-    Favorite("qlmrk floor", API_SlabID, [](API_Element& e) {
-        e.slab.modelElemStructureType = API_CompositeStructure;
-        e.slab.composite = 3;
-        e.slab.referencePlaneLocation = 1;  // the core's top
-    });
-    Favorite("qlmrk ceil", API_SlabID, [](API_Element& e) {
-        e.slab.thickness = 0.12;
-        e.slab.referencePlaneLocation = 1;  // a basic slab has no core
-    });
+    // Both referenced at the core's top: the floor is composite, the ceiling basic, without a core.
+    Load("finish_favorites_floors.json");
     const FavoriteTable table = Collected();
     const MatarialToFavorite& floor = table.Get("qlmrk floor");
     EXPECT_NEAR(floor.thickness, 0.3, 1e-12);
@@ -393,14 +343,10 @@ TEST_F(FinishFavoritesTest, CreatedFavoritesCarryTheirFinishingItem)
 
 TEST_F(FinishFavoritesTest, LayersOfAFavoriteNamedInCapitalsAreRead)
 {
-    Load("finish_layers.json");
+    Load("finish_layers_favorite.json");
     ParamDict layerDict;
     ParamValue layerRule;
     MaterialLayerRule_Build(layerDict, layerRule);
-    Favorite("QLMRK Wall ", API_WallID, [](API_Element& e) {
-        e.wall.modelElemStructureType = API_CompositeStructure;
-        e.wall.composite = 4;
-    });
     FavoriteTable table = Collected();
     ASSERT_TRUE(table.ContainsKey("qlmrk wall"));
     MatarialToFavorite_ReadLayers(layerRule, layerDict, "qlmrk wall", table);

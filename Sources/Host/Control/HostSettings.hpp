@@ -1,6 +1,6 @@
 #pragma once
-// Favourites and tool defaults given whole, as the host's records, for tests to set up what
-// the project file cannot hold yet. The add-on never includes this.
+// Favourites and tool defaults given whole, as the host's records, for tests to set up values
+// the project file has no key for. The add-on never includes this.
 #include "API/APIGuid.hpp"
 #include "API/ElementMemo.hpp"
 #include "API/ElementRecords.hpp"

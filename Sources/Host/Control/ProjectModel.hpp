@@ -25,6 +25,7 @@
 #include "Host3DModel.hpp"
 #include "Dimensions.hpp"  // linear dimensions
 #include "MepModel.hpp"
+#include "RoofShape.hpp"
 #include "WallShape.hpp"
 
 namespace Host {
@@ -358,11 +359,16 @@ struct ZoneBeamPart {
 struct ElementRecord {
     double angle = 0.0;     // objects and lamps: rotation; columns: axis rotation (radians)
     // Objects and lamps: height above the story; slabs: of the reference plane; beams: of the
-    // reference axis (metres).
+    // reference axis; roofs: of the pivot line (metres).
     double level = 0.0;
     double location = 0.0;  // windows and doors: distance along the owner wall (metres)
     API_Guid marker;        // windows and doors: the element drawing the marker
     bool useObjectMaterials = true;  // windows, doors, objects and lamps
+    // Objects and lamps: mirrored, turning with the view, and how the plan symbol is shown.
+    bool reflected = false;
+    bool fixedAngle = false;
+    Int16 displayKind = 0;
+    Int16 displayDetail = 0;
     // Walls, slabs, roofs and shells: 0 basic, 1 composite, 2 profile, with the indexes.
     API_ModelElemStructureType structure = API_BasicStructure;
     API_AttributeIndex composite = 0;
@@ -451,6 +457,7 @@ struct Element {
     Placement placement;  // flips, heights, slant, curtain-wall segments
     Construction construction;  // thickness, segments, profile drawing, quantities
     WallShape wall;  // walls only
+    RoofShape roof;  // roofs only
     ZoneShape zone;  // zones only
     std::optional<MorphBody> morph;  // morphs only
     std::optional<Dimension> dimension;  // linear dimensions only
@@ -459,6 +466,9 @@ struct Element {
     // Railings: the polyline they follow, in order; empty when not given.
     GS::Array<API_Coord> referenceLine;
     GS::Array<Body3D> bodies3D;  // the 3D model (Host3DModel.hpp)
+    // Settings of a beam only (a favourite's or a tool's): its segments, each kept as a segment
+    // without identity. A beam of the project owns its segments as elements of their own.
+    GS::Array<Element> segments;
     // Moves on every change of the data above (HostImpl::StampElement); runtime state, not
     // saved, and left out of equality so that projects with the same content compare equal.
     UInt64 modiStamp = 0;
@@ -526,11 +536,12 @@ struct DeletedAttribute {
 };
 
 // A favourite: named settings of one element type. The settings are kept as an element
-// without a GUID; only its type, layer, story, library part, classification, property
-// values, GDL parameters, position and object record are meaningful.
+// without a GUID; its type, layer, story, library part, classification, property values, GDL
+// parameters, position, type record, placement, construction, wall or roof shape and a beam's
+// segments are meaningful.
 // Settings given whole as the host's element record and memo (walls, slabs, beams, windows,
 // objects, roofs ...): favourites made by ACAPI_Favorite_Create or Host::SetFavoriteRecord, tool
-// defaults set by Host::SetDefaultsRecord. Not in the project file yet. Never changed once made,
+// defaults set by Host::SetDefaultsRecord. Not in the project file. Never changed once made,
 // so they are shared and compared by identity.
 struct RecordSettings {
     API_Element element;

@@ -449,12 +449,18 @@ void ReadElementRecord(const JsonNode& object, const Model::Project& project, El
     const API_ElemTypeID type = element.type;
     Model::ElementRecord& r = element.record;
     if (const auto v = FindFor(object, "angle", IsObject(type) || type == API_ColumnID)) r.angle = v->Number();
-    if (const auto v = FindFor(object, "level", IsObject(type) || IsOneOf(type, {API_SlabID, API_BeamID})))
+    if (const auto v = FindFor(object, "level", IsObject(type) || IsOneOf(type, {API_SlabID, API_BeamID, API_RoofID})))
         r.level = v->Number();
     if (const auto v = FindFor(object, "location", IsOpening(type))) r.location = v->Number();
     if (const auto v = FindFor(object, "marker", IsOpening(type))) r.marker = resolveElement(*v);
     if (const auto v = FindFor(object, "useObjectMaterials", IsOpening(type) || IsObject(type)))
         r.useObjectMaterials = v->Bool();
+    if (const auto v = FindFor(object, "reflected", IsObject(type))) r.reflected = v->Bool();
+    if (const auto v = FindFor(object, "fixedAngle", IsObject(type))) r.fixedAngle = v->Bool();
+    if (const auto v = FindFor(object, "displayKind", IsObject(type)))
+        r.displayKind = static_cast<Int16>(v->Integer(INT16_MIN, INT16_MAX));
+    if (const auto v = FindFor(object, "displayDetail", IsObject(type)))
+        r.displayDetail = static_cast<Int16>(v->Integer(INT16_MIN, INT16_MAX));
     if (const auto v = FindFor(object, "structure", IsStructured(type) || IsSegment(type)))
         r.structure = ReadStructure(*v);
     if (const auto v = FindFor(object, "composite", IsStructured(type))) {
@@ -498,6 +504,16 @@ void WriteElementRecord(Writer& w, const Element& element,
         WriteText(w, elementRef(r.marker));
     }
     WriteFlag(w, "useObjectMaterials", r.useObjectMaterials, defaults.useObjectMaterials);
+    WriteFlag(w, "reflected", r.reflected, defaults.reflected);
+    WriteFlag(w, "fixedAngle", r.fixedAngle, defaults.fixedAngle);
+    if (r.displayKind != defaults.displayKind) {
+        w.Key("displayKind");
+        w.Int(r.displayKind);
+    }
+    if (r.displayDetail != defaults.displayDetail) {
+        w.Key("displayDetail");
+        w.Int(r.displayDetail);
+    }
     if (r.structure != defaults.structure) {
         w.Key("structure");
         w.String(StructureKey(r.structure));

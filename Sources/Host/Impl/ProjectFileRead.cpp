@@ -27,6 +27,7 @@
 #include "ProjectFileRevisions.hpp"   // change markers
 #include "ProjectFilePlacement.hpp"
 #include "ProjectFileLocation.hpp"
+#include "ProjectFileRoof.hpp"
 #include "ProjectFileUnits.hpp"
 #include "ProjectFileWall.hpp"
 #include "ProjectFileWorkspace.hpp"
@@ -390,12 +391,13 @@ void ReadElementIdentity(State& state, const JsonNode& array)
         v.CheckObject({"guid", "type", "variation", "id", "layer", "story", "hotlink", "renovation",
                        "renovationFilter", "owner", "libraryPart", "properties", "classification", "polygon",
                        "gdlParameters", "ifc", "position", "locked", "reservedBy", "part", "angle", "level",
-                       "location", "marker", "useObjectMaterials", "structure", "composite", "buildingMaterial",
+                       "location", "marker", "useObjectMaterials", "reflected", "fixedAngle", "displayKind",
+                       "displayDetail", "structure", "composite", "buildingMaterial",
                        "zone", "zones", "encloses", "wallParts", "beamParts", "morph", "bodies", "placement",
                        "listData",
                        "construction",
                        "dimension", "changeMarker", "accessRight", "pen", "drawing", "link", "referenceLine", "wall",
-                       "reductions"});
+                       "roof", "reductions"});
         ElementEntry entry{Element(), v};
         entry.element.guid = ReadOwnGuid(v, state.guidPaths);
         const JsonNode type = v.Require("type");
@@ -653,6 +655,7 @@ void ReadElementDetails(State& state, ElementEntry& entry)
     // After the polygon, which the mesh heights follow and a polygonal wall needs.
     ReadConstruction(v, state.project, e);
     ReadWallAndReductions(v, e);
+    ReadRoof(v, e);
 }
 
 // Once every element's type is known: a wall part names a wall, a beam part a beam.
@@ -685,13 +688,50 @@ void StoreElements(State& state)
 
 const std::vector<const char*> SettingsKeys = {"variation", "layer", "story", "libraryPart", "classification",
                                                "properties", "gdlParameters", "position", "angle", "level",
-                                               "useObjectMaterials", "pen"};
+                                               "useObjectMaterials", "reflected", "fixedAngle", "displayKind",
+                                               "displayDetail", "pen"};
+// How a wall, slab, beam or roof is built; the settings of other types refuse these keys.
+const std::vector<const char*> BuiltSettingsKeys = {"structure", "composite", "buildingMaterial", "placement",
+                                                    "construction", "wall", "roof", "segments"};
+
+bool HasBuiltSettings(API_ElemTypeID type)
+{
+    return IsOneOf(type, {API_WallID, API_SlabID, API_BeamID, API_RoofID});
+}
 
 void CheckSettingsObject(const JsonNode& v, std::initializer_list<const char*> ownKeys)
 {
     std::vector<const char*> keys(ownKeys);
     keys.insert(keys.end(), SettingsKeys.begin(), SettingsKeys.end());
+    keys.insert(keys.end(), BuiltSettingsKeys.begin(), BuiltSettingsKeys.end());
     v.CheckObject(keys);
+}
+
+// What the model works out is no setting.
+void ReadSettingsConstruction(const JsonNode& v, const Project& project, Element& e)
+{
+    const auto construction = v.Find("construction");
+    if (construction && construction->Value().IsObject()) {
+        for (const char* key : {"quantities", "profileDrawing"})
+            if (const auto given = construction->Find(key)) given->Fail("settings hold no " + std::string(key));
+    }
+    ReadConstruction(v, project, e);
+}
+
+// A beam's segments, each read as a segment element without identity.
+void ReadSettingsSegments(const JsonNode& v, const Project& project, Element& beam)
+{
+    const auto segments = FindFor(v, "segments", beam.type == API_BeamID);
+    if (!segments) return;
+    segments->CheckArray();
+    for (const JsonNode& item : segments->Items()) {
+        item.CheckObject({"structure", "buildingMaterial", "construction"});
+        Element segment;
+        segment.type = API_BeamSegmentID;
+        ReadElementRecord(item, project, segment, [](const JsonNode& r) -> API_Guid { r.Fail("no reference here"); });
+        ReadSettingsConstruction(item, project, segment);
+        beam.segments.Push(segment);
+    }
 }
 
 // Settings of a type, read as an element of that type without identity.
@@ -700,6 +740,11 @@ Element ReadSettings(State& state, const JsonNode& v, API_ElemTypeID type)
     Element e;
     e.type = type;
     const auto resolve = [&](const JsonNode& r) { return ResolveElement(state, r); };
+    if (!HasBuiltSettings(type)) {
+        for (const char* key : BuiltSettingsKeys)
+            if (const auto given = v.Find(key))
+                given->Fail(std::string("only settings of walls, slabs, beams and roofs take \"") + key + "\"");
+    }
     ReadElementLevel(state, v, e, false);
     e.libraryPart = v.Text("libraryPart");
     // Availability of properties depends on the classification, so it goes first.
@@ -708,6 +753,11 @@ Element ReadSettings(State& state, const JsonNode& v, API_ElemTypeID type)
     ReadElementMemo(v, e);
     ReadElementEditing(v, e, resolve);
     ReadElementRecord(v, state.project, e, resolve);
+    ReadPlacement(v, e);
+    ReadSettingsConstruction(v, state.project, e);
+    ReadWallSettings(v, e);
+    ReadRoof(v, e);
+    ReadSettingsSegments(v, state.project, e);
     return e;
 }
 

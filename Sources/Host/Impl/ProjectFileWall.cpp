@@ -125,6 +125,11 @@ void ReadWallAndReductions(const JsonNode& object, Model::Element& element)
         object.Require("polygon").Fail("only a polygonal wall (\"wall\": {\"geometry\": 2}) has a polygon");
 }
 
+void ReadWallSettings(const JsonNode& object, Model::Element& element)
+{
+    if (const auto v = FindFor(object, "wall", element.type == API_WallID)) ReadWall(*v, element);
+}
+
 void WriteWallAndReductions(Writer& w, const Model::Element& element)
 {
     if (element.wall != WallShape()) WriteWall(w, element.wall);

@@ -15,6 +15,7 @@
 #include "ProjectFileMemo.hpp"
 #include "ProjectFilePlacement.hpp"
 #include "ProjectFileLocation.hpp"
+#include "ProjectFileRoof.hpp"
 #include "ProjectFileUnits.hpp"
 #include "ProjectFileMep.hpp"
 #include "ProjectFileDimensions.hpp"  // linear dimensions
@@ -460,6 +461,7 @@ void WriteElement(Writer& w, const Project& project, const NameCounts& counts, c
     WritePlacement(w, e);
     WriteConstruction(w, e);
     WriteWallAndReductions(w, e);
+    WriteRoof(w, e);
     WriteDimension(w, e, [&](const API_Guid& g) { return ElementRef(project, counts, g); });  // linear dimensions
     WriteChangeMarker(w, e, [&](const API_Guid& g) { return ElementRef(project, counts, g); });
     w.EndObject();
@@ -479,6 +481,20 @@ void WriteSettingsMembers(Writer& w, const Project& project, const NameCounts& c
     WriteElementMemo(w, e);
     WriteElementEditing(w, e, [&](const API_Guid& g) { return ElementRef(project, counts, g); });
     WriteElementRecord(w, e, [&](const API_Guid& g) { return ElementRef(project, counts, g); });
+    WritePlacement(w, e);
+    WriteConstruction(w, e);
+    WriteWallAndReductions(w, e);
+    WriteRoof(w, e);
+    if (e.segments.IsEmpty()) return;
+    Key(w, "segments");
+    w.StartArray();
+    for (const Element& segment : e.segments) {
+        w.StartObject();
+        WriteElementRecord(w, segment, [&](const API_Guid& g) { return ElementRef(project, counts, g); });
+        WriteConstruction(w, segment);
+        w.EndObject();
+    }
+    w.EndArray();
 }
 
 void WriteFavorites(Writer& w, const Project& project, const NameCounts& counts)

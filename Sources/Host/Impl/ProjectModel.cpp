@@ -90,9 +90,9 @@ bool Element::operator==(const Element& o) const
            position == o.position && locked == o.locked && reservedBy == o.reservedBy && accessRight == o.accessRight && part == o.part &&
            record == o.record && placement == o.placement && morph == o.morph &&
            dimension == o.dimension && changeMarker == o.changeMarker &&
-           construction == o.construction && wall == o.wall && zone == o.zone && drawing == o.drawing &&
-           referenceLine == o.referenceLine &&
-           bodies3D == o.bodies3D;
+           construction == o.construction && wall == o.wall && roof == o.roof && zone == o.zone &&
+           drawing == o.drawing && referenceLine == o.referenceLine && bodies3D == o.bodies3D &&
+           segments == o.segments;
 }
 
 bool Body3D::operator==(const Body3D& o) const
@@ -105,7 +105,9 @@ bool Body3D::operator==(const Body3D& o) const
 bool ElementRecord::operator==(const ElementRecord& o) const
 {
     return angle == o.angle && level == o.level && location == o.location && marker == o.marker &&
-           useObjectMaterials == o.useObjectMaterials && structure == o.structure && composite == o.composite &&
+           useObjectMaterials == o.useObjectMaterials && reflected == o.reflected && fixedAngle == o.fixedAngle &&
+           displayKind == o.displayKind && displayDetail == o.displayDetail && structure == o.structure &&
+           composite == o.composite &&
            buildingMaterial == o.buildingMaterial && materialOverride == o.materialOverride &&
            manualPolygon == o.manualPolygon && byReferenceLine == o.byReferenceLine && fromZone == o.fromZone &&
            toZone == o.toZone && roomElements == o.roomElements && wallParts == o.wallParts &&

@@ -85,7 +85,24 @@ Int32 LibIndOf(const Element& e) { return Host::Model::FindLibraryPartIndex(Host
 
 API_ObjectType ObjectOf(const Element& e)
 {
-    return {e.record.useObjectMaterials, PositionAt(e, 0), e.record.level, e.record.angle, LibIndOf(e)};
+    const Host::Model::ElementRecord& r = e.record;
+    return {r.useObjectMaterials, PositionAt(e, 0), r.level, r.angle, LibIndOf(e),
+            r.reflected, r.fixedAngle, r.displayKind, r.displayDetail};
+}
+
+API_RoofType RoofOf(const Element& e)
+{
+    const Host::Model::RoofShape& shape = e.roof;
+    API_RoofType roof;
+    static_cast<API_StructuredType&>(roof) = StructureOf(e);
+    roof.roofClass = shape.roofClass;
+    roof.level = e.record.level;
+    roof.slopeAngle = shape.slopeAngle;
+    roof.pivotBegC = shape.pivotBegin;
+    roof.pivotEndC = shape.pivotEnd;
+    roof.sideFlag = shape.sideFlag;
+    roof.edgeTrim = {shape.edgeTrimKind, shape.edgeTrimAngle};
+    return roof;
 }
 
 API_WindowType OpeningOf(const Element& e)
@@ -199,7 +216,7 @@ void FillTypePart(const Element& e, API_Element& record)
         case API_LampID: record.lamp = ObjectOf(e); break;
         case API_ZoneID: record.zone = ZoneOf(e); break;
         case API_SlabID: record.slab = SlabOf(e); break;
-        case API_RoofID: record.roof = StructureOf(e); break;
+        case API_RoofID: record.roof = RoofOf(e); break;
         case API_ShellID: record.shell = StructureOf(e); break;
         case API_CurtainWallID: record.curtainWall.hasNoParts = !HasCurtainWallParts(e); break;
         case API_CurtainWallFrameID: record.cwFrame = {head, e.owner, part.built, part.merged, part.frameKind}; break;
@@ -257,6 +274,8 @@ API_Element SettingsRecord(const Element& settings)
     record.header.floorInd = settings.story;
     FillTypePart(settings, record);
     FillPlacement(settings, record);
+    // Settings own no elements: a beam's segments are kept with them.
+    if (settings.type == API_BeamID) record.beam.nSegments = settings.segments.GetSize();
     return record;
 }
 

@@ -3,6 +3,7 @@
 #include "API/ErrorCodes.hpp"
 #include "API/Favorites.hpp"
 #include "API/Properties.hpp"
+#include "Api/ElementSegments.hpp"
 #include "Api/ElementSettings.hpp"
 #include "HostCallState.hpp"
 #include "Project.hpp"
@@ -47,6 +48,32 @@ GS::Array<API_AddParType> SettingsParameters(const Element& settings)
     return params;
 }
 
+// The memo of settings: the GDL parameters; for a beam also its segments, holes, cuts and one
+// scheme per segment, the segments sharing the length equally as a model beam's do.
+API_ElementMemo SettingsMemo(const Element& settings)
+{
+    API_ElementMemo memo;
+    memo.params = SettingsParameters(settings);
+    if (settings.type != API_BeamID) return memo;
+    for (const Element& segment : settings.segments) {
+        API_Elem_Head head;
+        head.type = API_ElemType(API_BeamSegmentID);
+        head.layer = settings.layer;
+        head.floorInd = settings.story;
+        memo.beamSegments.Push(HostImpl::BeamSegmentOf(segment, head));
+    }
+    const Host::Model::Construction& c = settings.construction;
+    for (const Host::Model::BeamHole& hole : c.holes)
+        memo.beamHoles.Push(API_Beam_Hole{hole.type, hole.centerX, hole.centerZ, hole.width, hole.height});
+    for (const Host::Model::EndCut& cut : c.endCuts)
+        memo.assemblySegmentCuts.Push(API_AssemblySegmentCutData{cut.type, cut.angle});
+    const USize count = settings.segments.GetSize();
+    for (USize i = 0; i < count; ++i)
+        memo.assemblySegmentSchemes.Push(
+            API_AssemblySegmentSchemeData{APIAssemblySegment_Proportional, 0.0, 1.0 / count});
+    return memo;
+}
+
 // The whole record set for the type: its own variation's, else the generic one.
 const Host::Model::RecordSettings* RecordDefaultsOf(API_ElemTypeID type, API_ElemVariationID variation)
 {
@@ -78,10 +105,7 @@ GSErrCode ACAPI_Element_GetDefaults(API_Element* element, API_ElementMemo* memo)
     }
     const Element settings = DefaultsOf(type, asked.variationID);
     *element = HostImpl::SettingsRecord(settings);
-    if (memo != nullptr) {
-        *memo = API_ElementMemo();
-        memo->params = SettingsParameters(settings);
-    }
+    if (memo != nullptr) *memo = SettingsMemo(settings);
     return NoError;
 }
 
@@ -122,10 +146,7 @@ GSErrCode ACAPI_Favorite_Get(API_Favorite* favorite)
         if (favorite->memo) *favorite->memo = found->record->memo;
     } else {
         favorite->element = HostImpl::SettingsRecord(settings);
-        if (favorite->memo) {
-            *favorite->memo = API_ElementMemo();
-            favorite->memo->params = SettingsParameters(settings);
-        }
+        if (favorite->memo) *favorite->memo = SettingsMemo(settings);
     }
     if (favorite->folder) {
         favorite->folder->Clear();

@@ -218,7 +218,26 @@ struct API_SlabType : API_StructuredType {
     Int32 referencePlaneLocation = 0;
     Int32 showOnStories = 0;  // 0 the stories the settings name, 1 the home story only
 };
-using API_RoofType = API_StructuredType;
+// How the edges of a roof's outline are cut: 0 plumb, 1 square to the roof plane, 2 level,
+// 3 at the angle.
+struct API_EdgeTrim {
+    Int32 kind = 0;
+    double angle = 1.5707963267948966;  // between the roof plane and the cut, radians, in (0, π)
+};
+
+constexpr Int32 API_PlaneRoofClass = 0;     // one plane over the outline
+constexpr Int32 API_PolyRoofClass = 1;      // several planes; their data is not kept
+// A roof is read as a structured element too, hence the base. A single-plane roof rises from
+// its pivot line, at level, by slopeAngle to the side the flag names.
+struct API_RoofType : API_StructuredType {
+    Int32 roofClass = API_PlaneRoofClass;
+    double level = 0.0;       // of the pivot line above the home story, metres
+    double slopeAngle = 0.0;  // radians, in (−π/2, π/2)
+    API_Coord pivotBegC;
+    API_Coord pivotEndC;
+    Int32 sideFlag = 0;  // 1: the plane rises on the left of the pivot line, seen from its start
+    API_EdgeTrim edgeTrim;
+};
 using API_ShellType = API_StructuredType;
 
 // ---- compound elements and their parts ----
@@ -377,7 +396,8 @@ GSErrCode ACAPI_Element_Change(API_Element* element, const API_ElementMask* mask
                                API_ElementMemo* memo = nullptr, UInt64 memoMask = 0, bool withDel = false);
 
 // The tool's default settings of element->header.type: header (layer, story), type part and,
-// when memo is given, its GDL parameters. A type without settings in the project gets an
+// when memo is given, its GDL parameters and a beam's segments, cuts, holes and schemes (one
+// scheme per segment, sharing the length equally). A type without settings in the project gets an
 // empty record on layer 1. APIERR_BADELEMENTTYPE for a type the project file cannot name.
 GSErrCode ACAPI_Element_GetDefaults(API_Element* element, API_ElementMemo* memo);
 

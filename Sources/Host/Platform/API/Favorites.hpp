@@ -19,7 +19,7 @@ GSErrCode ACAPI_Favorite_GetNum(const API_ElemType& type, short* count, GS::Arra
 struct API_Favorite {
     GS::UniString name;
     API_Element element;  // header (type, layer, floorInd) and the type part
-    std::optional<API_ElementMemo> memo;  // the GDL parameters
+    std::optional<API_ElementMemo> memo;  // the GDL parameters; a beam's segments, cuts and schemes
     std::optional<GS::Array<API_Property>> properties;  // as the element's values read
     std::optional<GS::Array<GS::Pair<API_Guid, API_Guid>>> classifications;  // (system, item)
     // The folders the favourite is kept in, outermost first; the host keeps one level.
@@ -29,6 +29,7 @@ struct API_Favorite {
 // The favourite named favorite->name (exact case). APIERR_BADNAME when there is none. A
 // favourite made whole (ACAPI_Favorite_Create) gives its whole record and, when asked, memo:
 // a beam's segments, cuts and schemes, a slab's or wall's structure, an object's parameters.
+// One of the project file gives its settings as ACAPI_Element_GetDefaults gives the tool's.
 // The folder is filled when engaged (empty at the top).
 GSErrCode ACAPI_Favorite_Get(API_Favorite* favorite);
 
