@@ -206,6 +206,31 @@ TEST_F(HostGeometryTest, BooleanOperationsHoldForPointsARoundingErrorApart)
     EXPECT_EQ(floor[0].contours[0].vertices.GetSize(), 4u);
 }
 
+TEST_F(HostGeometryTest, ASlantedFaceCutTwiceKeepsItsPiece)
+{
+    // The face and band above turned in the plane: the first cut computes the corner near the
+    // band's edge, the second cut and a union meet it there.
+    for (const double degrees : {5.0, 24.0, 48.0, 104.0}) {
+        SCOPED_TRACE(degrees);
+        const double c = std::cos(degrees * Pi / 180.0);
+        const double s = std::sin(degrees * Pi / 180.0);
+        const auto turned = [&](std::initializer_list<Point2D> points) {
+            Contour2D contour;
+            for (const Point2D& p : points) contour.vertices.Push({c * p.x - s * p.y, s * p.x + c * p.y});
+            return PolygonOf({contour});
+        };
+        const Polygon2D face = turned({{0, 0}, {0, 3}, {-0.6, 3}, {-0.6, 0}});
+        const Polygon2D band = turned({{2.4, 0}, {2.4, 3}, {BandEdge, 3}, {BandEdge, 0}});
+        const MultiPolygon2D cut = Intersect({face}, {band});
+        EXPECT_NEAR(GetArea(cut), 0.9, 1e-9);
+        // Snapped to the 1e-9 grid: the slanted edges move by as much.
+        EXPECT_NEAR(GetArea(Intersect(cut, {band})), 0.9, 1e-8);
+        MultiPolygon2D both = cut;
+        both.Push(band);
+        EXPECT_NEAR(GetArea(Unify(both)), 8.1, 1e-8);
+    }
+}
+
 TEST_F(HostGeometryTest, ResultsTheMachineryGetsRightKeepTheirCoordinates)
 {
     // Off any decimal grid, yet nothing a rounding error apart: the corners come back exact.

@@ -289,10 +289,14 @@ Grid GridOf(std::initializer_list<const MultiPolygon2D*> operands)
     for (const MultiPolygon2D* polygons : operands) {
         for (const Polygon2D& polygon : *polygons) {
             for (const Contour2D& contour : polygon.contours) {
-                for (const Point2D& p : Outline(contour)) {
+                const auto add = [&](const Point2D& p) {
                     xs.push_back(p.x);
                     ys.push_back(p.y);
-                }
+                };
+                if (contour.arcs.IsEmpty())
+                    for (const Point2D& p : contour.vertices) add(p);
+                else
+                    for (const Point2D& p : Outline(contour)) add(p);
             }
         }
     }
