@@ -199,7 +199,7 @@ TEST_F(HostGeometryTest, BooleanOperationsHoldForPointsARoundingErrorApart)
         // Contour areas far from the origin are measured less closely than it asks.
         if (std::fabs(GetBoundBox(c.a).yMin) < far / 2) ExpectRegular(result);
     }
-    // Points that come through the retry lie on the grid: the slot closes without a seam.
+    // Snapped points lie on the grid: the slot closes without a seam.
     const MultiPolygon2D floor = Unify({Slotted(0, 0), SlotStrip(0, 0)});
     ASSERT_EQ(floor.GetSize(), 1u);
     EXPECT_EQ(floor[0].contours.GetSize(), 1u);

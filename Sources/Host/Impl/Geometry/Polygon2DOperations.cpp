@@ -318,18 +318,17 @@ Grid GridOf(std::initializer_list<const MultiPolygon2D*> operands)
 // Runs an operation, given 0 as its snapping scale; when one of its boolean steps gives a
 // result the operands rule out, runs it again on the operands snapped to the grid, which
 // makes points a rounding error apart one. Operands with coordinates that close are snapped
-// from the start. A snapped run that still gives such a result fails the operation.
+// first and taken as they are second. The operation fails when both runs give such a result.
 template <class F>
 auto Robustly(const char* operation, const Grid& grid, F run)
 {
-    if (!grid.nearlyCoincident) {
-        try {
-            return run(0.0);
-        } catch (const Implausible&) {
-        }
+    const double first = grid.nearlyCoincident ? grid.scale : 0.0;
+    try {
+        return run(first);
+    } catch (const Implausible&) {
     }
     try {
-        return run(grid.scale);
+        return run(grid.scale - first);
     } catch (const Implausible&) {
         Fail(operation, "the boolean machinery gave a result its operands rule out");
     }
