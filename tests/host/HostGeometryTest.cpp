@@ -134,6 +134,120 @@ TEST_F(HostGeometryTest, BooleanOperationsOfSquaresWithHoles)
     }
 }
 
+// Points a rounding error apart, as computed coordinates leave them, at an offset from the
+// origin. A face band from 2.4 to 3.0 turned into its plane (x = 2.4 - z) and cut once to the
+// zone band 0 to 2.7: its corner came back a rounding error below the top y = 3, on the band's
+// edge x = 2.4 - 2.7 (itself beside -0.3). A floor with a slot between x = 1.4 and 1.6 and a
+// strip filling it from 1.6 - 0.2, a rounding error past 1.4.
+const double BandEdge = 2.4 - 2.7;
+
+Polygon2D CutFace(double ox, double oy)
+{
+    const double nearTop = std::nextafter(oy + 3, 0.0);
+    return PolygonOf({ContourOf({{ox + BandEdge, oy}, {ox, oy}, {ox, oy + 3}, {ox + BandEdge, nearTop}})});
+}
+
+Polygon2D Band(double ox, double oy)
+{
+    return PolygonOf({ContourOf({{ox + 2.4, oy}, {ox + 2.4, oy + 3}, {ox + BandEdge, oy + 3}, {ox + BandEdge, oy}})});
+}
+
+Polygon2D Slotted(double ox, double oy)
+{
+    return PolygonOf({ContourOf({{ox, oy}, {ox + 3, oy}, {ox + 3, oy + 3}, {ox + 1.6, oy + 3}, {ox + 1.6, oy + 1},
+                                 {ox + 1.4, oy + 1}, {ox + 1.4, oy + 3}, {ox, oy + 3}})});
+}
+
+Polygon2D SlotStrip(double ox, double oy)
+{
+    return PolygonOf({Square(std::nextafter(ox + 1.4, ox + 2), oy + 1, ox + 1.6, oy + 3)});
+}
+
+TEST_F(HostGeometryTest, BooleanOperationsHoldForPointsARoundingErrorApart)
+{
+    using Operation = std::function<MultiPolygon2D(const Polygon2D&, const Polygon2D&)>;
+    const Operation unify = [](const Polygon2D& a, const Polygon2D& b) { return Unify({a, b}); };
+    const Operation intersect = [](const Polygon2D& a, const Polygon2D& b) { return Intersect({a}, {b}); };
+    const Operation subtract = [](const Polygon2D& a, const Polygon2D& b) { return Subtract({a}, {b}); };
+    const double face = 0.9;  // 0.3 x 3 less a sliver of no account
+    const double far = 1e5;
+    struct Case {
+        const char* name;
+        Polygon2D a;
+        Polygon2D b;
+        Operation operation;
+        double area;
+        USize polygons;
+    };
+    const Case cases[] = {
+        {"intersect the cut face with the band again", CutFace(0, 0), Band(0, 0), intersect, face, 1},
+        {"intersect the other way", Band(0, 0), CutFace(0, 0), intersect, face, 1},
+        {"unify the cut face and the band", CutFace(0, 0), Band(0, 0), unify, 8.1, 1},
+        {"subtract the band from the cut face", CutFace(0, 0), Band(0, 0), subtract, 0.0, 0},
+        {"subtract the cut face from the band", Band(0, 0), CutFace(0, 0), subtract, 8.1 - face, 1},
+        {"unify the slotted floor and its strip", Slotted(0, 0), SlotStrip(0, 0), unify, 9.0, 1},
+        {"unify far from the origin", Slotted(-far, far), SlotStrip(-far, far), unify, 9.0, 1},
+        {"intersect the slotted floor and its strip", Slotted(0, 0), SlotStrip(0, 0), intersect, 0.0, 0},
+        {"subtract the strip from the slotted floor", Slotted(0, 0), SlotStrip(0, 0), subtract, 8.6, 1},
+        {"subtract the slotted floor from its strip", SlotStrip(0, 0), Slotted(0, 0), subtract, 0.4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MultiPolygon2D result = c.operation(c.a, c.b);
+        EXPECT_NEAR(GetArea(result), c.area, 1e-6);
+        EXPECT_EQ(result.GetSize(), c.polygons);
+        // Contour areas far from the origin are measured less closely than it asks.
+        if (std::fabs(GetBoundBox(c.a).yMin) < far / 2) ExpectRegular(result);
+    }
+    // Snapped points lie on the grid: the slot closes without a seam.
+    const MultiPolygon2D floor = Unify({Slotted(0, 0), SlotStrip(0, 0)});
+    ASSERT_EQ(floor.GetSize(), 1u);
+    EXPECT_EQ(floor[0].contours.GetSize(), 1u);
+    EXPECT_EQ(floor[0].contours[0].vertices.GetSize(), 4u);
+}
+
+TEST_F(HostGeometryTest, ASlantedFaceCutTwiceKeepsItsPiece)
+{
+    // The face and band above turned in the plane: the first cut computes the corner near the
+    // band's edge, the second cut and a union meet it there.
+    for (const double degrees : {5.0, 24.0, 48.0, 104.0}) {
+        SCOPED_TRACE(degrees);
+        const double c = std::cos(degrees * Pi / 180.0);
+        const double s = std::sin(degrees * Pi / 180.0);
+        const auto turned = [&](std::initializer_list<Point2D> points) {
+            Contour2D contour;
+            for (const Point2D& p : points) contour.vertices.Push({c * p.x - s * p.y, s * p.x + c * p.y});
+            return PolygonOf({contour});
+        };
+        const Polygon2D face = turned({{0, 0}, {0, 3}, {-0.6, 3}, {-0.6, 0}});
+        const Polygon2D band = turned({{2.4, 0}, {2.4, 3}, {BandEdge, 3}, {BandEdge, 0}});
+        const MultiPolygon2D cut = Intersect({face}, {band});
+        EXPECT_NEAR(GetArea(cut), 0.9, 1e-9);
+        // Snapped to the 1e-9 grid: the slanted edges move by as much.
+        EXPECT_NEAR(GetArea(Intersect(cut, {band})), 0.9, 1e-8);
+        MultiPolygon2D both = cut;
+        both.Push(band);
+        EXPECT_NEAR(GetArea(Unify(both)), 8.1, 1e-8);
+    }
+}
+
+TEST_F(HostGeometryTest, ResultsTheMachineryGetsRightKeepTheirCoordinates)
+{
+    // Off any decimal grid, yet nothing a rounding error apart: the corners come back exact.
+    const double r = std::sqrt(0.5);
+    const Contour2D diamond = ContourOf({{0, -r}, {r, 0}, {0, r}, {-r, 0}});
+    const Polygon2D around = PolygonOf({Square(-1, -1, 1, 1)});
+    const Polygon2D apart = PolygonOf({Square(2, 2, 3, 3)});
+    const MultiPolygon2D results[] = {Intersect({PolygonOf({diamond})}, {around}),
+                                      Unify({PolygonOf({diamond}), apart}),
+                                      Subtract({around}, {PolygonOf({diamond})})};
+    for (const MultiPolygon2D& result : results) {
+        ASSERT_FALSE(result.IsEmpty());
+        for (const Point2D& p : result[0].contours.GetLast().vertices)
+            EXPECT_TRUE(diamond.vertices.Contains(p)) << p.x << " " << p.y;
+    }
+}
+
 TEST_F(HostGeometryTest, PolygonsFromPointsAndContourEnds)
 {
     struct Case {

@@ -98,6 +98,29 @@ TEST(BeamPiecesTest, FacesAreCutToTheZoneTheBandAndThePart)
     }
 }
 
+TEST(BeamPiecesTest, ASideReachingAboveTheBandIsCutToItWhateverItsLength)
+{
+    // A beam along y = 0.5 from 2.4 up to 3.0 in a zone 4 x 3 whose band ends at 2.7: cut once,
+    // the side's corner lands a rounding error below its top, which misled the second cut of
+    // a 3 m side into taking the whole band.
+    for (const double length : {1.5, 3.0}) {
+        SCOPED_TRACE(length);
+        const double end = 0.5 + length;
+        const RoomSurface side =
+            Face({{0.5, 0.4, 2.4}, {end, 0.4, 2.4}, {end, 0.4, 3.0}, {0.5, 0.4, 3.0}}, {0, -1, 0});
+        const BeamAxisFrame frame{0.5, 0.5, 1.0, 0.0, length, 0.0, 1.0};
+        Geometry::Polygon2D zone;
+        Polygon_FromBox(zone, 0.0, 4.0, 0.0, 3.0);
+        GS::Array<RoomSurfaceBeamPiece> pieces;
+        ASSERT_TRUE(BeamFace_FinishPieces(side, zone, frame, 0.0, length, 0.0, 2.7, BeamPiece_Right, false, pieces));
+        ASSERT_EQ(pieces.GetSize(), 1u);
+        EXPECT_NEAR(pieces[0].size, 0.3 * length, 1e-9);
+        EXPECT_NEAR(AxisRange(pieces[0]).min, 0.5, 1e-9);
+        EXPECT_NEAR(AxisRange(pieces[0]).max, end, 1e-9);
+        for (const Vec3& point : pieces[0].contour) EXPECT_TRUE(point.z >= 2.4 - 1e-9 && point.z <= 2.7 + 1e-9);
+    }
+}
+
 TEST(BeamPiecesTest, APieceWithAHoleOrAnUnusableFaceFails)
 {
     RoomSurface holed = Bottom(2.4);

@@ -302,6 +302,21 @@ TEST(FloorExtensionsTest, CoreExtensionKeepsThePieceWhoseTopologyWouldChange)
     EXPECT_NEAR(Area(meshRoom.slabs[0]), 12.0, 1e-9);
 }
 
+TEST(FloorExtensionsTest, CoreExtensionClosesASlotItsStripMeetsARoundingErrorOff)
+{
+    // A slot [1.4, 1.6] x [1, 3]; the strip under the core 0.2 wide of a wall on the slot's right
+    // side ends at 1.6 - 0.2, a rounding error past the slot's left side: the union once came
+    // back empty and the piece was kept.
+    const Geometry::Polygon2D slotted =
+        Outline({{0, 0}, {3, 0}, {3, 3}, {1.6, 3}, {1.6, 1}, {1.4, 1}, {1.4, 3}, {0, 3}});
+    ASSERT_NE(1.6 - 0.2, 1.4);
+    OtdRoom filled = Room({Floor(slotted)}, {Wall({1.6, 3}, {1.6, 1}, 0.2)});
+    EXPECT_TRUE(FloorCore_Extend(filled));
+    ASSERT_EQ(filled.slabs.GetSize(), 1u);
+    EXPECT_NEAR(Area(filled.slabs[0]), 9.0, 1e-9);
+    EXPECT_EQ(filled.slabs[0].polygon.contours.GetSize(), 1u);
+}
+
 // ---- profile floors ----
 
 // A profiled wall along y = 0: core [-0.2, 0], 0.02 plaster on the room's side, which starts at

@@ -45,6 +45,19 @@ using GeometryImpl::Outline;
 constexpr int MaxArcChords = 4096;
 // Pieces of a cut segment closer than this, relative to its length, are one.
 constexpr double SegmentTouch = 1e-12;
+// The grid polygons snap to when points a rounding error apart would mislead the boolean
+// machinery: 1e-9 (a decimal with nine places or fewer keeps its value), coarser where
+// coordinates are too large for it to be exact.
+constexpr double SnapScale = 1e9;
+constexpr double ExactScaled = 1125899906842624.0;  // 2^50
+// Areas a boolean result may miss its bounds by: relative to the operands' areas, and to their
+// extent times their magnitude, which bounds what rounding the computed points costs.
+constexpr double AreaSlack = 1e-9;
+constexpr double RoundingSlack = 1e-12;
+
+// A boolean step gave a result its operands rule out: points a rounding error apart misled
+// the machinery. Caught by Robustly, never leaves the library.
+struct Implausible {};
 
 [[noreturn]] void Fail(const char* operation, const std::string& why)
 {
@@ -84,12 +97,22 @@ void RequireFinite(const char* operation, const Polygon2D& polygon)
     }
 }
 
-// The outline without repeated neighbours and without a closing repeat.
-std::vector<Point2D> CleanOutline(const Contour2D& contour)
+double Snap(double value, double scale)
+{
+    const double scaled = value * scale;
+    if (!(std::fabs(scaled) < 4.0 * ExactScaled)) return value;
+    return std::round(scaled) / scale;
+}
+
+// The outline, snapped to the grid 1 / scale unless scale is 0, without repeated neighbours
+// and without a closing repeat.
+std::vector<Point2D> CleanOutline(const Contour2D& contour, double scale = 0.0)
 {
     std::vector<Point2D> points;
-    for (const Point2D& p : Outline(contour))
+    for (Point2D p : Outline(contour)) {
+        if (scale > 0.0) p = Point2D{Snap(p.x, scale), Snap(p.y, scale)};
         if (points.empty() || points.back() != p) points.push_back(p);
+    }
     while (points.size() > 1 && points.front() == points.back()) points.pop_back();
     return points;
 }
@@ -138,23 +161,79 @@ MultiPolygon2D FromBoost(const BoostMulti& multi)
     return result;
 }
 
-BoostMulti FromPolygon(const Polygon2D& polygon)
+BoostMulti FromPolygon(const Polygon2D& polygon, double scale = 0.0)
 {
     BoostMulti result;
     if (polygon.contours.IsEmpty()) return result;
     BoostPolygon boost;
-    boost.outer() = RingOf(CleanOutline(polygon.contours[0]));
+    boost.outer() = RingOf(CleanOutline(polygon.contours[0], scale));
     for (UIndex i = 1; i < polygon.contours.GetSize(); ++i)
-        boost.inners().push_back(RingOf(CleanOutline(polygon.contours[i])));
+        boost.inners().push_back(RingOf(CleanOutline(polygon.contours[i], scale)));
     bg::correct(boost);
     result.push_back(boost);
     return result;
 }
 
-BoostMulti SymDifference(const BoostMulti& a, const BoostMulti& b)
+enum class Boolean { Union, Intersection, Difference, SymDifference };
+
+// The rounding a result's area may show: the operands' extent times their magnitude.
+double RoundingOf(const BoostMulti& a, const BoostMulti& b)
+{
+    double xMin = 0.0;
+    double xMax = 0.0;
+    double yMin = 0.0;
+    double yMax = 0.0;
+    bool first = true;
+    for (const BoostMulti* operand : {&a, &b}) {
+        for (const BoostPolygon& polygon : *operand) {
+            for (const BoostPoint& p : polygon.outer()) {
+                xMin = first ? p.x() : std::min(xMin, p.x());
+                xMax = first ? p.x() : std::max(xMax, p.x());
+                yMin = first ? p.y() : std::min(yMin, p.y());
+                yMax = first ? p.y() : std::max(yMax, p.y());
+                first = false;
+            }
+        }
+    }
+    const double extent = std::hypot(xMax - xMin, yMax - yMin);
+    const double magnitude = std::max({std::fabs(xMin), std::fabs(xMax), std::fabs(yMin), std::fabs(yMax)});
+    return RoundingSlack * extent * (extent + magnitude);
+}
+
+// One boolean step, its result's area checked against what the operands' areas allow
+// whatever their shapes: an intersection no larger than either operand, a union no smaller
+// than either and no larger than both, a difference within what it takes from.
+BoostMulti Apply(Boolean operation, const BoostMulti& a, const BoostMulti& b)
 {
     BoostMulti out;
-    bg::sym_difference(a, b, out);
+    double low = 0.0;
+    double high = 0.0;
+    const double areaA = bg::area(a);
+    const double areaB = bg::area(b);
+    switch (operation) {
+    case Boolean::Union:
+        bg::union_(a, b, out);
+        low = std::max(areaA, areaB);
+        high = areaA + areaB;
+        break;
+    case Boolean::Intersection:
+        bg::intersection(a, b, out);
+        high = std::min(areaA, areaB);
+        break;
+    case Boolean::Difference:
+        bg::difference(a, b, out);
+        low = areaA - areaB;
+        high = areaA;
+        break;
+    case Boolean::SymDifference:
+        bg::sym_difference(a, b, out);
+        low = std::fabs(areaA - areaB);
+        high = areaA + areaB;
+        break;
+    }
+    const double area = bg::area(out);
+    const double slack = AreaSlack * (areaA + areaB) + RoundingOf(a, b);
+    if (!(area >= low - slack && area <= high + slack)) throw Implausible{};
     return out;
 }
 
@@ -168,36 +247,93 @@ BoostMulti EvenOddFill(const std::vector<Point2D>& points)
         triangle.outer() = RingOf({points[0], points[i], points[i + 1]});
         bg::correct(triangle);
         if (!(bg::area(triangle) > 0.0)) continue;
-        fill = SymDifference(fill, BoostMulti{triangle});
+        fill = Apply(Boolean::SymDifference, fill, BoostMulti{triangle});
     }
     return fill;
 }
 
-// The regular region of one polygon, in the boolean machinery's form.
-BoostMulti RegularOf(const Polygon2D& polygon)
+// The regular region of one polygon, in the boolean machinery's form; snapped to the grid
+// 1 / scale unless scale is 0.
+BoostMulti RegularOf(const Polygon2D& polygon, double scale = 0.0)
 {
-    const BoostMulti direct = FromPolygon(polygon);
+    const BoostMulti direct = FromPolygon(polygon, scale);
     if (direct.empty() || bg::is_valid(direct)) return direct;
     BoostMulti region;
-    for (const Contour2D& contour : polygon.contours) region = SymDifference(region, EvenOddFill(CleanOutline(contour)));
+    for (const Contour2D& contour : polygon.contours)
+        region = Apply(Boolean::SymDifference, region, EvenOddFill(CleanOutline(contour, scale)));
     return region;
 }
 
-BoostMulti UnionOf(const MultiPolygon2D& polygons)
+BoostMulti UnionOf(const MultiPolygon2D& polygons, double scale)
 {
     BoostMulti all;
     for (const Polygon2D& polygon : polygons) {
-        const BoostMulti regular = RegularOf(polygon);
+        const BoostMulti regular = RegularOf(polygon, scale);
         if (regular.empty()) continue;
-        if (all.empty()) {
-            all = regular;
-            continue;
-        }
-        BoostMulti united;
-        bg::union_(all, regular, united);
-        all = united;
+        all = all.empty() ? regular : Apply(Boolean::Union, all, regular);
     }
     return all;
+}
+
+// The grid an operation's polygons snap to, as its scale, and whether they hold coordinates
+// closer than a step of it, which they are snapped for from the start.
+struct Grid {
+    double scale = SnapScale;
+    bool nearlyCoincident = false;
+};
+
+// 1e-9, coarser by tens while the largest coordinate on it would not be exact. Coordinates are
+// compared along each axis, the way computed points a rounding error apart come.
+Grid GridOf(std::initializer_list<const MultiPolygon2D*> operands)
+{
+    std::vector<double> xs;
+    std::vector<double> ys;
+    for (const MultiPolygon2D* polygons : operands) {
+        for (const Polygon2D& polygon : *polygons) {
+            for (const Contour2D& contour : polygon.contours) {
+                const auto add = [&](const Point2D& p) {
+                    xs.push_back(p.x);
+                    ys.push_back(p.y);
+                };
+                if (contour.arcs.IsEmpty())
+                    for (const Point2D& p : contour.vertices) add(p);
+                else
+                    for (const Point2D& p : Outline(contour)) add(p);
+            }
+        }
+    }
+    double magnitude = 0.0;
+    for (const std::vector<double>* values : {&xs, &ys})
+        for (const double value : *values) magnitude = std::max(magnitude, std::fabs(value));
+    Grid grid;
+    while (grid.scale > 1.0 && magnitude * grid.scale > ExactScaled) grid.scale /= 10.0;
+    for (std::vector<double>* values : {&xs, &ys}) {
+        std::sort(values->begin(), values->end());
+        for (std::size_t i = 1; i < values->size() && !grid.nearlyCoincident; ++i) {
+            const double gap = (*values)[i] - (*values)[i - 1];
+            grid.nearlyCoincident = gap > 0.0 && gap * grid.scale < 1.0;
+        }
+    }
+    return grid;
+}
+
+// Runs an operation, given 0 as its snapping scale; when one of its boolean steps gives a
+// result the operands rule out, runs it again on the operands snapped to the grid, which
+// makes points a rounding error apart one. Operands with coordinates that close are snapped
+// first and taken as they are second. The operation fails when both runs give such a result.
+template <class F>
+auto Robustly(const char* operation, const Grid& grid, F run)
+{
+    const double first = grid.nearlyCoincident ? grid.scale : 0.0;
+    try {
+        return run(first);
+    } catch (const Implausible&) {
+    }
+    try {
+        return run(grid.scale - first);
+    } catch (const Implausible&) {
+        Fail(operation, "the boolean machinery gave a result its operands rule out");
+    }
 }
 
 void RequireFinite(const char* operation, const MultiPolygon2D& polygons)
@@ -205,17 +341,22 @@ void RequireFinite(const char* operation, const MultiPolygon2D& polygons)
     for (const Polygon2D& polygon : polygons) RequireFinite(operation, polygon);
 }
 
-template <class F>
-MultiPolygon2D Overlay(const char* operation, const MultiPolygon2D& a, const MultiPolygon2D& b, F run)
+MultiPolygon2D Overlay(const char* operation, const MultiPolygon2D& a, const MultiPolygon2D& b, Boolean boolean)
 {
     Begin(operation);
     RequireFinite(operation, a);
     RequireFinite(operation, b);
     return Guarded(operation, [&] {
-        BoostMulti out;
-        run(UnionOf(a), UnionOf(b), out);
-        return FromBoost(out);
+        return Robustly(operation, GridOf({&a, &b}), [&](double scale) {
+            return FromBoost(Apply(boolean, UnionOf(a, scale), UnionOf(b, scale)));
+        });
     });
+}
+
+MultiPolygon2D RegularRobustly(const char* operation, const Polygon2D& polygon)
+{
+    const MultiPolygon2D operand{polygon};
+    return Robustly(operation, GridOf({&operand}), [&](double scale) { return FromBoost(RegularOf(polygon, scale)); });
 }
 
 // The contour walked the other way; arcs keep their edges and turn the other way.
@@ -388,7 +529,7 @@ MultiPolygon2D CreatePolygons(const GS::Array<Point2D>& points,
     }
     return Guarded(Operation, [&] {
         if (!HasRepeats(polygon) && bg::is_valid(FromPolygon(polygon))) return MultiPolygon2D{Oriented(polygon)};
-        return FromBoost(RegularOf(polygon));
+        return RegularRobustly(Operation, polygon);
     });
 }
 
@@ -400,7 +541,7 @@ MultiPolygon2D Regularize(const Polygon2D& polygon)
     if (polygon.contours.IsEmpty()) return {};
     return Guarded(Operation, [&] {
         if (!HasRepeats(polygon) && bg::is_valid(FromPolygon(polygon))) return MultiPolygon2D{Oriented(polygon)};
-        return FromBoost(RegularOf(polygon));
+        return RegularRobustly(Operation, polygon);
     });
 }
 
@@ -409,21 +550,20 @@ MultiPolygon2D Unify(const MultiPolygon2D& polygons)
     constexpr const char* Operation = "Unify";
     Begin(Operation);
     RequireFinite(Operation, polygons);
-    return Guarded(Operation, [&] { return FromBoost(UnionOf(polygons)); });
+    return Guarded(Operation, [&] {
+        return Robustly(Operation, GridOf({&polygons}),
+                        [&](double scale) { return FromBoost(UnionOf(polygons, scale)); });
+    });
 }
 
 MultiPolygon2D Intersect(const MultiPolygon2D& a, const MultiPolygon2D& b)
 {
-    return Overlay("Intersect", a, b, [](const BoostMulti& x, const BoostMulti& y, BoostMulti& out) {
-        bg::intersection(x, y, out);
-    });
+    return Overlay("Intersect", a, b, Boolean::Intersection);
 }
 
 MultiPolygon2D Subtract(const MultiPolygon2D& a, const MultiPolygon2D& b)
 {
-    return Overlay("Subtract", a, b, [](const BoostMulti& x, const BoostMulti& y, BoostMulti& out) {
-        bg::difference(x, y, out);
-    });
+    return Overlay("Subtract", a, b, Boolean::Difference);
 }
 
 double GetContourArea(const Contour2D& contour) { return SignedArea(Outline(contour)); }
@@ -516,7 +656,9 @@ GS::Array<Sector> IntersectSegment(const Polygon2D& polygon, const Sector& segme
 
     const std::vector<Interval> inside = Guarded(Operation, [&] {
         const BoostLine line{BoostPoint(segment.c1.x, segment.c1.y), BoostPoint(segment.c2.x, segment.c2.y)};
-        const BoostMulti region = RegularOf(polygon);
+        const MultiPolygon2D operand{polygon};
+        const BoostMulti region = Robustly(Operation, GridOf({&operand}),
+                                           [&](double scale) { return RegularOf(polygon, scale); });
         std::vector<Interval> found;
         std::vector<Interval> boundary;
         for (const BoostPolygon& part : region) {
@@ -568,15 +710,15 @@ MultiPolygon2D CutByHalfPlane(const Polygon2D& polygon, const HalfPlane2D& halfP
         const double reach = std::hypot(box.xMax - box.xMin, box.yMax - box.yMin) + std::fabs(beyond) + 1.0;
         const Point2D foot{cx - nx * beyond, cy - ny * beyond};
         const Point2D along{-ny * reach, nx * reach};
-        BoostPolygon kept;
-        kept.outer() = RingOf({{foot.x - along.x, foot.y - along.y},
-                               {foot.x + along.x, foot.y + along.y},
-                               {foot.x + along.x - nx * 2.0 * reach, foot.y + along.y - ny * 2.0 * reach},
-                               {foot.x - along.x - nx * 2.0 * reach, foot.y - along.y - ny * 2.0 * reach}});
-        bg::correct(kept);
-        BoostMulti out;
-        bg::intersection(RegularOf(polygon), BoostMulti{kept}, out);
-        return FromBoost(out);
+        Polygon2D kept;
+        kept.contours.PushNew().vertices = {{foot.x - along.x, foot.y - along.y},
+                                            {foot.x + along.x, foot.y + along.y},
+                                            {foot.x + along.x - nx * 2.0 * reach, foot.y + along.y - ny * 2.0 * reach},
+                                            {foot.x - along.x - nx * 2.0 * reach, foot.y - along.y - ny * 2.0 * reach}};
+        const MultiPolygon2D operands{polygon, kept};
+        return Robustly(Operation, GridOf({&operands}), [&](double scale) {
+            return FromBoost(Apply(Boolean::Intersection, RegularOf(polygon, scale), FromPolygon(kept, scale)));
+        });
     });
 }
 
