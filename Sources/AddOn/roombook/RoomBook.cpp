@@ -3,4 +3,4 @@
 #include "PendingServices.hpp"
 
 
-void RoomBook_FromMenu(GS::Array<RoomBookResult>*) { PendingService_Called("RoomBook_FromMenu"); }
+void RoomBook_FromMenu(GS::Array<Roombook::RoomBookFinishResult>*) { PendingService_Called("RoomBook_FromMenu"); }

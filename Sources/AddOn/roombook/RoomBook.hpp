@@ -1,7 +1,6 @@
 #pragma once
 #include "GS/Array.hpp"
-
-struct RoomBookResult;
+#include "roombook/FinishResults.hpp"
 
 // The zone-finishing run over the selected editable zones, or all zones.
-void RoomBook_FromMenu(GS::Array<RoomBookResult>* results = nullptr);
+void RoomBook_FromMenu(GS::Array<Roombook::RoomBookFinishResult>* results = nullptr);
