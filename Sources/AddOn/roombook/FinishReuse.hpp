@@ -1,0 +1,36 @@
+#pragma once
+// Hands the finishing elements an earlier run left to the new pieces of the same zone, base
+// element and finishing type, where a change can turn them into what the piece needs, so that
+// the model keeps their identity.
+#include "API/APIGuid.hpp"
+#include "API/ElementRecords.hpp"
+#include "GS/HashSet.hpp"
+#include "GS/HashTable.hpp"
+#include "roombook/RoombookRecords.hpp"
+#include "roombook/RoombookTables.hpp"
+
+namespace Roombook {
+
+// Finishing element → may be reused; one entry of the existing-finish map.
+using FinishCandidates = GS::HashTable<API_Guid, bool>;
+
+// What one preparation keeps between pieces.
+struct FinishReuseState {
+    GS::HashSet<API_Guid> taken;  // held by a piece
+    GS::HashTable<API_Guid, API_Element> elements;  // candidates as read, each once
+};
+
+// Gives each drawable piece without an element a fitting existing one, then leaves in the map
+// only what no piece holds. The host's code of a failed read, 0x81060068 for a missing default;
+// a mesh floor's failure stays its own error code and the other pieces go on.
+GSErrCode Roombook_PrepareFinishReuse(GS::HashTable<API_Guid, OtdRoom>& rooms, FinishLinkTable& existing,
+                                      const RoomBookContext& context);
+// The first compatible candidate becomes the piece's element, leaving the set and joining the
+// taken ones. 0 also when none fits.
+GSErrCode FinishReuse_AssignExisting(OtdDrawData& drawing, const API_Element& defaults, FinishCandidates& candidates,
+                                     FinishReuseState& state);
+// The compatible candidate with the smallest GUID text, taken out of the set; null for none.
+API_Guid FinishReuse_PickCandidate(FinishCandidates& candidates, const API_Element& defaults,
+                                   const GS::HashTable<API_Guid, API_Element>& elements);
+
+}  // namespace Roombook
