@@ -136,7 +136,8 @@ void WriteDisplay(Writer& w, API_ElemTypeID type, const ElementDisplay& d)
 
 void ReadLook(const JsonNode& object, const Model::Project& project, Model::Element& element)
 {
-    if (const auto v = FindFor(object, "display", TakesDisplay(element.type))) ReadDisplay(*v, element.type, element.display);
+    if (const auto v = FindFor(object, "display", TakesDisplay(element.type)))
+        ReadDisplay(*v, element.type, element.display);
     const std::vector<const char*> names = SurfaceNames(element.type);
     if (const auto v = FindFor(object, "surfaces", !names.empty())) {
         v->CheckObject(std::vector<const char*>(names));

@@ -314,7 +314,8 @@ void ReadElementMemo(const JsonNode& object, Model::Element& element)
             const Model::PolygonContour& read = element.polygon[element.polygon.GetSize() - 1];
             if (!edges && !read.edges.IsEmpty()) contour.Require("edges").Fail("only slabs and roofs have edges");
             for (UIndex i = 0; i < read.vertexIds.GetSize(); ++i)
-                if (!ids.insert(read.vertexIds[i]).second) contour.Require("vertexIds").At(i).Fail("vertex id given twice");
+                if (!ids.insert(read.vertexIds[i]).second)
+                    contour.Require("vertexIds").At(i).Fail("vertex id given twice");
         }
         bool someIds = false;
         bool allIds = true;

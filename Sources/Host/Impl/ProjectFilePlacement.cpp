@@ -68,8 +68,10 @@ void ReadPlacement(const JsonNode& object, Model::Element& element)
     if (const auto f = FindFor(v, "curveAngle", t == API_BeamID)) p.curveAngle = f->Number();
     if (const auto f = FindFor(v, "verticalCurveHeight", t == API_BeamID)) p.verticalCurveHeight = f->Number();
     if (const auto f = FindFor(v, "profileAngle", t == API_BeamID)) p.profileAngle = f->Number();
-    if (const auto f = FindFor(v, "fixPoint", IsOpening(t))) p.fixPoint = static_cast<Int32>(f->Integer(INT32_MIN, INT32_MAX));
-    if (const auto f = FindFor(v, "fixSide", IsOpening(t))) p.fixSide = static_cast<Int16>(f->Integer(INT16_MIN, INT16_MAX));
+    if (const auto f = FindFor(v, "fixPoint", IsOpening(t)))
+        p.fixPoint = static_cast<Int32>(f->Integer(INT32_MIN, INT32_MAX));
+    if (const auto f = FindFor(v, "fixSide", IsOpening(t)))
+        p.fixSide = static_cast<Int16>(f->Integer(INT16_MIN, INT16_MAX));
 }
 
 void WritePlacement(Writer& w, const Model::Element& element)

@@ -211,7 +211,9 @@ void AddStructuredFields(FieldTable& t, std::function<API_StructuredType(const A
                                      return e.display.hatchOrientationType >= 0 && e.display.hatchOrientationType <= 2;
                                  })};
     auto surface = [&t, part](const char* name, UIndex slot, API_OverriddenAttribute API_StructuredType::*from) {
-        t[name] = {[part, slot, from](const API_Element& f, Element& e) { e.surfaces[slot] = Overridden(part(f).*from); },
+        t[name] = {[part, slot, from](const API_Element& f, Element& e) {
+                       e.surfaces[slot] = Overridden(part(f).*from);
+                   },
                    SurfaceRule(slot)};
     };
     surface("topMat", 0, &API_StructuredType::topMat);
@@ -257,7 +259,9 @@ FieldTable WallFields()
                          Rule([](const Element& e) { return std::isfinite(e.wall.bottomOffset); })};
     t["topOffset"] = {[](const API_Element& f, Element& e) { e.wall.topOffset = f.wall.topOffset; },
                       Rule([](const Element& e) { return std::isfinite(e.wall.topOffset); })};
-    t["relativeTopStory"] = {[](const API_Element& f, Element& e) { e.wall.relativeTopStory = f.wall.relativeTopStory; },
+    t["relativeTopStory"] = {[](const API_Element& f, Element& e) {
+                                 e.wall.relativeTopStory = f.wall.relativeTopStory;
+                             },
                              Fine};
     // A polygonal wall needs an outline of its own, which only the project file gives.
     t["type"] = {[](const API_Element& f, Element& e) { e.wall.geometry = f.wall.type; },
