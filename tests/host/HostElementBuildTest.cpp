@@ -545,6 +545,8 @@ TEST_F(HostElementBuildTest, ChangeWritesOnlyTheMaskedFields)
         {"unknown surface", "API_WallType.refMat", [](API_Element& e) { e.wall.refMat = {true, 9}; },
          APIERR_BADINDEX},
         {"unknown story", "API_Elem_Head.floorInd", [](API_Element& e) { e.header.floorInd = 4; }, APIERR_BADINDEX},
+        {"onto a locked layer", "API_Elem_Head.layer", [](API_Element& e) { e.header.layer = 2; },
+         APIERR_LAYER_LOCKED},
     };
     const Host::Model::Project before = Host::GetProject();
     for (const Case& c : cases) {
@@ -555,6 +557,11 @@ TEST_F(HostElementBuildTest, ChangeWritesOnlyTheMaskedFields)
         one.fields.Add(GS::UniString(c.field));
         EXPECT_EQ(Change(refused, one), c.err);
     }
+    API_Element locked = Get(Id("W-L"));
+    locked.wall.height = 2.0;
+    API_ElementMask height;
+    ACAPI_ELEMENT_MASK_SET(height, API_WallType, height);
+    EXPECT_EQ(Change(locked, height), APIERR_NOTEDITABLE);
     EXPECT_TRUE(Host::GetProject() == before);
 }
 

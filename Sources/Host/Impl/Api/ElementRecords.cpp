@@ -552,7 +552,9 @@ GSErrCode ApplyHeadField(const GS::UniString& masked, const API_Elem_Head& head,
     known = true;
     if (masked == "API_Elem_Head.layer") {
         changed.layer = head.layer;
-        return Host::Model::FindLayer(project, changed.layer) == nullptr ? APIERR_BADINDEX : NoError;
+        const Host::Model::Layer* layer = Host::Model::FindLayer(project, changed.layer);
+        if (layer == nullptr) return APIERR_BADINDEX;
+        return layer->locked && HostImpl::IsBuiltType(changed.type) ? APIERR_LAYER_LOCKED : NoError;
     }
     if (masked == "API_Elem_Head.floorInd" && HostImpl::IsBuiltType(changed.type)) {
         changed.story = head.floorInd;
@@ -615,6 +617,10 @@ GSErrCode ACAPI_Element_Change(API_Element* element, const API_ElementMask* mask
     Host::Model::Project& project = Host::GetProject();
     const Element* current = Host::Model::FindElement(project, element->header.guid);
     if (current == nullptr) return APIERR_BADID;
+    // Locked, hotlinked, on a locked layer or held by someone else: the host leaves it alone.
+    if (HostImpl::IsBuiltType(current->type) &&
+        !HostImpl::PassesFilter(project, *current, APIFilt_IsEditable, APIVarId_Generic))
+        return APIERR_NOTEDITABLE;
     Element changed = *current;
     GS::Array<Element> segments;
     if (withMemo)
