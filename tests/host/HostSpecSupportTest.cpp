@@ -217,7 +217,7 @@ TEST_F(HostSpecSupportTest, CreateRefusesBadRecords)
     const Case cases[] = {
         {"no library part", [](API_Element& e, API_ElementMemo&) { e.object.libInd = 0; }, APIERR_BADINDEX},
         {"unknown library part", [](API_Element& e, API_ElementMemo&) { e.object.libInd = 9; }, APIERR_BADINDEX},
-        {"not an object", [](API_Element& e, API_ElementMemo&) { e.header.type = API_ElemType(API_WallID); },
+        {"not a type made here", [](API_Element& e, API_ElementMemo&) { e.header.type = API_ElemType(API_ZoneID); },
          APIERR_BADELEMENTTYPE},
         {"unknown layer", [](API_Element& e, API_ElementMemo&) { e.header.layer = 7; }, APIERR_BADINDEX},
         {"locked layer", [](API_Element& e, API_ElementMemo&) { e.header.layer = 2; }, APIERR_LAYER_LOCKED},

@@ -112,6 +112,18 @@ struct EndCut {
     bool operator==(const EndCut& o) const { return type == o.type && angle == o.angle; }
 };
 
+// How long one segment of a beam is: type 0 a fixed length, 1 a proportion of the beam's.
+struct SegmentScheme {
+    Int32 lengthType = 1;
+    double fixedLength = 0.0;
+    double proportion = 1.0;
+
+    bool operator==(const SegmentScheme& o) const
+    {
+        return lengthType == o.lengthType && fixedLength == o.fixedLength && proportion == o.proportion;
+    }
+};
+
 struct Construction {
     double thickness = 0.0;              // walls, slabs, roofs, shells (metres)
     API_AttributeIndex profile = 0;      // walls and column or beam segments with a profile structure
@@ -137,6 +149,8 @@ struct Construction {
     // Beams: the holes, and the cuts at the start and the end.
     GS::Array<BeamHole> holes;
     std::array<EndCut, 2> endCuts;
+    // Beams: one length per segment, in order; empty: the segments share the length equally.
+    GS::Array<SegmentScheme> schemes;
 
     bool operator==(const Construction& o) const
     {
@@ -146,7 +160,7 @@ struct Construction {
                veneerThickness == o.veneerThickness && veneerType == o.veneerType && circular == o.circular &&
                shapeCode == o.shapeCode && homogeneous == o.homogeneous &&
                profileDrawing == o.profileDrawing && quantities == o.quantities && holes == o.holes &&
-               endCuts == o.endCuts;
+               endCuts == o.endCuts && schemes == o.schemes;
     }
 };
 

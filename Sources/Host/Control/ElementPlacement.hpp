@@ -40,6 +40,9 @@ struct Placement {
     double curveAngle = 0.0;    // 0: straight
     double verticalCurveHeight = 0.0;
     double profileAngle = 0.0;  // the section turned about the axis
+    // Windows and doors: which point of the opening its location names, and from which side.
+    Int32 fixPoint = 0;
+    Int16 fixSide = 0;
 
     bool operator==(const Placement& o) const
     {
@@ -49,7 +52,7 @@ struct Placement {
                inclination == o.inclination && segments == o.segments && topOffset == o.topOffset && referencePlane == o.referencePlane &&
                bottomOffset == o.bottomOffset && anchor == o.anchor && slanted == o.slanted && offset == o.offset &&
                curveAngle == o.curveAngle && verticalCurveHeight == o.verticalCurveHeight &&
-               profileAngle == o.profileAngle;
+               profileAngle == o.profileAngle && fixPoint == o.fixPoint && fixSide == o.fixSide;
     }
 };
 

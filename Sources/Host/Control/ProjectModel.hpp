@@ -21,6 +21,7 @@
 #include "ProjectWorkspace.hpp"
 // Placement of elements for their coordinate values.
 #include "ElementConstruction.hpp"
+#include "ElementLook.hpp"
 #include "ElementPlacement.hpp"
 #include "Host3DModel.hpp"
 #include "Dimensions.hpp"  // linear dimensions
@@ -284,10 +285,27 @@ struct PolygonArc {
     bool operator==(const PolygonArc& o) const;
 };
 
+// How the edge starting at a point of a slab's or roof's contour is cut (API_EdgeTrim) and the
+// surface of its side; 0: the element's own side surface.
+struct PolygonEdge {
+    Int32 trimKind = 0;
+    double trimAngle = 1.5707963267948966;
+    API_AttributeIndex side = 0;
+
+    bool operator==(const PolygonEdge& o) const
+    {
+        return trimKind == o.trimKind && trimAngle == o.trimAngle && side == o.side;
+    }
+};
+
 // One contour of an element's polygon, its first point not repeated at the end.
 struct PolygonContour {
     GS::Array<API_Coord> points;
     GS::Array<PolygonArc> arcs;
+    // One per point; empty: the points numbered in order across the polygon from 1.
+    GS::Array<UInt32> vertexIds;
+    // Slabs and roofs, one per point; empty: every edge plumb and of the element's side surface.
+    GS::Array<PolygonEdge> edges;
 
     bool operator==(const PolygonContour& o) const;
 };
@@ -458,6 +476,8 @@ struct Element {
     Construction construction;  // thickness, segments, profile drawing, quantities
     WallShape wall;  // walls only
     RoofShape roof;  // roofs only
+    ElementDisplay display;  // slabs, roofs, beams
+    SurfaceSlots surfaces{};  // walls, slabs, roofs, beam segments, objects, lamps
     ZoneShape zone;  // zones only
     std::optional<MorphBody> morph;  // morphs only
     std::optional<Dimension> dimension;  // linear dimensions only

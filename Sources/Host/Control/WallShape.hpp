@@ -28,6 +28,7 @@ struct WallShape {
     double offsetFromOutside = 0.0;
     Int32 zoneRelation = 0;  // 0 bounds zones, 1 cut out of their area, 2 no effect
     Int16 relativeTopStory = 0;
+    double topOffset = 0.0;  // below the linked story's level, with a top link
 
     bool operator==(const WallShape& o) const
     {
@@ -36,7 +37,7 @@ struct WallShape {
                arcAngle == o.arcAngle && inclination == o.inclination && logWall == o.logWall &&
                footprintKind == o.footprintKind && section == o.section && slantAlpha == o.slantAlpha &&
                slantBeta == o.slantBeta && offsetFromOutside == o.offsetFromOutside &&
-               zoneRelation == o.zoneRelation && relativeTopStory == o.relativeTopStory;
+               zoneRelation == o.zoneRelation && relativeTopStory == o.relativeTopStory && topOffset == o.topOffset;
     }
     bool operator!=(const WallShape& o) const { return !(*this == o); }
 };

@@ -161,6 +161,29 @@ std::array<Model::EndCut, 2> ReadEndCuts(const JsonNode& v)
     return cuts;
 }
 
+// A beam's segment lengths: {"fixed": metres} or {"proportion": 0-1}, one per segment.
+GS::Array<Model::SegmentScheme> ReadSchemes(const JsonNode& v)
+{
+    v.CheckArray();
+    GS::Array<Model::SegmentScheme> schemes;
+    for (const JsonNode& item : v.Items()) {
+        item.CheckObject({"fixed", "proportion"});
+        const auto fixed = item.Find("fixed");
+        const auto proportion = item.Find("proportion");
+        if (fixed.has_value() == proportion.has_value()) item.Fail("expected one of \"fixed\" and \"proportion\"");
+        Model::SegmentScheme scheme;
+        if (fixed) {
+            scheme = {0, fixed->Number(), 1.0};
+            if (!(scheme.fixedLength > 0.0)) fixed->Fail("expected a length above 0");
+        } else {
+            scheme = {1, 0.0, proportion->Number()};
+            if (!(scheme.proportion > 0.0 && scheme.proportion <= 1.0)) proportion->Fail("expected a number in (0, 1]");
+        }
+        schemes.Push(scheme);
+    }
+    return schemes;
+}
+
 USize PolygonPointCount(const Model::Element& element)
 {
     USize count = 0;
@@ -266,7 +289,7 @@ void ReadConstruction(const JsonNode& object, const Model::Project& project, Mod
     const JsonNode& v = *found;
     v.CheckObject({"thickness", "profile", "height", "meshLevel", "meshHeights", "meshSkirt", "nominalWidth",
                    "nominalHeight", "circular", "shape", "homogeneous", "veneer", "profileDrawing", "quantities",
-                   "holes", "cuts"});
+                   "holes", "cuts", "schemes"});
     const API_ElemTypeID type = element.type;
     Construction& c = element.construction;
     if (const auto t = FindFor(v, "thickness", IsWallLike(type))) c.thickness = ReadLength(*t);
@@ -300,6 +323,7 @@ void ReadConstruction(const JsonNode& object, const Model::Project& project, Mod
         for (const JsonNode& item : holes->Items()) c.holes.Push(ReadHole(item));
     }
     if (const auto cuts = FindFor(v, "cuts", type == API_BeamID)) c.endCuts = ReadEndCuts(*cuts);
+    if (const auto schemes = FindFor(v, "schemes", type == API_BeamID)) c.schemes = ReadSchemes(*schemes);
 }
 
 void WriteConstruction(Writer& w, const Model::Element& element)
@@ -391,6 +415,17 @@ void WriteConstruction(Writer& w, const Model::Element& element)
             w.Key("type");
             w.Int(cut.type);
             WriteNumber(w, "angle", cut.angle);
+            w.EndObject();
+        }
+        w.EndArray();
+    }
+    if (!c.schemes.IsEmpty()) {
+        w.Key("schemes");
+        w.StartArray();
+        for (const Model::SegmentScheme& scheme : c.schemes) {
+            w.StartObject();
+            w.Key(scheme.lengthType == 0 ? "fixed" : "proportion");
+            w.Double(scheme.lengthType == 0 ? scheme.fixedLength : scheme.proportion);
             w.EndObject();
         }
         w.EndArray();

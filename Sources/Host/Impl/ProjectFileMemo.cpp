@@ -14,14 +14,36 @@ constexpr double Pi = 3.14159265358979323846;
 
 // ---- polygon ----
 
+// The edge starting at a point: its trim and side surface.
+Model::PolygonEdge ReadEdge(const JsonNode& v)
+{
+    v.CheckObject({"trim", "angle", "side"});
+    Model::PolygonEdge edge;
+    if (const auto trim = v.Find("trim")) edge.trimKind = static_cast<Int32>(trim->Integer(0, 3));
+    if (const auto angle = v.Find("angle")) {
+        edge.trimAngle = angle->Number();
+        if (!(edge.trimAngle > 0.0 && edge.trimAngle < Pi)) angle->Fail("expected an angle above 0 and below π");
+    }
+    if (const auto side = v.Find("side")) edge.side = static_cast<API_AttributeIndex>(side->Integer(1, INT32_MAX));
+    return edge;
+}
+
 Model::PolygonContour ReadContour(const JsonNode& v)
 {
-    v.CheckObject({"points", "arcs"});
+    v.CheckObject({"points", "arcs", "vertexIds", "edges"});
     Model::PolygonContour contour;
     const JsonNode points = v.Require("points");
     points.CheckArray();
     for (const JsonNode& point : points.Items()) contour.points.Push(ReadPoint(point));
     if (contour.points.GetSize() < 3) points.Fail("a contour needs at least 3 points");
+    if (const auto ids = v.FindArray("vertexIds")) {
+        if (ids->Size() != contour.points.GetSize()) ids->Fail("expected one vertex id per point");
+        for (const JsonNode& id : ids->Items()) contour.vertexIds.Push(static_cast<UInt32>(id.Integer(1, UINT32_MAX)));
+    }
+    if (const auto edges = v.FindArray("edges")) {
+        if (edges->Size() != contour.points.GetSize()) edges->Fail("expected one edge per point");
+        for (const JsonNode& e : edges->Items()) contour.edges.Push(ReadEdge(e));
+    }
     const std::optional<JsonNode> arcs = v.FindArray("arcs");
     if (!arcs) return contour;
     for (const JsonNode& a : arcs->Items()) {
@@ -250,13 +272,59 @@ void WritePolygonContour(Writer& w, const Model::PolygonContour& contour)
         }
         w.EndArray();
     }
+    if (!contour.vertexIds.IsEmpty()) {
+        w.Key("vertexIds");
+        w.StartArray();
+        for (const UInt32 id : contour.vertexIds) w.Uint(id);
+        w.EndArray();
+    }
+    if (!contour.edges.IsEmpty()) {
+        w.Key("edges");
+        w.StartArray();
+        for (const Model::PolygonEdge& edge : contour.edges) {
+            const Model::PolygonEdge plain;
+            w.StartObject();
+            if (edge.trimKind != plain.trimKind) {
+                w.Key("trim");
+                w.Int(edge.trimKind);
+            }
+            if (edge.trimAngle != plain.trimAngle) {
+                w.Key("angle");
+                w.Double(edge.trimAngle);
+            }
+            if (edge.side != 0) {
+                w.Key("side");
+                w.Int(edge.side);
+            }
+            w.EndObject();
+        }
+        w.EndArray();
+    }
     w.EndObject();
 }
 
 void ReadElementMemo(const JsonNode& object, Model::Element& element)
 {
-    if (const auto polygon = object.FindArray("polygon"))
-        for (const JsonNode& contour : polygon->Items()) element.polygon.Push(ReadContour(contour));
+    if (const auto polygon = object.FindArray("polygon")) {
+        const bool edges = element.type == API_SlabID || element.type == API_RoofID;
+        std::unordered_set<UInt32> ids;
+        for (UIndex k = 0; k < polygon->Size(); ++k) {
+            const JsonNode contour = polygon->At(k);
+            element.polygon.Push(ReadContour(contour));
+            const Model::PolygonContour& read = element.polygon[element.polygon.GetSize() - 1];
+            if (!edges && !read.edges.IsEmpty()) contour.Require("edges").Fail("only slabs and roofs have edges");
+            for (UIndex i = 0; i < read.vertexIds.GetSize(); ++i)
+                if (!ids.insert(read.vertexIds[i]).second)
+                    contour.Require("vertexIds").At(i).Fail("vertex id given twice");
+        }
+        bool someIds = false;
+        bool allIds = true;
+        for (const Model::PolygonContour& contour : element.polygon) {
+            someIds = someIds || !contour.vertexIds.IsEmpty();
+            allIds = allIds && !contour.vertexIds.IsEmpty();
+        }
+        if (someIds && !allIds) polygon->Fail("vertex ids for every contour or for none");
+    }
     if (const auto parameters = object.Find("gdlParameters")) ReadGdlParameters(*parameters, element);
     if (const auto line = FindFor(object, "referenceLine", element.type == API_RailingID)) {
         line->CheckArray();

@@ -44,7 +44,7 @@ void ReadPlacement(const JsonNode& object, Model::Element& element)
     const JsonNode& v = *found;
     v.CheckObject({"flipped", "height", "width", "lowerHeight", "revealSide", "slantAngle", "elevation", "segment",
                    "inclination", "segments", "topOffset", "referencePlane", "bottomOffset", "anchor", "slanted", "offset",
-                   "curveAngle", "verticalCurveHeight", "profileAngle"});
+                   "curveAngle", "verticalCurveHeight", "profileAngle", "fixPoint", "fixSide"});
     const API_ElemTypeID t = element.type;
     Placement& p = element.placement;
     if (const auto f = FindFor(v, "flipped", TakesFlipped(t))) p.flipped = f->Bool();
@@ -68,6 +68,10 @@ void ReadPlacement(const JsonNode& object, Model::Element& element)
     if (const auto f = FindFor(v, "curveAngle", t == API_BeamID)) p.curveAngle = f->Number();
     if (const auto f = FindFor(v, "verticalCurveHeight", t == API_BeamID)) p.verticalCurveHeight = f->Number();
     if (const auto f = FindFor(v, "profileAngle", t == API_BeamID)) p.profileAngle = f->Number();
+    if (const auto f = FindFor(v, "fixPoint", IsOpening(t)))
+        p.fixPoint = static_cast<Int32>(f->Integer(INT32_MIN, INT32_MAX));
+    if (const auto f = FindFor(v, "fixSide", IsOpening(t)))
+        p.fixSide = static_cast<Int16>(f->Integer(INT16_MIN, INT16_MAX));
 }
 
 void WritePlacement(Writer& w, const Model::Element& element)
@@ -124,6 +128,14 @@ void WritePlacement(Writer& w, const Model::Element& element)
     WriteNumber(w, "curveAngle", p.curveAngle, defaults.curveAngle);
     WriteNumber(w, "verticalCurveHeight", p.verticalCurveHeight, defaults.verticalCurveHeight);
     WriteNumber(w, "profileAngle", p.profileAngle, defaults.profileAngle);
+    if (p.fixPoint != defaults.fixPoint) {
+        w.Key("fixPoint");
+        w.Int(p.fixPoint);
+    }
+    if (p.fixSide != defaults.fixSide) {
+        w.Key("fixSide");
+        w.Int(p.fixSide);
+    }
     w.EndObject();
 }
 

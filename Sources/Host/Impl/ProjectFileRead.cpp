@@ -27,6 +27,7 @@
 #include "ProjectFileRevisions.hpp"   // change markers
 #include "ProjectFilePlacement.hpp"
 #include "ProjectFileLocation.hpp"
+#include "ProjectFileLook.hpp"
 #include "ProjectFileRoof.hpp"
 #include "ProjectFileUnits.hpp"
 #include "ProjectFileWall.hpp"
@@ -397,7 +398,7 @@ void ReadElementIdentity(State& state, const JsonNode& array)
                        "listData",
                        "construction",
                        "dimension", "changeMarker", "accessRight", "pen", "drawing", "link", "referenceLine", "wall",
-                       "roof", "reductions"});
+                       "roof", "reductions", "display", "surfaces"});
         ElementEntry entry{Element(), v};
         entry.element.guid = ReadOwnGuid(v, state.guidPaths);
         const JsonNode type = v.Require("type");
@@ -656,6 +657,7 @@ void ReadElementDetails(State& state, ElementEntry& entry)
     ReadConstruction(v, state.project, e);
     ReadWallAndReductions(v, e);
     ReadRoof(v, e);
+    ReadLook(v, state.project, e);
 }
 
 // Once every element's type is known: a wall part names a wall, a beam part a beam.
@@ -689,7 +691,7 @@ void StoreElements(State& state)
 const std::vector<const char*> SettingsKeys = {"variation", "layer", "story", "libraryPart", "classification",
                                                "properties", "gdlParameters", "position", "angle", "level",
                                                "useObjectMaterials", "reflected", "fixedAngle", "displayKind",
-                                               "displayDetail", "pen"};
+                                               "displayDetail", "pen", "display", "surfaces"};
 // How a wall, slab, beam or roof is built; the settings of other types refuse these keys.
 const std::vector<const char*> BuiltSettingsKeys = {"structure", "composite", "buildingMaterial", "placement",
                                                     "construction", "wall", "roof", "segments"};
@@ -757,6 +759,7 @@ Element ReadSettings(State& state, const JsonNode& v, API_ElemTypeID type)
     ReadSettingsConstruction(v, state.project, e);
     ReadWallSettings(v, e);
     ReadRoof(v, e);
+    ReadLook(v, state.project, e);
     ReadSettingsSegments(v, state.project, e);
     return e;
 }

@@ -30,7 +30,7 @@ void ReadWall(const JsonNode& v, Model::Element& element)
 {
     v.CheckObject({"bottomOffset", "thicknessAtEnd", "referenceLineLocation", "offset", "geometry", "arcAngle",
                    "inclination", "logWall", "footprintKind", "section", "slantAlpha", "slantBeta",
-                   "offsetFromOutside", "zoneRelation", "relativeTopStory"});
+                   "offsetFromOutside", "zoneRelation", "relativeTopStory", "topOffset"});
     WallShape& s = element.wall;
     if (const auto f = v.Find("bottomOffset")) s.bottomOffset = f->Number();
     if (const auto f = v.Find("thicknessAtEnd")) s.thicknessAtEnd = ReadNonNegative(*f);
@@ -48,6 +48,7 @@ void ReadWall(const JsonNode& v, Model::Element& element)
     if (const auto f = v.Find("zoneRelation")) s.zoneRelation = static_cast<Int32>(f->Integer(0, 2));
     if (const auto f = v.Find("relativeTopStory"))
         s.relativeTopStory = static_cast<Int16>(f->Integer(INT16_MIN, INT16_MAX));
+    if (const auto f = v.Find("topOffset")) s.topOffset = f->Number();
 }
 
 void ReadReductions(const JsonNode& v, Model::Element& element)
@@ -107,6 +108,7 @@ void WriteWall(Writer& w, const WallShape& s)
     WriteNumber(w, "offsetFromOutside", s.offsetFromOutside);
     WriteInt(w, "zoneRelation", s.zoneRelation);
     WriteInt(w, "relativeTopStory", s.relativeTopStory);
+    WriteNumber(w, "topOffset", s.topOffset);
     w.EndObject();
 }
 

@@ -15,6 +15,7 @@
 #include "ProjectFileMemo.hpp"
 #include "ProjectFilePlacement.hpp"
 #include "ProjectFileLocation.hpp"
+#include "ProjectFileLook.hpp"
 #include "ProjectFileRoof.hpp"
 #include "ProjectFileUnits.hpp"
 #include "ProjectFileMep.hpp"
@@ -462,6 +463,7 @@ void WriteElement(Writer& w, const Project& project, const NameCounts& counts, c
     WriteConstruction(w, e);
     WriteWallAndReductions(w, e);
     WriteRoof(w, e);
+    WriteLook(w, e);
     WriteDimension(w, e, [&](const API_Guid& g) { return ElementRef(project, counts, g); });  // linear dimensions
     WriteChangeMarker(w, e, [&](const API_Guid& g) { return ElementRef(project, counts, g); });
     w.EndObject();
@@ -485,6 +487,7 @@ void WriteSettingsMembers(Writer& w, const Project& project, const NameCounts& c
     WriteConstruction(w, e);
     WriteWallAndReductions(w, e);
     WriteRoof(w, e);
+    WriteLook(w, e);
     if (e.segments.IsEmpty()) return;
     Key(w, "segments");
     w.StartArray();

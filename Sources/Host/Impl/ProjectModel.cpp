@@ -91,6 +91,7 @@ bool Element::operator==(const Element& o) const
            record == o.record && placement == o.placement && morph == o.morph &&
            dimension == o.dimension && changeMarker == o.changeMarker &&
            construction == o.construction && wall == o.wall && roof == o.roof && zone == o.zone &&
+           display == o.display && surfaces == o.surfaces &&
            drawing == o.drawing && referenceLine == o.referenceLine && bodies3D == o.bodies3D &&
            segments == o.segments;
 }

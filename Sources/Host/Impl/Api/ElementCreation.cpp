@@ -1,8 +1,9 @@
-// Placing new objects and hotspots, removing elements and grouping them.
+// Placing new elements, removing them and grouping them.
 #include "API/ElementMemo.hpp"
 #include "API/ElementRecords.hpp"
 #include "API/ElementTool.hpp"
 #include "API/ErrorCodes.hpp"
+#include "Api/ElementBuild.hpp"
 #include "Api/ElementGroups.hpp"
 #include "Editing.hpp"
 #include "ElementStamps.hpp"
@@ -44,27 +45,65 @@ GSErrCode HotspotFromRecord(const Project& project, const API_Element& record, E
     return NoError;
 }
 
+// The library part's name and the GDL parameters: the memo's, else the part's defaults.
+GSErrCode LibraryPartFromRecord(const Project& project, Int32 libInd, const API_ElementMemo* memo, Element& made)
+{
+    const GS::Array<Host::Model::LibraryPart>& parts = project.library.parts;
+    if (libInd < 1 || libInd > static_cast<Int32>(parts.GetSize())) return APIERR_BADINDEX;
+    const bool ownParameters = memo != nullptr && !memo->params.IsEmpty();
+    if (ownParameters && !HostImpl::IsValidParameterList(memo->params)) return APIERR_BADPARS;
+    made.libraryPart = parts[libInd - 1].name;
+    made.gdlParameters = ownParameters ? memo->params : parts[libInd - 1].parameters;
+    for (API_AddParType& parameter : made.gdlParameters) parameter.index = 0;
+    return NoError;
+}
+
+// Walls, openings, slabs, roofs, beams and objects: every field of the record, then the memo's
+// parts, then the checks, so that nothing is made from a refused record.
+GSErrCode BuiltFromRecord(const Project& project, const API_Element& record, const API_ElementMemo* memo,
+                          Element& made, GS::Array<Element>& segments)
+{
+    const API_ElemTypeID type = record.header.type.typeID;
+    if (type == API_ObjectID || type == API_LampID) {
+        const API_ObjectType& object = type == API_ObjectID ? record.object : record.lamp;
+        if (const GSErrCode err = LibraryPartFromRecord(project, object.libInd, memo, made); err != NoError)
+            return err;
+    }
+    if (const GSErrCode err = PlaceFromHeader(project, record.header, made); err != NoError) return err;
+    const GS::Array<GS::UniString>& fields = HostImpl::BuildFieldsOf(type);
+    for (const GS::UniString& field : fields) HostImpl::ApplyBuildField(field, record, made);
+    if (type == API_WindowID || type == API_DoorID) {
+        const API_WindowType& opening = type == API_WindowID ? record.window : record.door;
+        if (const GSErrCode err = LibraryPartFromRecord(project, opening.openingBase.libInd, memo, made);
+            err != NoError)
+            return err;
+    }
+    if (type == API_SlabID || type == API_RoofID) {
+        if (memo == nullptr) return APIERR_BADPARS;
+        if (const GSErrCode err = HostImpl::ApplyPolygonMemo(project, *memo, made); err != NoError) return err;
+    }
+    if (type == API_BeamID) {
+        if (memo == nullptr) return APIERR_BADPARS;
+        if (const GSErrCode err = HostImpl::ApplyBeamMemo(project, *memo, APIMemoMask_All, made, segments);
+            err != NoError)
+            return err;
+        if (segments.IsEmpty() || (record.beam.nSegments != 0 && record.beam.nSegments != segments.GetSize()))
+            return APIERR_BADPARS;
+    }
+    for (const GS::UniString& field : fields)
+        if (const GSErrCode err = HostImpl::CheckBuildField(project, field, made); err != NoError) return err;
+    HostImpl::NormaliseBuilt(made);
+    return NoError;
+}
+
 // The new element from the record; an error code when the record is refused.
 GSErrCode ElementFromRecord(const Project& project, const API_Element& record, const API_ElementMemo* memo,
-                           Element& made)
+                           Element& made, GS::Array<Element>& segments)
 {
     const API_ElemTypeID type = record.header.type.typeID;
     if (type == API_HotspotID) return HotspotFromRecord(project, record, made);
-    if (type != API_ObjectID && type != API_LampID) return APIERR_BADELEMENTTYPE;
-    const API_ObjectType& object = type == API_ObjectID ? record.object : record.lamp;
-    const GS::Array<Host::Model::LibraryPart>& parts = project.library.parts;
-    if (object.libInd < 1 || object.libInd > static_cast<Int32>(parts.GetSize())) return APIERR_BADINDEX;
-    if (const GSErrCode err = PlaceFromHeader(project, record.header, made); err != NoError) return err;
-    const bool ownParameters = memo != nullptr && !memo->params.IsEmpty();
-    if (ownParameters && !HostImpl::IsValidParameterList(memo->params)) return APIERR_BADPARS;
-    made.libraryPart = parts[object.libInd - 1].name;
-    made.gdlParameters = ownParameters ? memo->params : parts[object.libInd - 1].parameters;
-    for (API_AddParType& parameter : made.gdlParameters) parameter.index = 0;
-    made.position.Push(object.pos);
-    made.record.level = object.level;
-    made.record.angle = object.angle;
-    made.record.useObjectMaterials = object.useObjMaterials;
-    return NoError;
+    if (!HostImpl::IsBuiltType(type)) return APIERR_BADELEMENTTYPE;
+    return BuiltFromRecord(project, record, memo, made, segments);
 }
 
 GSErrCode MakeGroup(const char* call, const GS::Array<API_Guid>& elements, API_Guid* groupGuid,
@@ -93,13 +132,20 @@ GSErrCode ACAPI_Element_Create(API_Element* element, API_ElementMemo* memo)
     if (element == nullptr) return APIERR_BADPARS;
     Project& project = Host::GetProject();
     Element made;
-    if (const GSErrCode err = ElementFromRecord(project, *element, memo, made); err != NoError) return err;
+    GS::Array<Element> segments;
+    if (const GSErrCode err = ElementFromRecord(project, *element, memo, made, segments); err != NoError) return err;
     made.guid = Host::Model::NewGuid(project);
     // New elements land where the user is working.
     if (project.workspace.currentDatabase != APINULLGuid)
         project.workspace.elementDatabases.Add(made.guid, project.workspace.currentDatabase);
     HostImpl::StampElement(made);
     project.elements.Add(made.guid, made);
+    for (Element& segment : segments) {
+        segment.guid = Host::Model::NewGuid(project);
+        segment.owner = made.guid;
+        HostImpl::StampElement(segment);
+        project.elements.Add(segment.guid, segment);
+    }
     element->header.guid = made.guid;
     return NoError;
 }

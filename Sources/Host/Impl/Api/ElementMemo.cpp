@@ -1,5 +1,6 @@
 #include "API/ElementMemo.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "API/ErrorCodes.hpp"
@@ -16,30 +17,46 @@
 
 namespace {
 
-// Each contour is closed by a repeat of its first coordinate, which shares its vertex id.
+bool HasEdges(API_ElemTypeID type) { return type == API_SlabID || type == API_RoofID; }
+
+void PushEdge(const Host::Model::PolygonEdge& edge, API_ElementMemo& memo)
+{
+    memo.edgeTrims.Push(API_EdgeTrim{edge.trimKind, edge.trimAngle});
+    memo.sideMaterials.Push(edge.side == 0 ? API_OverriddenAttribute() : API_OverriddenAttribute{true, edge.side});
+}
+
+// Each contour is closed by a repeat of its first coordinate, which shares its vertex id and
+// whose edge entry is unused.
 void FillPolygon(const Host::Model::Element& element, API_ElementMemo& memo)
 {
+    const bool edges = HasEdges(element.type);
     memo.coords.Push(API_Coord());
     memo.pends.Push(0);
     memo.vertexIDs.Push(0);
+    if (edges) PushEdge({}, memo);
     UInt32 nextId = 0;
+    UInt32 highest = 0;
     for (const Host::Model::PolygonContour& contour : element.polygon) {
         if (contour.points.IsEmpty()) continue;
         const Int32 start = static_cast<Int32>(memo.coords.GetSize());
-        const UInt32 firstId = nextId + 1;
-        for (const API_Coord& point : contour.points) {
-            memo.coords.Push(point);
-            memo.vertexIDs.Push(++nextId);
+        const bool ownIds = contour.vertexIds.GetSize() == contour.points.GetSize();
+        for (UIndex i = 0; i < contour.points.GetSize(); ++i) {
+            memo.coords.Push(contour.points[i]);
+            const UInt32 id = ownIds ? contour.vertexIds[i] : ++nextId;
+            memo.vertexIDs.Push(id);
+            highest = std::max(highest, id);
+            if (edges) PushEdge(i < contour.edges.GetSize() ? contour.edges[i] : Host::Model::PolygonEdge(), memo);
         }
         memo.coords.Push(contour.points[0]);
-        memo.vertexIDs.Push(firstId);
+        memo.vertexIDs.Push(memo.vertexIDs[static_cast<UIndex>(start)]);
+        if (edges) PushEdge({}, memo);
         memo.pends.Push(static_cast<Int32>(memo.coords.GetSize()) - 1);
         for (const Host::Model::PolygonArc& arc : contour.arcs) {
             const Int32 begin = start + static_cast<Int32>(arc.from);
             memo.parcs.Push(API_PolyArc{begin, begin + 1, arc.angle});
         }
     }
-    memo.vertexIDs[0] = nextId;
+    memo.vertexIDs[0] = highest;
 }
 
 // One open contour: the points from entry 1 on, not closed by a repeat.
@@ -79,8 +96,12 @@ void FillBeamParts(const Host::Model::Element& beam, UInt64 mask, API_ElementMem
     if ((mask & APIMemoMask_AssemblySegmentCut) != 0)
         for (const Host::Model::EndCut& cut : c.endCuts)
             memo.assemblySegmentCuts.Push(API_AssemblySegmentCutData{cut.type, cut.angle});
-    // The model keeps no segment lengths: its segments share the beam's length equally.
-    if ((mask & APIMemoMask_AssemblySegmentScheme) != 0) {
+    if ((mask & APIMemoMask_AssemblySegmentScheme) != 0 && !c.schemes.IsEmpty()) {
+        for (const Host::Model::SegmentScheme& scheme : c.schemes)
+            memo.assemblySegmentSchemes.Push(
+                API_AssemblySegmentSchemeData{scheme.lengthType, scheme.fixedLength, scheme.proportion});
+    } else if ((mask & APIMemoMask_AssemblySegmentScheme) != 0) {
+        // Without lengths of their own the segments share the beam's length equally.
         UInt32 segments = 0;
         const Host::Model::Project& project = Host::GetProject();
         for (const API_Guid& owned : HostImpl::OwnedElements(project, beam.guid)) {

@@ -4,6 +4,7 @@
 
 #include "API/ElementMemo.hpp"
 #include "API/ErrorCodes.hpp"
+#include "Api/ElementBuild.hpp"
 #include "Api/ElementSegments.hpp"
 #include "Api/ElementSettings.hpp"
 #include "Editing.hpp"
@@ -59,9 +60,31 @@ UInt32 CountOwned(const Element& owner, API_ElemTypeID type)
     return count;
 }
 
+API_OverriddenAttribute SurfaceAt(const Element& e, UIndex slot)
+{
+    const API_AttributeIndex index = e.surfaces[slot];
+    return index == 0 ? API_OverriddenAttribute() : API_OverriddenAttribute{true, index};
+}
+
 API_StructuredType StructureOf(const Element& e)
 {
-    return {e.record.structure, e.record.composite, e.record.buildingMaterial, e.construction.thickness};
+    API_StructuredType s{e.record.structure, e.record.composite, e.record.buildingMaterial, e.construction.thickness};
+    const Host::Model::ElementDisplay& d = e.display;
+    s.pen = d.pen;
+    s.contLtype = d.contLtype;
+    s.sectContPen = d.sectContPen;
+    s.sectContLtype = d.sectContLtype;
+    s.cutFillPen = d.cutFillPen;
+    s.cutFillBackgroundPen = d.cutFillBackgroundPen;
+    s.floorFillPen = d.floorFillPen;
+    s.floorFillBGPen = d.floorFillBGPen;
+    s.floorFillInd = d.floorFillInd;
+    s.use3DHatching = d.use3DHatching;
+    s.hatchOrientationType = d.hatchOrientationType;
+    s.topMat = SurfaceAt(e, 0);
+    s.sideMat = SurfaceAt(e, 1);
+    s.botMat = SurfaceAt(e, 2);
+    return s;
 }
 
 API_AssemblySegmentData SegmentDataOf(const Element& segment)
@@ -78,6 +101,7 @@ API_SlabType SlabOf(const Element& e)
     slab.level = e.record.level;
     slab.offsetFromTop = e.placement.topOffset;
     slab.referencePlaneLocation = e.placement.referencePlane;
+    slab.showOnStories = e.display.showOnStories;
     return slab;
 }
 
@@ -87,7 +111,7 @@ API_ObjectType ObjectOf(const Element& e)
 {
     const Host::Model::ElementRecord& r = e.record;
     return {r.useObjectMaterials, PositionAt(e, 0), r.level, r.angle, LibIndOf(e),
-            r.reflected, r.fixedAngle, r.displayKind, r.displayDetail};
+            r.reflected, r.fixedAngle, r.displayKind, r.displayDetail, e.surfaces[0]};
 }
 
 API_RoofType RoofOf(const Element& e)
@@ -115,7 +139,9 @@ API_WindowType OpeningOf(const Element& e)
             p.lowerHeight,
             p.width,
             p.height,
-            p.revealSide};
+            p.revealSide,
+            p.fixPoint,
+            p.fixSide};
 }
 
 API_WallType WallOf(const Element& e)
@@ -146,6 +172,10 @@ API_WallType WallOf(const Element& e)
     wall.hasDoor = HostImpl::WallHolds(project, e, API_DoorID);
     wall.hasWindow = HostImpl::WallHolds(project, e, API_WindowID);
     wall.relativeTopStory = shape.relativeTopStory;
+    wall.topOffset = shape.topOffset;
+    wall.refMat = SurfaceAt(e, 0);
+    wall.oppMat = SurfaceAt(e, 1);
+    wall.sidMat = SurfaceAt(e, 2);
     return wall;
 }
 
@@ -180,6 +210,14 @@ void FillPlacement(const Element& e, API_Element& record)
             record.beam.verticalCurveHeight = p.verticalCurveHeight;
             record.beam.profileAngle = p.profileAngle;
             record.beam.anchorPoint = p.anchor;
+            record.beam.refPen = e.display.refPen;
+            record.beam.refLtype = e.display.refLtype;
+            record.beam.sectContPen = e.display.sectContPen;
+            record.beam.cutFillPen = e.display.cutFillPen;
+            record.beam.cutFillBackgroundPen = e.display.cutFillBackgroundPen;
+            record.beam.aboveViewLinePen = e.display.aboveViewLinePen;
+            record.beam.holeContureOn = e.display.holeContureOn;
+            record.beam.showProjection = e.display.showProjection;
             break;
         case API_CurtainWallID:
             record.curtainWall.flipped = p.flipped;
@@ -263,7 +301,14 @@ API_ColumnSegmentType ColumnSegmentOf(const Element& segment, const API_Elem_Hea
 
 API_BeamSegmentType BeamSegmentOf(const Element& segment, const API_Elem_Head& head)
 {
-    return {head, segment.owner, SegmentDataOf(segment)};
+    return {head,
+            segment.owner,
+            SegmentDataOf(segment),
+            SurfaceAt(segment, 0),
+            SurfaceAt(segment, 1),
+            SurfaceAt(segment, 2),
+            SurfaceAt(segment, 3),
+            SurfaceAt(segment, 4)};
 }
 
 API_Element SettingsRecord(const Element& settings)
@@ -462,6 +507,102 @@ bool ApplyMemo(const API_ElementMemo& memo, UInt64 memoMask, Element& element)
     return (memoMask & APIMemoMask_AddPars) != 0 && HostImpl::StoreElementParameters(memo.params, element);
 }
 
+constexpr UInt64 BeamMemoParts =
+    APIMemoMask_BeamSegment | APIMemoMask_AssemblySegmentScheme | APIMemoMask_AssemblySegmentCut;
+
+// A slab's or roof's polygon, a beam's segments, schemes and cuts, or what ApplyMemo writes.
+GSErrCode ApplyChangedMemo(const API_ElementMemo& memo, UInt64 memoMask, Element& element,
+                           GS::Array<Element>& segments)
+{
+    const Host::Model::Project& project = Host::GetProject();
+    switch (element.type) {
+        case API_SlabID:
+        case API_RoofID:
+            if (memoMask != APIMemoMask_Polygon) return APIERR_BADPARS;
+            return HostImpl::ApplyPolygonMemo(project, memo, element);
+        case API_BeamID:
+            if ((memoMask & ~BeamMemoParts) != 0) return APIERR_BADPARS;
+            for (const API_Guid& owned : HostImpl::OwnedElements(project, element.guid)) {
+                const Element* part = Host::Model::FindElement(project, owned);
+                if (part != nullptr && part->type == API_BeamSegmentID) segments.Push(*part);
+            }
+            if (segments.IsEmpty()) return APIERR_BADPARS;
+            return HostImpl::ApplyBeamMemo(project, memo, memoMask, element, segments);
+        default: return ApplyMemo(memo, memoMask, element) ? NoError : APIERR_BADPARS;
+    }
+}
+
+// The field of "Record.field" when the type is built from records and has it.
+bool BuildFieldOf(API_ElemTypeID type, const GS::UniString& masked, GS::UniString& field)
+{
+    for (const GS::UniString& record : RecordNamesOf(type)) {
+        const GS::UniString prefix = record + ".";
+        if (!masked.BeginsWith(prefix)) continue;
+        field = masked.GetSubstring(prefix.GetLength(), masked.GetLength() - prefix.GetLength());
+        for (const GS::UniString& known : HostImpl::BuildFieldsOf(type))
+            if (known == field) return true;
+    }
+    return false;
+}
+
+// The header's layer and story.
+GSErrCode ApplyHeadField(const GS::UniString& masked, const API_Elem_Head& head, Element& changed, bool& known)
+{
+    const Host::Model::Project& project = Host::GetProject();
+    known = true;
+    if (masked == "API_Elem_Head.layer") {
+        changed.layer = head.layer;
+        return Host::Model::FindLayer(project, changed.layer) == nullptr ? APIERR_BADINDEX : NoError;
+    }
+    if (masked == "API_Elem_Head.floorInd" && HostImpl::IsBuiltType(changed.type)) {
+        changed.story = head.floorInd;
+        const bool exists = project.stories.IsEmpty() ? changed.story == 0
+                                                      : Host::Model::FindStory(project, changed.story) != nullptr;
+        return exists ? NoError : APIERR_BADINDEX;
+    }
+    known = false;
+    return NoError;
+}
+
+// Fields of the types built from records, by the rules of ACAPI_Element_Create.
+GSErrCode ApplyBuiltFields(const API_ElementMask& mask, const API_Element& from, Element& changed)
+{
+    GS::Array<GS::UniString> checks;
+    for (const GS::UniString& masked : mask.fields) {
+        bool head = false;
+        if (const GSErrCode err = ApplyHeadField(masked, from.header, changed, head); err != NoError) return err;
+        if (head) continue;
+        GS::UniString field;
+        if (!BuildFieldOf(changed.type, masked, field)) return APIERR_BADPARS;
+        HostImpl::ApplyBuildField(field, from, changed);
+        checks.Push(field);
+    }
+    for (const GS::UniString& field : checks)
+        if (const GSErrCode err = HostImpl::CheckBuildField(Host::GetProject(), field, changed); err != NoError)
+            return err;
+    return NoError;
+}
+
+GSErrCode ApplyOtherFields(const API_ElementMask& mask, const API_Element& from, Element& changed)
+{
+    const Host::Model::Project& project = Host::GetProject();
+    for (const GS::UniString& masked : mask.fields) {
+        bool head = false;
+        if (const GSErrCode err = ApplyHeadField(masked, from.header, changed, head); err != NoError) return err;
+        if (head) continue;
+        GS::UniString field;
+        if (!TypeFieldOf(changed.type, masked, field)) return APIERR_BADPARS;
+        ApplyTypeField(field, from, changed);
+        if (field == "composite" && !CompositeExists(project, changed.record.composite)) return APIERR_BADINDEX;
+        if (field == "buildingMaterial" && !BuildingMaterialExists(project, changed.record.buildingMaterial))
+            return APIERR_BADINDEX;
+    }
+    if (changed.placement.anchor < 0 || changed.placement.anchor > 8) return APIERR_BADPARS;
+    const API_ModelElemStructureType structure = changed.record.structure;
+    if (structure < API_BasicStructure || structure > API_ProfileStructure) return APIERR_BADPARS;
+    return NoError;
+}
+
 }  // namespace
 
 GSErrCode ACAPI_Element_Change(API_Element* element, const API_ElementMask* mask, API_ElementMemo* memo,
@@ -475,24 +616,20 @@ GSErrCode ACAPI_Element_Change(API_Element* element, const API_ElementMask* mask
     const Element* current = Host::Model::FindElement(project, element->header.guid);
     if (current == nullptr) return APIERR_BADID;
     Element changed = *current;
-    if (withMemo && !ApplyMemo(*memo, memoMask, changed)) return APIERR_BADPARS;
-    for (const GS::UniString& masked : mask->fields) {
-        GS::UniString field;
-        if (masked == "API_Elem_Head.layer") {
-            changed.layer = element->header.layer;
-            if (Host::Model::FindLayer(project, changed.layer) == nullptr) return APIERR_BADINDEX;
-        } else if (TypeFieldOf(changed.type, masked, field)) {
-            ApplyTypeField(field, *element, changed);
-            if (field == "composite" && !CompositeExists(project, changed.record.composite)) return APIERR_BADINDEX;
-            if (field == "buildingMaterial" && !BuildingMaterialExists(project, changed.record.buildingMaterial))
-                return APIERR_BADINDEX;
-        } else {
-            return APIERR_BADPARS;
-        }
+    GS::Array<Element> segments;
+    if (withMemo)
+        if (const GSErrCode err = ApplyChangedMemo(*memo, memoMask, changed, segments); err != NoError) return err;
+    const bool built = HostImpl::IsBuiltType(changed.type);
+    const GSErrCode err =
+        built ? ApplyBuiltFields(*mask, *element, changed) : ApplyOtherFields(*mask, *element, changed);
+    if (err != NoError) return err;
+    if (built) HostImpl::NormaliseBuilt(changed);
+    for (Element& segment : segments) {
+        Element& stored = *Host::Model::FindElement(project, segment.guid);
+        if (stored == segment) continue;
+        stored = std::move(segment);
+        HostImpl::StampElement(stored);
     }
-    if (changed.placement.anchor < 0 || changed.placement.anchor > 8) return APIERR_BADPARS;
-    const API_ModelElemStructureType structure = changed.record.structure;
-    if (structure < API_BasicStructure || structure > API_ProfileStructure) return APIERR_BADPARS;
     Element& stored = *Host::Model::FindElement(project, changed.guid);
     stored = std::move(changed);
     HostImpl::StampElement(stored);

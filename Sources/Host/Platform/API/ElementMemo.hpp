@@ -127,7 +127,7 @@ struct API_DimElem {
 
 // ---- the memo ----
 
-constexpr UInt64 APIMemoMask_Polygon = 0x0000000000000001ULL;
+constexpr UInt64 APIMemoMask_Polygon = 0x0000000000000001ULL;  // with a slab's or roof's edge trims and sides
 constexpr UInt64 APIMemoMask_AddPars = 0x0000000000000040ULL;
 constexpr UInt64 APIMemoMask_All = 0xFFFFFFFFFFFFFFFFULL;
 constexpr UInt64 APIMemoMask_MorphBody = 0x0000000000000800ULL;
@@ -182,6 +182,11 @@ struct API_ElementMemo {
     GS::Array<Int32> pends;         // entry 0 = 0, then the index of each contour's last coordinate
     GS::Array<API_PolyArc> parcs;
     GS::Array<UInt32> vertexIDs;    // entry 0 = the highest id, then one id per coordinate
+    // Slabs and roofs: entry 0 unused, then one per coordinate for the edge that starts there
+    // (the closing coordinate's entry unused too); empty: every edge plumb, of the element's
+    // own side surface.
+    GS::Array<API_EdgeTrim> edgeTrims;
+    GS::Array<API_OverriddenAttribute> sideMaterials;
     GS::Array<API_AddParType> params;
     // A mesh's heights above its level: entry 0 unused, then one per polygon coordinate.
     GS::Array<double> meshPolyZ;

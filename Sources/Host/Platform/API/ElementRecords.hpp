@@ -18,6 +18,18 @@ enum API_ModelElemStructureType : Int32 {
     API_ProfileStructure = 2,
 };
 
+// A surface material that replaces the one the structure gives, where overridden is set.
+struct API_OverriddenAttribute {
+    bool overridden = false;
+    API_AttributeIndex attributeIndex = 0;
+
+    bool operator==(const API_OverriddenAttribute& o) const
+    {
+        return overridden == o.overridden && attributeIndex == o.attributeIndex;
+    }
+    bool operator!=(const API_OverriddenAttribute& o) const { return !(*this == o); }
+};
+
 constexpr Int32 APIWtyp_Normal = 0;
 constexpr Int32 APIWtyp_Trapez = 1;
 constexpr Int32 APIWtyp_Poly = 2;
@@ -62,6 +74,11 @@ struct API_WallType {
     bool hasDoor = false;    // holds doors
     bool hasWindow = false;  // holds windows
     Int16 relativeTopStory = 0;  // the story its top is linked to, relative to its own; 0 none
+    double topOffset = 0.0;      // of the top below the linked story, metres; with a top link only
+    // The reference-side, opposite-side and edge surfaces.
+    API_OverriddenAttribute refMat;
+    API_OverriddenAttribute oppMat;
+    API_OverriddenAttribute sidMat;
 };
 
 struct API_ColumnType {
@@ -91,6 +108,15 @@ struct API_BeamType {
     // Where the reference axis sits in the section: 0-8 row by row from the bottom left, so
     // the top lies at the level for 6-8.
     Int32 anchorPoint = 0;
+    // How the plan shows it.
+    short refPen = 1;
+    API_AttributeIndex refLtype = 1;
+    short sectContPen = 1;
+    short cutFillPen = 1;
+    short cutFillBackgroundPen = 0;
+    short aboveViewLinePen = 1;
+    bool holeContureOn = true;  // holes drawn on the plan
+    Int32 showProjection = 0;   // 0 the home story's cut, 1 to the floor plan range, 2 everything
 };
 
 // A segment of a column or beam: a separate element owned by it.
@@ -126,6 +152,12 @@ struct API_BeamSegmentType {
     API_Elem_Head head;
     API_Guid owner;
     API_AssemblySegmentData assemblySegmentData;
+    // The surfaces of its four sides and its ends.
+    API_OverriddenAttribute leftMaterial;
+    API_OverriddenAttribute topMaterial;
+    API_OverriddenAttribute rightMaterial;
+    API_OverriddenAttribute bottomMaterial;
+    API_OverriddenAttribute endsMaterial;
 };
 
 // A hole through a beam (memo APIMemoMask_BeamHole).
@@ -159,6 +191,10 @@ struct API_WindowType {
     double width = 0.0;
     double height = 0.0;
     bool revealSide = false;  // placed from the wall's second face
+    // Which point of the opening objLoc names (0 its centre), and which side that point is
+    // measured from (0 the wall's start).
+    Int32 fixPoint = 0;
+    Int16 fixSide = 0;
 };
 using API_DoorType = API_WindowType;
 
@@ -174,6 +210,7 @@ struct API_ObjectType {
     // How the plan symbol is shown: kind 257 with detail 1 is the part's own symbol, as drawn.
     Int16 displayKind = 0;
     Int16 displayDetail = 0;
+    API_AttributeIndex mat = 0;  // the surface used where the part's own materials are not
 };
 using API_LampType = API_ObjectType;
 
@@ -209,6 +246,22 @@ struct API_StructuredType {
     API_AttributeIndex composite = 0;
     API_AttributeIndex buildingMaterial = 0;
     double thickness = 0.0;  // metres
+    // How the plan and sections show it.
+    short pen = 1;
+    API_AttributeIndex contLtype = 1;
+    short sectContPen = 1;
+    API_AttributeIndex sectContLtype = 1;
+    short cutFillPen = 1;
+    short cutFillBackgroundPen = 0;
+    short floorFillPen = 1;
+    short floorFillBGPen = 0;
+    API_AttributeIndex floorFillInd = 0;
+    bool use3DHatching = false;
+    Int32 hatchOrientationType = 0;  // 0 fits the project origin, 1 the element, 2 a custom angle
+    // The top, edge and bottom surfaces.
+    API_OverriddenAttribute topMat;
+    API_OverriddenAttribute sideMat;
+    API_OverriddenAttribute botMat;
 };
 // A slab is read as a structured element too, hence the base.
 struct API_SlabType : API_StructuredType {
@@ -218,11 +271,14 @@ struct API_SlabType : API_StructuredType {
     Int32 referencePlaneLocation = 0;
     Int32 showOnStories = 0;  // 0 the stories the settings name, 1 the home story only
 };
-// How the edges of a roof's outline are cut: 0 plumb, 1 square to the roof plane, 2 level,
-// 3 at the angle.
+// How an edge of a roof's or slab's outline is cut: 0 plumb, 1 square to the roof plane (a
+// slab's: plumb), 2 level, 3 at the angle.
 struct API_EdgeTrim {
     Int32 kind = 0;
-    double angle = 1.5707963267948966;  // between the roof plane and the cut, radians, in (0, π)
+    double angle = 1.5707963267948966;  // between the plane and the cut, radians, in (0, π)
+
+    bool operator==(const API_EdgeTrim& o) const { return kind == o.kind && angle == o.angle; }
+    bool operator!=(const API_EdgeTrim& o) const { return !(*this == o); }
 };
 
 constexpr Int32 API_PlaneRoofClass = 0;     // one plane over the outline
@@ -382,16 +438,26 @@ GSErrCode ACAPI_Element_Get(API_Element* element);
 
 // Writes the masked fields of the element named by element->header.guid (a drawing's pos,
 // useOwnOrigoAsAnchor and isCutWithFrame among them; its ratio is read only); nothing is written
-// when any of them is refused. APIERR_BADID for an unknown element, APIERR_BADPARS for an
-// empty mask, a field the element's type has not or a beam's anchorPoint outside 0-8,
-// APIERR_BADINDEX for a layer, composite or building material the project has not.
-// With a memo and a memoMask, the element mask may be empty, and one memo list is written:
-// a dimension's points (APIMemoMask_DimElems; the other bits of the mask are ignored for a
-// dimension): each point's note takes its pen (1-255), content type, custom text and flag; the
-// base elements and measured values stay. APIERR_BADPARS for a mask without that bit, another
-// number of points, a bad pen or content type. Any other element: its GDL parameters
-// (APIMemoMask_AddPars), refused with APIERR_BADPARS as ACAPI_Element_ChangeMemo refuses them,
-// and for a mask without that bit.
+// when any of them is refused. Walls, windows, doors, slabs, beams, roofs, objects and lamps
+// write every field ACAPI_Element_Create takes, by the same rules (API_Elem_Head floorInd too;
+// a wall's or beam's reference line, a window's owner and a roof's class are refused when that
+// would break the rules). APIERR_BADID for an unknown element, APIERR_BADPARS for an empty
+// mask, a field the element's type has not or a value Create refuses, APIERR_BADINDEX for a
+// layer, story, composite, building material or surface the project has not.
+// With a memo and a memoMask, the element mask may be empty, and the memo's parts the mask
+// names are written as well:
+// - a slab's or roof's polygon (APIMemoMask_Polygon) with its vertexIDs, edgeTrims and
+//   sideMaterials, checked as Create checks them;
+// - a beam's segments (APIMemoMask_BeamSegment: as many as it has, each written to the segment
+//   element in order), schemes (APIMemoMask_AssemblySegmentScheme) and cuts
+//   (APIMemoMask_AssemblySegmentCut);
+// - the GDL parameters (APIMemoMask_AddPars) of objects, lamps, windows, doors and the like,
+//   refused with APIERR_BADPARS as ACAPI_Element_ChangeMemo refuses them;
+// - a dimension's points (APIMemoMask_DimElems; the other bits of the mask are ignored for a
+//   dimension): each point's note takes its pen (1-255), content type, custom text and flag; the
+//   base elements and measured values stay. APIERR_BADPARS for a mask without that bit, another
+//   number of points, a bad pen or content type.
+// A memo part the element's type has not is APIERR_BADPARS.
 GSErrCode ACAPI_Element_Change(API_Element* element, const API_ElementMask* mask,
                                API_ElementMemo* memo = nullptr, UInt64 memoMask = 0, bool withDel = false);
 
@@ -401,14 +467,32 @@ GSErrCode ACAPI_Element_Change(API_Element* element, const API_ElementMask* mask
 // empty record on layer 1. APIERR_BADELEMENTTYPE for a type the project file cannot name.
 GSErrCode ACAPI_Element_GetDefaults(API_Element* element, API_ElementMemo* memo);
 
-// Places a new object (API_ObjectID or API_LampID) from the record: its layer, story
-// (header.floorInd), position, level, angle and library part (object.libInd), with the memo's
-// GDL parameters (the part's defaults when the memo has none); or a new hotspot
-// (API_HotspotID) with its layer, pos and pen (APIERR_BADPARS for a pen outside 1-255). The
-// new element is put in the current database; its GUID is written to element->header.guid.
-// APIERR_BADELEMENTTYPE for another type, APIERR_BADINDEX for a library part, layer or story
-// the project has not, APIERR_LAYER_LOCKED on a locked layer, APIERR_BADPARS for a bad
-// parameter list.
+// Places a new element from the record (header: type, layer, story; the type's part) and the
+// memo, inside an undoable command. The new element is put in the current database; its GUID is
+// written to element->header.guid.
+// - objects and lamps: position, level, angle, mat and library part (object.libInd), with the
+//   memo's GDL parameters (the part's defaults when the memo has none);
+// - hotspots: pos and pen (1-255);
+// - walls: every field but the ones read from what the wall holds (hasDoor, hasWindow); the
+//   reference line must have a length, height and thickness be positive (thickness1 too for a
+//   trapezoid), type 0 or 1, profileType 0, 3 or 5 with slant angles in (0, π), zoneRel 0-2,
+//   referenceLineLocation 0-2; no memo;
+// - windows and doors: in their owner wall, with libInd, objLoc within the wall's length, width
+//   and height positive, lower, fixPoint and fixSide, revealSide, and the memo's GDL parameters;
+// - slabs: the memo's polygon (with vertexIDs, edgeTrims and sideMaterials when given: a zero or
+//   repeated vertex id gets a new one), thickness positive, level, offsetFromTop,
+//   referencePlaneLocation 0-3, the display values and the three surfaces;
+// - beams: begC to endC with a length, the memo's segments (nSegments of them, at least one),
+//   one scheme per segment and two end cuts, the display values;
+// - roofs: one plane (roofClass 0) with a pivot line of some length, slopeAngle in (−π/2, π/2),
+//   sideFlag, edgeTrim of kind 0, 1 or 3 with an angle in (0, π), thickness positive, the memo's
+//   polygon as for slabs (each edge trim of kind 0-3), the display values and the three surfaces.
+// A structure's building material, composite (allowed for the type by its usage bits) or
+// profile and every overridden surface must exist.
+// APIERR_BADELEMENTTYPE for another type; APIERR_BADINDEX for a library part, layer, story or
+// attribute the project has not; APIERR_LAYER_LOCKED on a locked layer; APIERR_BADID for a
+// missing owner wall; APIERR_BADPARS for any other refused value, a missing or malformed memo
+// part or a bad parameter list. Nothing is made when anything is refused.
 GSErrCode ACAPI_Element_Create(API_Element* element, API_ElementMemo* memo);
 
 // Removes the elements, all or none: APIERR_BADID for an unknown one, APIERR_NOTEDITABLE for
