@@ -260,6 +260,7 @@ TEST_F(FinishObjectsTest, LinearObjectLaidFromTheEndWithOpeningRows)
     EXPECT_EQ(object.object.pos.x, 5.0);
     EXPECT_EQ(object.object.pos.y, 2.0);
     EXPECT_NEAR(object.object.level, 0.2, 1e-12);  // relative to story 1
+    EXPECT_EQ(object.object.mat, 7);
 
     EXPECT_EQ(Real(guid, "ac_refside"), 1);
     EXPECT_EQ(Real(guid, "gs_bw_mat"), 7);

@@ -176,6 +176,11 @@ void DrawLinear(const LinearPiece& piece, double baseHeight, bool segmentValid,
     API_ElementMask mask;
     ElementHead_Update(element, mask, piece.story, defaults.header.layer, defaults.header.renovationStatus);
     UpdatePlacement(element, mask, API_Coord{piece.x1, piece.y1}, angle, piece.storyBase);
+    const API_AttributeIndex material = draw.material.material;
+    if (element.object.mat != material) {
+        element.object.mat = material;
+        ACAPI_ELEMENT_MASK_SET(mask, API_ObjectType, mat);
+    }
 
     const char* call = "";
     const GSErrCode err = PlaceObject(element, memo, mask, paramsChanged, create, call);
