@@ -1,6 +1,15 @@
 #pragma once
+// The zone-finishing run end to end: zones chosen, collected, calculated, results written into
+// the zones and finishing elements drawn.
+#include "API/APIGuid.hpp"
 #include "GS/Array.hpp"
 #include "roombook/FinishResults.hpp"
 
-// The zone-finishing run over the selected editable zones, or all zones.
+// An empty zone list means the selected editable zones, else all editable zones. The results,
+// when given, are emptied first and filled only by a drawing stage that succeeded.
+void RoomBook(GS::Array<Roombook::RoomBookFinishResult>* results, const GS::Array<API_Guid>& zones);
 void RoomBook_FromMenu(GS::Array<Roombook::RoomBookFinishResult>* results = nullptr);
+// False when no zone can be used.
+bool RoomBook_GetZones(GS::Array<API_Guid>& zones);
+// True when a layer combination whose name ends "qlmrk_fin" was made current.
+bool FinishLayerCombination_Activate();
