@@ -72,6 +72,35 @@ else
 fi
 
 echo
+echo "== Create finishing elements for the zones (menu item 15, answered \"Create finishes\") on examples/finishing.json: the report =="
+finishing="$here/examples/finishing.json"
+"$runner" "$finishing" --user-folder "$work" --out "$work/finishing-before.json" >/dev/null
+"$runner" "$finishing" --user-folder "$work" --answer 2 --menu 15 --out "$work/finishing.json" 2>/dev/null
+echo
+echo "== the finishing elements created and the zone results written =="
+if diff -u "$work/finishing-before.json" "$work/finishing.json" >"$work/finishing.diff"; then
+    echo "(nothing)"
+else
+    tail -n +3 "$work/finishing.diff"
+fi
+echo
+echo "== undone one step at a time: each --undo names its step; the last leaves the file as it was =="
+undos=()
+while "$runner" "$finishing" --user-folder "$work" --answer 2 --menu 15 "${undos[@]}" --undo \
+        --out "$work/finishing-undone.json" >/dev/null 2>"$work/undo.txt"; do
+    undos+=(--undo)
+    grep '^undo:' "$work/undo.txt" | tail -n 1
+done
+# A failed run writes nothing: the file is the one after the last step that could be undone.
+[ "${#undos[@]}" -gt 0 ] || cp "$work/finishing.json" "$work/finishing-undone.json"
+if cmp -s "$work/finishing-before.json" "$work/finishing-undone.json"; then
+    echo "after ${#undos[@]} undo step(s) the project is byte for byte as it was"
+else
+    echo "after ${#undos[@]} undo step(s) the project differs from the original:"
+    diff -u "$work/finishing-before.json" "$work/finishing-undone.json" | tail -n +3
+fi
+
+echo
 echo "== add-on commands through the host's JSON interface: Health, SetPropertyDescription, Spec =="
 request() {  # NAME PARAMETERS: one request of the host's JSON interface
     printf '{"command":"API.ExecuteAddOnCommand","parameters":{"addOnCommandId":{"commandNamespace":"QuillmarkCommand","commandName":"%s"},"addOnCommandParameters":%s}}' "$1" "$2"
