@@ -207,25 +207,31 @@ TEST_F(RoomBookRunTest, AnUnreadableCombinationListActivatesNothing)
     EXPECT_TRUE(Shown("Collect info from 1 room(s)"));
 }
 
-TEST_F(RoomBookRunTest, ACancelWhileCalculatingMaterialWritesNothing)
+TEST_F(RoomBookRunTest, ACancelInAnyPhaseBeforeDrawingWritesNothing)
 {
     Open("roombook_run.json");
     Run({Id("Z-SPARE")});
-    // The updates the window shows before the material phase.
-    Int32 before = 0;
-    for (const Host::ProcessWindowEvent& e : Host::GetProcessWindowEvents()) {
-        if (e.kind == Host::ProcessWindowEvent::Phase && e.text == "Calculate material for 1 room(s)") break;
-        if (e.kind == Host::ProcessWindowEvent::Phase || e.kind == Host::ProcessWindowEvent::Value) ++before;
+    const std::vector<Host::ProcessWindowEvent> events = Host::GetProcessWindowEvents();
+    const std::string phases[] = {"Collect info from 1 room(s)", "Read data from ",
+                                  "Calculate finising elements for 1 room(s)", "Calculate material for 1 room(s)"};
+    for (const std::string& phase : phases) {
+        SCOPED_TRACE(phase);
+        // The user presses cancel as the window shows the phase's first update.
+        Int32 updates = 0;
+        for (const Host::ProcessWindowEvent& e : events) {
+            if (e.kind != Host::ProcessWindowEvent::Phase && e.kind != Host::ProcessWindowEvent::Value) continue;
+            ++updates;
+            if (e.text.rfind(phase, 0) == 0) break;
+        }
+        Restart();
+        Open("roombook_run.json");
+        Host::SetProcessCancelAfter(updates);
+        Run({Id("Z-SPARE")});
+        Host::SetProcessCancelAfter(-1);
+        EXPECT_EQ(Titles().back().rfind(phase, 0), 0u) << Titles().back();
+        EXPECT_TRUE(Host::GetUndoSteps().empty());
+        EXPECT_FALSE(Host::IsProcessWindowOpen());
     }
-
-    Restart();
-    Open("roombook_run.json");
-    Host::SetProcessCancelAfter(before + 1);
-    Run({Id("Z-SPARE")});
-    Host::SetProcessCancelAfter(-1);
-    EXPECT_EQ(Titles().back(), "Calculate material for 1 room(s)");
-    EXPECT_TRUE(Host::GetUndoSteps().empty());
-    EXPECT_FALSE(Host::IsProcessWindowOpen());
 }
 
 TEST_F(RoomBookRunTest, EveryFailingPhaseReportsItsCauseAndWritesNothing)
