@@ -144,8 +144,8 @@ TEST_F(FinishConfigTest, BaseElementLinkIsOnlyReportedAndNeverFailsTheCheck)
         {"available for other items only", link + R"(, {"name": "Base", "description": "Sync_GUID base element",
           "availableFor": ["Wall"]})", &BaseHidden, 1},
         {"two such definitions", link + R"(, {"name": "Base", "description": "Sync_GUID base element",
-          "availableFor": ["Wall"]}, {"name": "Base 2", "description": "Sync_GUID base element"}, )" +
-                                    R"({"name": "Base 3", "description": "Sync_GUID base element", "availableFor": []})",
+          "availableFor": ["Wall"]}, {"name": "Base 2", "description": "Sync_GUID base element"},
+          {"name": "Base 3", "description": "Sync_GUID base element", "availableFor": []})",
          &BaseHidden, 2},
         {"missing", link, &BaseMissing, 1},
         {"described in lower case", link + R"(, {"name": "Base", "description": "sync_guid base element",
