@@ -208,6 +208,17 @@ TEST_F(FinishDrawStageTest, PiecesAreDrawnInOneStepAndLinkedInASecond)
     EXPECT_EQ(Host::SaveProjectText(), before);
 }
 
+TEST_F(FinishDrawStageTest, DrawingStepIsNamedInTheApplicationLanguage)
+{
+    Host::SetApplicationLanguage("RUS");
+    PropertyCache::Instance() = PropertyCache();
+    Run();
+    const std::vector<std::string> steps = Host::GetUndoSteps();
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0], "Создание элементов отделки");
+    EXPECT_EQ(steps[1], "Write property to finishing element");
+}
+
 // The project without its groups: grouping a room's elements again nests their group.
 std::string ElementsText()
 {
@@ -293,6 +304,24 @@ TEST_F(FinishDrawStageTest, CancelWhileDrawingRollsBackTheRoomsDrawnBefore)
     EXPECT_EQ(Host::SaveProjectText(), before);
     EXPECT_TRUE(results.IsEmpty());
     EXPECT_TRUE(Host::GetUndoSteps().empty());
+}
+
+TEST_F(FinishDrawStageTest, CancelWhileLinkingKeepsTheDrawing)
+{
+    Calculate();
+    GS::Array<RoomBookFinishResult> results;
+    // Two room steps, then the first parent to link.
+    Host::SetProcessCancelAfter(3);
+    Draw(&results);
+    Host::SetProcessCancelAfter(-1);
+    EXPECT_FALSE(Contains(Host::GetReportText(), "rolled back")) << Host::GetReportText();
+    EXPECT_FALSE(results.IsEmpty());
+    const std::vector<std::string> steps = Host::GetUndoSteps();
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0], "Create finishing elements for the zones");
+    const API_Guid wall = Room("Z-R").walls[0].draw.otdGuid;
+    EXPECT_TRUE(Exists(wall));
+    EXPECT_EQ(Value(wall, "Links", "Zone"), "-");
 }
 
 TEST_F(FinishDrawStageTest, MeshFloorWhoseRoofIsNotDrawnKeepsItsOldElement)
