@@ -219,24 +219,18 @@ TEST_F(FinishDrawStageTest, DrawingStepIsNamedInTheApplicationLanguage)
     EXPECT_EQ(steps[1], "Write property to finishing element");
 }
 
-// The project without its groups: grouping a room's elements again nests their group.
-std::string ElementsText()
-{
-    const std::string text = Host::SaveProjectText();
-    return text.substr(0, text.find("\"groups\""));
-}
 
 TEST_F(FinishDrawStageTest, RerunWithoutChangeChangesNoElement)
 {
     Run();
-    const std::string first = ElementsText();
+    const std::string first = Host::SaveProjectText();
     const Int32 created = Host::GetHostCallCount("ACAPI_Element_Create");
     const Int32 deleted = Host::GetHostCallCount("ACAPI_Element_Delete");
     Run();
     EXPECT_FALSE(Contains(Host::GetReportText(), "ERROR")) << Host::GetReportText();
     EXPECT_EQ(Host::GetHostCallCount("ACAPI_Element_Create"), created);
     EXPECT_EQ(Host::GetHostCallCount("ACAPI_Element_Delete"), deleted);
-    EXPECT_EQ(ElementsText(), first);
+    EXPECT_EQ(Host::SaveProjectText(), first);
 }
 
 TEST_F(FinishDrawStageTest, FailedStepsReportAndLeaveTheModelAsItWas)
