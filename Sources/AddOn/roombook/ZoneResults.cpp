@@ -153,7 +153,10 @@ void AddLayerText(FinishAreaTable& table, Int32 typeOtd, const GS::UniString& te
 
 bool CountsAsWall(const OtdWall& wall) { return wall.valid && wall.enabled; }
 
-bool IsReveal(TypeOtd type) { return type == TypeOtd_RevealMain || type == TypeOtd_RevealUp || type == TypeOtd_RevealDown; }
+bool IsReveal(TypeOtd type)
+{
+    return type == TypeOtd_RevealMain || type == TypeOtd_RevealUp || type == TypeOtd_RevealDown;
+}
 
 TypeKeyList RoomKeys(const OtdRoom& room)
 {
@@ -346,15 +349,18 @@ void ZoneResult_WriteTable(const ColumnFormatTable& formats, const API_Guid& zon
     const ParamDict* zoneValues = ZoneValues(readDict, zoneGuid);
     if (zoneValues == nullptr) return;
     GS::HashTable<GS::UniString, GS::Array<Int32>> typesByKey;
-    for (const auto& entry : keys)
-        if (!entry.second.IsEmpty() && zoneValues->ContainsKey(entry.second)) typesByKey[entry.second].Push(entry.first);
+    for (const auto& entry : keys) {
+        const GS::UniString& key = entry.second;
+        if (!key.IsEmpty() && zoneValues->ContainsKey(key)) typesByKey[key].Push(entry.first);
+    }
 
     for (const auto& entry : typesByKey) {
         const MaterialAreas materials = FinishAreaTable_MergeTypes(areas, entry.value);
         GS::UniString text;
         if (!materials.IsEmpty()) {
             const ColumnFormat* format = formats.GetPtr(entry.key);
-            text = ColumnFormat_TableText(format != nullptr ? *format : ColumnFormat(), MaterialAreas_Order(materials));
+            const ColumnFormat layout = format != nullptr ? *format : ColumnFormat();
+            text = ColumnFormat_TableText(layout, MaterialAreas_Order(materials));
         }
         if (text.IsEmpty()) text = "-";
         ParamValue value = zoneValues->Get(entry.key);

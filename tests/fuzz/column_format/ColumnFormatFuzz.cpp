@@ -81,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t bound = rows.GetSize() * (format.rowSeparator.GetLength() + MaxFillCharacters + MaxAreaText) +
                          nameCharacters * fill1 + lines * (MaxFillCharacters + format.areaFiller.GetLength());
     if (text.GetLength() > bound)
-        Fuzz::Fail("table text too long", description, std::to_string(text.GetLength()) + " > " + std::to_string(bound));
+        Fuzz::Fail("table text too long", description,
+                   std::to_string(text.GetLength()) + " > " + std::to_string(bound));
     return 0;
 }
