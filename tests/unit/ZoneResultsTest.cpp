@@ -299,6 +299,18 @@ TEST_F(ZoneResultsTest, AreasByPieceTypeLayerAndSlope)
     EXPECT_NEAR(areas.Get(TypeOtd_Cornice).Get("Cornice B"), 3.0, 1e-12);
 }
 
+TEST_F(ZoneResultsTest, AbsurdRowsAreCutAtTheCaps)
+{
+    ColumnFormat format;
+    format.rowSeparator = GS::UniString(MaxTableTextCharacters, u'-');
+    const GS::UniString longName(2000, u'x');
+    const GS::UniString text =
+        ColumnFormat_TableText(format, {MaterialRow(longName, 1.0), MaterialRow("Paint", 2.0)});
+    EXPECT_TRUE(text.BeginsWith(GS::UniString(MaxTableNameCharacters, u'x')));
+    EXPECT_NE(text[MaxTableNameCharacters], u'x');
+    EXPECT_TRUE(text.EndsWith("1.00 "));  // the second row would pass the table's cap
+}
+
 TEST(FinishAreaTableTest, AddIgnoresTinyAreasAndDashedTextsAndMergeSumsTypes)
 {
     FinishAreaTable table;

@@ -456,14 +456,17 @@ GS::UniString ColumnFormat_TableText(const ColumnFormat& format, const GS::Array
     GS::UniString table;
     for (const MaterialRow& row : rows) {
         GS::UniString name = CellName(row.first, format);
+        if (name.GetLength() > MaxTableNameCharacters) name.SetLength(MaxTableNameCharacters);
         const GS::UniString area = CellArea(row.second, format);
-        if (!table.IsEmpty()) table += format.rowSeparator;
+        GS::UniString text = table.IsEmpty() ? GS::UniString() : format.rowSeparator;
         const GS::Array<GS::UniString> lines =
             DelimTextLine(format.fontIndex, format.fontSize, format.materialWidth, name, format.fill1, format.fill2);
         for (UIndex i = 0; i < lines.GetSize(); ++i) {
-            table += lines[i];
-            table += i + 1 == lines.GetSize() ? area : format.areaFiller;
+            text += lines[i];
+            text += i + 1 == lines.GetSize() ? area : format.areaFiller;
         }
+        if (table.GetLength() + text.GetLength() > MaxTableTextCharacters) break;
+        table += text;
     }
     return table;
 }

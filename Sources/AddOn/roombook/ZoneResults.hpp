@@ -71,6 +71,10 @@ void ZoneResult_WriteTable(const ColumnFormatTable& formats, const API_Guid& zon
 void ColumnFormat_Parse(const GS::UniString& description, const GS::UniString& key, ColumnFormatTable& formats);
 // Rows in natural order; texts that sort equal make one row, the last one's text with their summed area.
 GS::Array<MaterialRow> MaterialAreas_Order(const MaterialAreas& materials);
+// An absurd column format can make a row millions of characters long: a table stops before it
+// would pass this, and a name is cut to MaxTableNameCharacters before it is broken into lines.
+constexpr USize MaxTableTextCharacters = 1u << 20;
+constexpr USize MaxTableNameCharacters = 1000;
 // The table text of the rows; empty for no rows.
 GS::UniString ColumnFormat_TableText(const ColumnFormat& format, const GS::Array<MaterialRow>& rows);
 

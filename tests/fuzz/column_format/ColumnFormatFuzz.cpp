@@ -1,8 +1,8 @@
 // Input: NUL-separated parts: the description of a result property, then materials, each 8
 // bytes of a double area (native byte order, zero-padded) followed by the material text. Byte
 // 0 of the description, when odd, installs the table's default font first.
-// Checked: every width of the parsed format is finite, its separator and filler and the table
-// text stay within bounds set by the inputs, and the rows come out in natural order.
+// Checked: every width of the parsed format is finite, its separator, filler and table text stay
+// within their caps, and the rows come out in natural order.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -22,8 +22,6 @@ using namespace Roombook;
 
 constexpr size_t MaxMaterials = 16;
 constexpr size_t MaxCopies = 10000;
-// Digits, sign and point of any "%.2f" of a finite area, and the blank after it.
-constexpr size_t MaxAreaText = 320;
 
 void CheckFinite(const char* what, double value, const std::string& description)
 {
@@ -57,13 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Fuzz::Fail("filler too long", description, std::to_string(format.areaFiller.GetLength()));
 
     FinishAreaTable table;
-    size_t nameCharacters = 0;
     for (size_t i = 1; i < parts.size(); ++i) {
         double area = 0.0;
         std::memcpy(&area, parts[i].data(), std::min<size_t>(sizeof(area), parts[i].size()));
         const GS::UniString text(parts[i].size() > sizeof(area) ? parts[i].substr(sizeof(area)) : std::string());
         FinishAreaTable_Add(table, TypeOtd_WallMain, text, area);
-        nameCharacters += text.GetLength();
     }
     const MaterialAreas materials = FinishAreaTable_MergeTypes(table, {TypeOtd_WallMain});
     const GS::Array<MaterialRow> rows = MaterialAreas_Order(materials);
@@ -74,14 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const GS::UniString text = ColumnFormat_TableText(format, rows);
 
-    // Each name character may become a whole fill text and start a line of its own; each line
-    // is padded by at most MaxFillCharacters and followed by the filler or the area.
-    const size_t fill1 = std::max<size_t>(1, format.fill1.GetLength());
-    const size_t lines = nameCharacters + rows.GetSize();
-    const size_t bound = rows.GetSize() * (format.rowSeparator.GetLength() + MaxFillCharacters + MaxAreaText) +
-                         nameCharacters * fill1 + lines * (MaxFillCharacters + format.areaFiller.GetLength());
-    if (text.GetLength() > bound)
-        Fuzz::Fail("table text too long", description,
-                   std::to_string(text.GetLength()) + " > " + std::to_string(bound));
+    if (text.GetLength() > MaxTableTextCharacters)
+        Fuzz::Fail("table text too long", description, std::to_string(text.GetLength()));
     return 0;
 }
