@@ -15,6 +15,7 @@
 namespace {
 
 const char* const NoZoneText = "Zones not found or all not editable";
+const char* const DrawStep = "Create finishing elements for the zones";
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -211,6 +212,9 @@ TEST_F(RoomBookRunTest, ACancelInAnyPhaseBeforeDrawingWritesNothing)
 {
     Open("roombook_run.json");
     Run({Id("Z-SPARE")});
+    // Uncancelled, the run goes on to the configuration check, which this project fails.
+    const char* const checked = "`quill_mark_fin_class` not found";
+    ASSERT_TRUE(Contains(Host::GetReportText(), checked));
     const std::vector<Host::ProcessWindowEvent> events = Host::GetProcessWindowEvents();
     const std::string phases[] = {"Collect info from 1 room(s)", "Read data from ",
                                   "Calculate finising elements for 1 room(s)", "Calculate material for 1 room(s)"};
@@ -229,7 +233,33 @@ TEST_F(RoomBookRunTest, ACancelInAnyPhaseBeforeDrawingWritesNothing)
         Run({Id("Z-SPARE")});
         Host::SetProcessCancelAfter(-1);
         EXPECT_EQ(Titles().back().rfind(phase, 0), 0u) << Titles().back();
-        EXPECT_TRUE(Host::GetUndoSteps().empty());
+        EXPECT_FALSE(Contains(Host::GetReportText(), checked));
+        EXPECT_TRUE(Host::GetCommandLog().empty());
+        EXPECT_FALSE(Host::IsProcessWindowOpen());
+    }
+}
+
+TEST_F(RoomBookRunTest, TheConfigurationIsCheckedOnlyWhenAZoneIsToBeDrawn)
+{
+    // The project has no finishing class: a check fails with message 50 and skips drawing.
+    struct Case {
+        bool createSwitch;
+        bool checked;
+    };
+    const Case cases[] = {{true, true}, {false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.createSwitch);
+        std::string json = FixtureText("roombook_run.json");
+        if (!c.createSwitch) json.replace(json.find("\"default\": true"), 15, "\"default\": false");
+        Restart();
+        OpenText(json);
+        Run({Id("Z-ROOM")});
+        EXPECT_EQ(Contains(Host::GetReportText(), "`quill_mark_fin_class` not found"), c.checked)
+            << Host::GetReportText();
+        // The drawing command runs even with nothing to draw, and then leaves no undo step.
+        bool drawn = false;
+        for (const Host::CommandRun& command : Host::GetCommandLog()) drawn = drawn || command.name == DrawStep;
+        EXPECT_EQ(drawn, !c.checked);
         EXPECT_FALSE(Host::IsProcessWindowOpen());
     }
 }
@@ -238,23 +268,23 @@ TEST_F(RoomBookRunTest, EveryFailingPhaseReportsItsCauseAndWritesNothing)
 {
     struct Case {
         const char* call;
-        Int32 after;
         const char* cause;
     };
     const Case cases[] = {
-        {"ACAPI_Element_GetElemList", 0, "RoomBook err: ACAPI_Element_GetElemList"},
-        {"ACAPI_Element_GetMemo", 0, "Mesh discovery: Zone polygon unavailable; stopped before writing"},
-        {"ACAPI_Element_GetConnectedElements", 0, "ACAPI_Element_GetConnectedElements"},
+        {"ACAPI_Element_GetElemList", "RoomBook err: ACAPI_Element_GetElemList"},
+        {"ACAPI_Element_GetMemo", "Mesh discovery: Zone polygon unavailable; stopped before writing"},
+        {"ACAPI_Element_GetConnectedElements", "OtdRoom_CollectInfo err: ACAPI_Element_GetConnectedElements"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
         Open("roombook_run.json");
-        Host::FailHostCall(c.call, APIERR_GENERAL, c.after);
+        Host::FailHostCall(c.call, APIERR_GENERAL);
         RoomBook_FromMenu();
         const std::string report = Host::GetReportText();
         EXPECT_TRUE(Contains(report, c.cause)) << report;
-        EXPECT_FALSE(Shown("Calculate material for 2 room(s)"));
-        EXPECT_TRUE(Host::GetUndoSteps().empty());
+        // The run stopped there: it never reached the configuration check this project fails.
+        EXPECT_FALSE(Contains(report, "`quill_mark_fin_class` not found"));
+        EXPECT_TRUE(Host::GetCommandLog().empty());
         EXPECT_FALSE(Host::IsProcessWindowOpen());
         Restart();
     }
