@@ -7,6 +7,7 @@
 #include "GS/Array.hpp"
 #include "GS/HashTable.hpp"
 #include "Geometry/Polygon2D.hpp"
+#include "roombook/PlanBoxes.hpp"
 #include "roombook/RoomSurfaceRecords.hpp"
 #include "roombook/RoombookTables.hpp"
 
@@ -21,6 +22,10 @@ struct CeilingWallDiscovery {
     GS::Array<API_Guid> walls;
     RoomBookContext* context = nullptr;
     CeilingWallSourceTable sources;
+    // The plan box each listed wall's body may reach, built with the first room when the
+    // context's pre-filters are on; a wall whose box cannot be had reaches everywhere.
+    bool reachIndexed = false;
+    PlanBoxIndex reach;
 };
 
 // Enabled ceiling pieces with both slopes within 1e-6 of 0.

@@ -1,0 +1,200 @@
+// A zone-finishing run on generated projects of 10, 100 and 1,000 rooms (BenchProjects'
+// FinishProjectText): collection, reading and the per-room calculation, in the run's order, then
+// the floor edge strips across rooms. The second argument turns the plan-box pre-filters of the
+// passes over pairs on (1) or off (0), the run weighing every pair as it did before them.
+// ms/room and the ratio of two sizes show whether the run grows with the rooms alone;
+// calls/room counts every host call the host layer counts (HostCalls.hpp) and should not move
+// with the size; peak_MiB is the process's resident peak during the run, extra_KiB/room what
+// the run added above the resident set it started from. pieces counts the walls, slabs and
+// beams the calculation made, so a run that silently found nothing shows.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "BenchAddOn.hpp"
+#include "BenchMemory.hpp"
+#include "BenchProjects.hpp"
+#include "ElementsReadWrite.hpp"
+#include "Host.hpp"
+#include "HostCalls.hpp"
+#include "Project.hpp"
+#include "PropertyCache.hpp"
+#include "roombook/FinishCalculation.hpp"
+#include "roombook/FinishFavorites.hpp"
+#include "roombook/FinishLinks.hpp"
+#include "roombook/FloorEdgeStrips.hpp"
+#include "roombook/ReadParamMap.hpp"
+#include "roombook/RoomCollection.hpp"
+#include "roombook/SurfaceReading.hpp"
+
+namespace {
+
+using namespace Roombook;
+
+// Every call the host layer counts, but for the per-polygon and per-tool sub-counts.
+const char* const CountedCalls[] = {
+    "ACAPI::MEP::CollectAllMEPElements", "ACAPI_AddOnIdentifier_Application", "ACAPI_Attribute_GetAttributesByType",
+    "ACAPI_Attribute_GetClassificationItems", "ACAPI_Attribute_GetDef", "ACAPI_Attribute_GetPropertyValues",
+    "ACAPI_AutoText_GetAutoTexts", "ACAPI_AutoText_SetAnAutoText", "ACAPI_Classification_CreateClassificationItem",
+    "ACAPI_Command_Invoke", "ACAPI_Database_ChangeCurrentDatabase", "ACAPI_Database_GetCurrentDatabase",
+    "ACAPI_Database_GetDatabaseInfo", "ACAPI_ElementGroup_Create", "ACAPI_Element_AddClassificationItem",
+    "ACAPI_Element_Change", "ACAPI_Element_ChangeElementInfoString", "ACAPI_Element_ChangeMemo",
+    "ACAPI_Element_Create", "ACAPI_Element_Delete", "ACAPI_Element_Get", "ACAPI_Element_GetClassificationInSystem",
+    "ACAPI_Element_GetClassificationItems", "ACAPI_Element_GetClassificationItemsDefault",
+    "ACAPI_Element_GetConnectedElements", "ACAPI_Element_GetDefaults", "ACAPI_Element_GetElemList",
+    "ACAPI_Element_GetElementsWithClassification", "ACAPI_Element_GetHeader", "ACAPI_Element_GetIFCProperties",
+    "ACAPI_Element_GetMemo", "ACAPI_Element_GetMoreQuantities", "ACAPI_Element_GetPropertyDefinitions",
+    "ACAPI_Element_GetPropertyValue", "ACAPI_Element_GetPropertyValues", "ACAPI_Element_GetPropertyValuesByGuid",
+    "ACAPI_Element_GetRelations", "ACAPI_Element_IsPropertyDefinitionAvailable",
+    "ACAPI_Element_RemoveClassificationItem", "ACAPI_Element_RoomReductions", "ACAPI_Element_SearchElementByCoord",
+    "ACAPI_Element_SetProperties", "ACAPI_Element_Tool", "ACAPI_Favorite_Create", "ACAPI_Favorite_Get",
+    "ACAPI_Favorite_GetNum", "ACAPI_GetPreferences", "ACAPI_HierarchicalEditing_GetHierarchicalElementOwner",
+    "ACAPI_LibraryPart_Get", "ACAPI_LibraryPart_GetActParameters", "ACAPI_LibraryPart_GetParams",
+    "ACAPI_LibraryPart_OpenParameters", "ACAPI_LibraryPart_CloseParameters", "ACAPI_LibraryPart_Search",
+    "ACAPI_ListData_Get", "ACAPI_ListData_GetLocal", "ACAPI_ModelAccess_Get3DInfo",
+    "ACAPI_Navigator_ChangeCurrLayerComb", "ACAPI_Navigator_GetCurrLayerComb", "ACAPI_Property_GetPropertyDefinition",
+    "ACAPI_Property_GetPropertyDefinitions", "ACAPI_Property_GetPropertyGroup", "ACAPI_Property_GetPropertyGroups",
+    "ACAPI_Renovation_GetIdOfElement", "ACAPI_Renovation_GetIdOfRecord", "ACAPI_View_IsSuspendGroupOn",
+    "ACAPI_Window_GetCurrentWindow", "HatchObject::ToPolygon2D", "HatchObject::ToPolygon2DAndProfile",
+};
+
+Int64 HostCalls()
+{
+    Int64 total = 0;
+    for (const char* call : CountedCalls) total += Host::GetHostCallCount(call);
+    return total;
+}
+
+GS::Array<API_Guid> Zones()
+{
+    GS::Array<API_Guid> zones;
+    ACAPI_Element_GetElemList(API_ElemType(API_ZoneID), &zones);
+    return zones;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point& start)
+{
+    const Clock::time_point now = Clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - start).count();
+    start = now;
+    return ms;
+}
+
+// Milliseconds spent in each phase of one run.
+struct PhaseTimes {
+    double prepare = 0;  // zone preparation: the slabs and meshes under each zone
+    double collect = 0;  // rooms and their elements
+    double surfaces = 0;
+    double read = 0;  // parameter maps, requests, values, Favorites, existing finishes
+    double calc = 0;
+    double strips = 0;  // floor edge strips across rooms
+};
+
+// The run up to and including the calculation, as the zone-finishing command takes it, then the
+// strips across rooms; the number of pieces made, or -1 when a stage stopped the run.
+Int64 RunFinishing(GS::Array<API_Guid> zones, bool prefilters, PhaseTimes& times)
+{
+    RoomBookContext context;
+    context.planPrefilters = prefilters;
+    Int32 counter = 0;
+    Clock::time_point mark = Clock::now();
+    if (!RoomBook_PrepareZones(context, zones)) return -1;
+    times.prepare = Since(mark);
+    if (!RoomBook_CollectRooms(zones, context, "Collect", counter)) return -1;
+    if (!RoomBook_CollectElements(context, "Elements", counter)) return -1;
+    times.collect = Since(mark);
+    if (!RoomSurfaces_ReadWallsAndProfiles(context, zones)) return -1;
+    times.surfaces = Since(mark);
+    OpeningParamMap openingMap;
+    ZoneParamMap zoneMap;
+    ReadParamMap_BuildOpening(openingMap);
+    ReadParamMap_BuildZone(zoneMap);
+    RoomBook_BuildReadRequests(context, openingMap, zoneMap);
+    CompositesByElement composites;
+    ListDataByElement listData;
+    ParamHelpers::ElementsReadWithComponents(context.requests, composites, listData, true, false);
+    MatarialToFavorite_Collect(context.favorites);
+    bool hasExisting = false;
+    GS::HashTable<API_Guid, bool> refused;
+    FinishLinks_ReadZoneFinishes(context.existingFinishes, zones, context.classItems, context.classMap, hasExisting,
+                                 refused, context.readCache);
+    times.read = Since(mark);
+    GS::UniString title;
+    if (!RoomBook_CalcFinishing(context, openingMap, zoneMap, composites, hasExisting, title, counter)) return -1;
+    times.calc = Since(mark);
+    FloorEdgeStrips_Deduplicate(context.rooms, prefilters);
+    times.strips = Since(mark);
+    Int64 pieces = 0;
+    for (const auto& room : context.rooms)
+        pieces += room.value.walls.GetSize() + room.value.slabs.GetSize() + room.value.skirtings.GetSize() +
+                  room.value.floorEdgeStrips.GetSize();
+    return pieces;
+}
+
+void BM_FinishingRun(benchmark::State& state)
+{
+    const int rooms = static_cast<int>(state.range(0));
+    const bool prefilters = state.range(1) != 0;
+    std::string error;
+    Bench::AddOnSession session(&error);
+    if (!session.ok) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const std::string text = Bench::FinishProjectText(rooms);
+    for (auto _ : state) {
+        if (!Host::LoadProjectText(text, "finish-bench.json", &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        PropertyCache::Instance() = PropertyCache();
+        UpdatePropertyCache();
+        Host::ClearReport();
+        const GS::Array<API_Guid> zones = Zones();
+        const Int64 callsBefore = HostCalls();
+        const long startKiB = Bench::StartMemoryWindow();
+        const auto start = std::chrono::steady_clock::now();
+        PhaseTimes times;
+        const Int64 pieces = RunFinishing(zones, prefilters, times);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const long peakKiB = Bench::StatusKiB("VmHWM");
+        const Int64 calls = HostCalls() - callsBefore;
+        if (pieces <= 0) {
+            state.SkipWithError("the run stopped or made no piece");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        state.counters["ms/room"] = seconds * 1000.0 / rooms;
+        state.counters["calls/room"] = static_cast<double>(calls) / rooms;
+        state.counters["pieces/room"] = static_cast<double>(pieces) / rooms;
+        state.counters["prepare_ms"] = times.prepare;
+        state.counters["collect_ms"] = times.collect;
+        state.counters["surfaces_ms"] = times.surfaces;
+        state.counters["read_ms"] = times.read;
+        state.counters["calc_ms"] = times.calc;
+        state.counters["strips_ms"] = times.strips;
+        state.counters["peak_MiB"] = peakKiB / 1024.0;
+        state.counters["extra_KiB/room"] = static_cast<double>(peakKiB - startKiB) / rooms;
+    }
+}
+
+const bool registered = [] {
+    const auto add = [](int rooms, int iterations) {
+        benchmark::RegisterBenchmark("BM_FinishingRun", BM_FinishingRun)
+            ->ArgNames({"rooms", "prefilters"})
+            ->Args({rooms, 1})
+            ->Args({rooms, 0})
+            ->UseManualTime()
+            ->Iterations(iterations)
+            ->Unit(benchmark::kMillisecond);
+    };
+    add(10, 5);
+    add(100, 3);
+    add(1000, 1);
+    return true;
+}();
+
+}  // namespace
