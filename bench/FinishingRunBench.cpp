@@ -6,7 +6,8 @@
 // calls/room counts every host call the host layer counts (HostCalls.hpp) and should not move
 // with the size; peak_MiB is the process's resident peak during the run, extra_KiB/room what
 // the run added above the resident set it started from. pieces counts the walls, slabs and
-// beams the calculation made, so a run that silently found nothing shows.
+// beams the calculation made, so a run that silently found nothing shows, and fingerprint sums
+// their coordinates and areas: the rows with the pre-filters on and off must show the same.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -93,20 +94,35 @@ struct PhaseTimes {
     double strips = 0;  // floor edge strips across rooms
 };
 
+struct RunOutcome {
+    Int64 pieces = -1;  // -1: a stage stopped the run
+    double fingerprint = 0.0;
+};
+
+double Fingerprint(const OtdRoom& room)
+{
+    double sum = 0.0;
+    for (const OtdWall& w : room.walls) sum += w.x0 + 2 * w.y0 + 3 * w.z0 + 5 * w.x1 + 7 * w.y1 + 11 * w.z1 + w.height;
+    for (const OtdSlab& s : room.slabs) sum += 13 * Geometry::GetArea(s.polygon) + s.level;
+    for (const GS::Array<OtdBeam>* beams : {&room.skirtings, &room.floorEdgeStrips})
+        for (const OtdBeam& b : *beams) sum += b.x0 + 2 * b.y0 + 3 * b.z0 + 5 * b.x1 + 7 * b.y1 + 11 * b.z1;
+    return sum;
+}
+
 // The run up to and including the calculation, as the zone-finishing command takes it, then the
-// strips across rooms; the number of pieces made, or -1 when a stage stopped the run.
-Int64 RunFinishing(GS::Array<API_Guid> zones, bool prefilters, PhaseTimes& times)
+// strips across rooms.
+RunOutcome RunFinishing(GS::Array<API_Guid> zones, bool prefilters, PhaseTimes& times)
 {
     RoomBookContext context;
     context.planPrefilters = prefilters;
     Int32 counter = 0;
     Clock::time_point mark = Clock::now();
-    if (!RoomBook_PrepareZones(context, zones)) return -1;
+    if (!RoomBook_PrepareZones(context, zones)) return {};
     times.prepare = Since(mark);
-    if (!RoomBook_CollectRooms(zones, context, "Collect", counter)) return -1;
-    if (!RoomBook_CollectElements(context, "Elements", counter)) return -1;
+    if (!RoomBook_CollectRooms(zones, context, "Collect", counter)) return {};
+    if (!RoomBook_CollectElements(context, "Elements", counter)) return {};
     times.collect = Since(mark);
-    if (!RoomSurfaces_ReadWallsAndProfiles(context, zones)) return -1;
+    if (!RoomSurfaces_ReadWallsAndProfiles(context, zones)) return {};
     times.surfaces = Since(mark);
     OpeningParamMap openingMap;
     ZoneParamMap zoneMap;
@@ -123,15 +139,18 @@ Int64 RunFinishing(GS::Array<API_Guid> zones, bool prefilters, PhaseTimes& times
                                  refused, context.readCache);
     times.read = Since(mark);
     GS::UniString title;
-    if (!RoomBook_CalcFinishing(context, openingMap, zoneMap, composites, hasExisting, title, counter)) return -1;
+    if (!RoomBook_CalcFinishing(context, openingMap, zoneMap, composites, hasExisting, title, counter)) return {};
     times.calc = Since(mark);
     FloorEdgeStrips_Deduplicate(context.rooms, prefilters);
     times.strips = Since(mark);
-    Int64 pieces = 0;
-    for (const auto& room : context.rooms)
-        pieces += room.value.walls.GetSize() + room.value.slabs.GetSize() + room.value.skirtings.GetSize() +
-                  room.value.floorEdgeStrips.GetSize();
-    return pieces;
+    RunOutcome outcome;
+    outcome.pieces = 0;
+    for (const auto& room : context.rooms) {
+        outcome.pieces += room.value.walls.GetSize() + room.value.slabs.GetSize() + room.value.skirtings.GetSize() +
+                          room.value.floorEdgeStrips.GetSize();
+        outcome.fingerprint += Fingerprint(room.value);
+    }
+    return outcome;
 }
 
 void BM_FinishingRun(benchmark::State& state)
@@ -158,18 +177,19 @@ void BM_FinishingRun(benchmark::State& state)
         const long startKiB = Bench::StartMemoryWindow();
         const auto start = std::chrono::steady_clock::now();
         PhaseTimes times;
-        const Int64 pieces = RunFinishing(zones, prefilters, times);
+        const RunOutcome outcome = RunFinishing(zones, prefilters, times);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const long peakKiB = Bench::StatusKiB("VmHWM");
         const Int64 calls = HostCalls() - callsBefore;
-        if (pieces <= 0) {
+        if (outcome.pieces <= 0) {
             state.SkipWithError("the run stopped or made no piece");
             return;
         }
         state.SetIterationTime(seconds);
         state.counters["ms/room"] = seconds * 1000.0 / rooms;
         state.counters["calls/room"] = static_cast<double>(calls) / rooms;
-        state.counters["pieces/room"] = static_cast<double>(pieces) / rooms;
+        state.counters["pieces/room"] = static_cast<double>(outcome.pieces) / rooms;
+        state.counters["fingerprint"] = outcome.fingerprint;
         state.counters["prepare_ms"] = times.prepare;
         state.counters["collect_ms"] = times.collect;
         state.counters["surfaces_ms"] = times.surfaces;
