@@ -10,6 +10,8 @@
 #include "API/ErrorCodes.hpp"
 #include "API/Resources.hpp"
 #include "Host.hpp"
+#include "HostDialogs.hpp"
+#include "HostEditing.hpp"
 #include "HostMonitoring.hpp"
 #include "HostUndo.hpp"
 #include "Project.hpp"
@@ -258,26 +260,64 @@ TEST_F(MainMenuTest, FinishingItemFollowsTheStartDialogsAnswer)
     struct Case {
         Int32 answer;
         const char* service;
-        bool framed;
+        bool runs;
     };
-    const Case cases[] = {{0, nullptr, false}, {1, "ShowRoomBookPalette", false}, {2, "RoomBook_FromMenu", true}};
+    const Case cases[] = {{0, nullptr, false}, {1, "ShowRoomBookPalette", false}, {2, nullptr, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE("answer " + std::to_string(c.answer));
         Host::QueueDialogAnswer(c.answer);
         Run(15);
         const auto calls = Calls();
-        EXPECT_EQ(RoundedDimensions(), c.framed);
-        EXPECT_EQ(Called(calls, "RoomBook_FromMenu"), c.framed);
+        EXPECT_EQ(RoundedDimensions(), c.runs);
         if (c.service != nullptr) {
             EXPECT_TRUE(Called(calls, c.service));
         }
         bool refreshed = false;
+        // The project has no zone: the run says so between the frame's lines.
         EXPECT_EQ(ReportAfterRefresh(&refreshed),
-                  c.framed ? Line("RoomBook", StartLine) + Line("RoomBook", EndLine) : std::string());
+                  c.runs ? Line("RoomBook", StartLine) + Line("RoomBook err", "Zones not found or all not editable") +
+                               Line("RoomBook", EndLine)
+                         : std::string());
+        EXPECT_FALSE(Host::IsProcessWindowOpen());
     }
-    const auto dialogs = Host::GetInvokedDialogs();
+    const auto dialogs = Host::GetDialogRecords();
     ASSERT_EQ(dialogs.size(), 3u);
-    EXPECT_EQ(dialogs[0], 32582);
+    EXPECT_EQ(dialogs[0].resId, 32582);
+    const Host::DialogLayout& shown = dialogs[0].opened;
+    EXPECT_EQ(shown.title, "Zone finishes");
+    ASSERT_EQ(shown.items.size(), 2u);
+    EXPECT_EQ(shown.items[0].text, "Configure");
+    EXPECT_EQ(shown.items[1].text, "Create finishes");
+}
+
+TEST_F(MainMenuTest, FinishingStartDialogAnswersByItsButtonsInTheUsersLanguage)
+{
+    LoadDimensions();
+    Start("RUS");
+    struct Case {
+        std::vector<Host::DialogStep> steps;
+        bool runs;
+    };
+    const Case cases[] = {
+        {{Host::ClickStep(2)}, true},
+        {{Host::CloseStep()}, false},  // the close box: nothing runs
+        {{Host::ClickStep(1)}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps[0].kind);
+        Host::QueueDialogScript(c.steps);
+        Run(15);
+        EXPECT_EQ(RoundedDimensions(), c.runs);
+        EXPECT_EQ(Host::GetReportText().find(StartLine) != std::string::npos, c.runs);
+    }
+    EXPECT_TRUE(Called(Calls(), "ShowRoomBookPalette"));
+    const auto dialogs = Host::GetDialogRecords();
+    ASSERT_EQ(dialogs.size(), 3u);
+    EXPECT_TRUE(dialogs[0].accepted);
+    EXPECT_FALSE(dialogs[1].accepted);
+    EXPECT_EQ(dialogs[0].opened.title, "Отделка зон");
+    EXPECT_EQ(dialogs[0].opened.items[0].text, "Настроить");
+    EXPECT_EQ(dialogs[0].opened.items[1].text, "Создать отделку");
 }
 
 TEST_F(MainMenuTest, TogglesFlipOnlyTheirFlagSaveItAndMoveTheCheckMark)

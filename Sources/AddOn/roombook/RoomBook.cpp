@@ -1,19 +1,147 @@
 #include "roombook/RoomBook.hpp"
 
-#include "PendingServices.hpp"
+#include "API/AttributeList.hpp"
+#include "API/Database.hpp"
+#include "API/ElementFilter.hpp"
+#include "API/ErrorCodes.hpp"
+#include "API/ProcessWindow.hpp"
+#include "API/Selection.hpp"
+#include "CommonFunction.hpp"
+#include "ElementTypes.hpp"
+#include "ElementsReadWrite.hpp"
+#include "Reporter.hpp"
+#include "roombook/FinishCalculation.hpp"
+#include "roombook/FinishConfig.hpp"
+#include "roombook/FinishDrawStage.hpp"
+#include "roombook/FinishFavorites.hpp"
+#include "roombook/FinishLinks.hpp"
+#include "roombook/ReadParamMap.hpp"
+#include "roombook/RoomCollection.hpp"
+#include "roombook/SurfaceReading.hpp"
+#include "roombook/ZoneResults.hpp"
 
-void RoomBook(GS::Array<Roombook::RoomBookFinishResult>* results, const GS::Array<API_Guid>&)
+namespace {
+
+using namespace Roombook;
+
+// Editable, on a visible layer, in my workspace, with access right, shown by renovation.
+constexpr API_ElemFilterFlags ZoneFilter = 0x613;
+
+bool IsZoneToDraw(const OtdRoom& room)
 {
-    if (results != nullptr) results->Clear();
-    PendingService_Called("RoomBook");
+    return room.collected &&
+           (room.createCeil || room.createFloor || room.createWall || room.createColumn || room.createReveal);
 }
 
-void RoomBook_FromMenu(GS::Array<Roombook::RoomBookFinishResult>* results)
+// Everything up to the calculation; false when a phase failed or the user cancelled, each
+// phase having reported its own cause.
+bool CollectAndCalculate(RoomBookContext& context, GS::Array<API_Guid>& zones, GS::UniString& title,
+                         Int32& counter, GS::HashTable<API_Guid, bool>& refused)
 {
-    PendingService_Called("RoomBook_FromMenu");
-    RoomBook(results, GS::Array<API_Guid>());
+    if (!RoomBook_PrepareZones(context, zones)) return false;
+    if (!RoomBook_CollectRooms(zones, context, title, counter)) return false;
+    if (!RoomBook_CollectElements(context, title, counter)) return false;
+    if (!RoomSurfaces_ReadWallsAndProfiles(context, zones)) return false;
+    OpeningParamMap openingMap;
+    ZoneParamMap zoneMap;
+    ReadParamMap_BuildOpening(openingMap);
+    ReadParamMap_BuildZone(zoneMap);
+    RoomBook_BuildReadRequests(context, openingMap, zoneMap);
+
+    title = GS::UniString::Printf("Read data from %d elements(s)", static_cast<int>(context.requests.GetSize()));
+    if (StepProgress(title, counter)) return false;
+    CompositeTablesByElement composites;
+    ListDataByElement listData;
+    ParamHelpers::ElementsReadWithComponents(context.requests, composites, listData, true, false);
+    MatarialToFavorite_Collect(context.favorites);
+    bool hasExisting = false;
+    FinishLinks_ReadZoneFinishes(context.existingFinishes, zones, context.classItems, context.classMap, hasExisting,
+                                 refused, context.readCache);
+    return RoomBook_CalcFinishing(context, openingMap, zoneMap, composites, hasExisting, title, counter);
 }
 
-bool RoomBook_GetZones(GS::Array<API_Guid>&) { return false; }
+// Queues every room's results and lists the zones to draw; false when the user cancelled.
+bool QueueZoneResults(RoomBookContext& context, GS::Array<API_Guid>& zonesToDraw, ZoneResultContext& results,
+                      GS::UniString& title, Int32& counter)
+{
+    title = GS::UniString::Printf("Calculate material for %d room(s)", static_cast<int>(context.rooms.GetSize()));
+    for (const auto& entry : context.rooms) {
+        if (StepProgress(title, counter)) return false;
+        if (IsZoneToDraw(entry.value)) zonesToDraw.Push(entry.value.zoneGuid);
+        ZoneResult_Write(entry.value, context.requests, results);
+    }
+    return true;
+}
 
-bool FinishLayerCombination_Activate() { return false; }
+void RunStages(GS::Array<RoomBookFinishResult>* results, GS::Array<API_Guid>& zones, GS::UniString& title,
+               Int32& counter)
+{
+    RoomBookContext context;
+    GS::HashTable<API_Guid, bool> refused;
+    if (!CollectAndCalculate(context, zones, title, counter, refused)) return;
+
+    zones.Clear();
+    context.layerDict.Clear();
+    ZoneResultContext zoneResults;
+    if (!QueueZoneResults(context, zones, zoneResults, title, counter)) return;
+    ZoneResult_WriteByType(context.rooms, context.requests, zoneResults);
+    context.requests.Clear();
+    // With no zone to draw the check is skipped: the stage still removes what no room claims.
+    if (!zones.IsEmpty() && !FinishConfig_IsValid(context.classMap, context.classItems)) return;
+    Roombook_Draw(context.existingFinishes, context.remainingFinishes, context.rooms, context.stories, context,
+                  refused, zoneResults.queue, context.relationKinds, context.relationKindCount, counter, results);
+}
+
+}  // namespace
+
+void RoomBook(GS::Array<RoomBookFinishResult>* results, const GS::Array<API_Guid>& zoneList)
+{
+    if (results != nullptr) *results = GS::Array<RoomBookFinishResult>();
+    GS::Array<API_Guid> zones = zoneList;
+    GS::UniString title("RoomBook");
+    const Int32 phaseCount = 1;
+    ACAPI_ProcessWindow_InitProcessWindow(&title, &phaseCount);
+    const CloseProcessWindowGuard closeWindow;
+    Int32 counter = 1;
+    FinishLayerCombination_Activate();
+    if (zones.IsEmpty() && !RoomBook_GetZones(zones)) return;
+    title = GS::UniString::Printf("Collect info from %d room(s)", static_cast<int>(zones.GetSize()));
+    RunStages(results, zones, title, counter);
+}
+
+void RoomBook_FromMenu(GS::Array<RoomBookFinishResult>* results) { RoomBook(results, GS::Array<API_Guid>()); }
+
+bool RoomBook_GetZones(GS::Array<API_Guid>& zones)
+{
+    API_SelectionInfo selectionInfo;
+    GS::Array<API_Neig> selected;
+    const GSErrCode selectionErr = ACAPI_Selection_Get(&selectionInfo, &selected, true, true);
+    if (selectionErr != APIERR_NOSEL) {
+        for (const API_Neig& neig : selected) {
+            if (GetElemTypeIdByGuid(neig.guid) != API_ZoneID) continue;
+            if (ACAPI_Element_Filter(neig.guid, ZoneFilter)) zones.Push(neig.guid);
+        }
+    }
+    if (zones.IsEmpty()) {
+        const GSErrCode err = ACAPI_Element_GetElemList(API_ElemType(API_ZoneID), &zones, ZoneFilter);
+        if (err != NoError) {
+            report_error("RoomBook err", "ACAPI_Element_GetElemList", err, APINULLGuid);
+            return false;
+        }
+    }
+    if (!zones.IsEmpty()) return true;
+    report_error("RoomBook err", "Zones not found or all not editable", NoError, APINULLGuid);
+    return false;
+}
+
+bool FinishLayerCombination_Activate()
+{
+    GS::Array<API_Attribute> combinations;
+    if (ACAPI_Attribute_GetAttributesByType(API_LayerCombID, combinations) != NoError) return false;
+    for (const API_Attribute& combination : combinations) {
+        const API_AttributeIndex index = combination.header.index;
+        if (index <= 0 || !combination.header.name.ToLowerCase().EndsWith("qlmrk_fin")) continue;
+        return ACAPI_Navigator_ChangeCurrLayerComb(&index) == NoError;
+    }
+    return false;
+}

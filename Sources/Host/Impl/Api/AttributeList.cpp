@@ -42,6 +42,12 @@ bool ListHeads(const Project& project, API_AttrTypeID type, GS::Array<API_Attrib
         case API_MaterialID: *heads = Heads(project.surfaces, type); return true;
         case API_ProfileID: *heads = Heads(project.profiles, type); return true;
         case API_BuildingMaterialID: *heads = Heads(project.buildingMaterials, type); return true;
+        case API_LayerCombID:
+            // The workspace keeps only names; the index is the position from 1, as the navigator calls use.
+            for (UIndex i = 0; i < project.workspace.layerCombinations.GetSize(); ++i)
+                heads->Push(Head(type, static_cast<API_AttributeIndex>(i + 1), project.workspace.layerCombinations[i],
+                                 APINULLGuid));
+            return true;
         default: return false;
     }
 }

@@ -13,6 +13,7 @@ enum API_AttrTypeID : Int32 {
     API_FilltypeID = 3,
     API_CompWallID = 4,          // composites
     API_MaterialID = 5,          // surfaces
+    API_LayerCombID = 6,
     API_ProfileID = 8,
     API_MEPSystemID = 10,
     API_BuildingMaterialID = 12,
