@@ -1,13 +1,15 @@
-// A zone-finishing run on generated projects of 10, 100 and 1,000 rooms (BenchProjects'
-// FinishProjectText): collection, reading and the per-room calculation, in the run's order, then
-// the floor edge strips across rooms. The second argument turns the plan-box pre-filters of the
-// passes over pairs on (1) or off (0), the run weighing every pair as it did before them.
+// Zone finishing on generated projects of 10, 100 and 1,000 rooms (BenchProjects'
+// FinishProjectText), two ways:
+// - BM_FinishingRun: the "RoomBook" run end to end, as the menu starts it, on all zones.
+// - BM_FinishingStages: collection, reading and the per-room calculation in the run's order,
+//   then the floor edge strips across rooms, each phase timed (*_ms). The second argument turns
+//   the plan-box pre-filters of the passes over pairs on (1) or off (0), the run weighing every
+//   pair as it did before them; fingerprint sums the pieces' coordinates and areas, and the rows
+//   with the pre-filters on and off must show the same.
 // ms/room and the ratio of two sizes show whether the run grows with the rooms alone;
 // calls/room counts every host call the host layer counts (HostCalls.hpp) and should not move
-// with the size; peak_MiB is the process's resident peak during the run, extra_KiB/room what
-// the run added above the resident set it started from. pieces counts the walls, slabs and
-// beams the calculation made, so a run that silently found nothing shows, and fingerprint sums
-// their coordinates and areas: the rows with the pre-filters on and off must show the same.
+// with the size; peak_MiB is the process's resident peak during the run, extra_KiB/room what the
+// run added above the resident set it started from.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,12 +22,14 @@
 #include "Host.hpp"
 #include "HostCalls.hpp"
 #include "Project.hpp"
+#include "HostUndo.hpp"
 #include "PropertyCache.hpp"
 #include "roombook/FinishCalculation.hpp"
 #include "roombook/FinishFavorites.hpp"
 #include "roombook/FinishLinks.hpp"
 #include "roombook/FloorEdgeStrips.hpp"
 #include "roombook/ReadParamMap.hpp"
+#include "roombook/RoomBook.hpp"
 #include "roombook/RoomCollection.hpp"
 #include "roombook/SurfaceReading.hpp"
 
@@ -153,7 +157,55 @@ RunOutcome RunFinishing(GS::Array<API_Guid> zones, bool prefilters, PhaseTimes& 
     return outcome;
 }
 
+// Loads the project afresh, with the property cache as the add-on keeps it; false after a skip.
+bool LoadFresh(benchmark::State& state, const std::string& text)
+{
+    std::string error;
+    if (!Host::LoadProjectText(text, "finish-bench.json", &error)) {
+        state.SkipWithError(error.c_str());
+        return false;
+    }
+    PropertyCache::Instance() = PropertyCache();
+    UpdatePropertyCache();
+    Host::ClearReport();
+    return true;
+}
+
+Int64 ProjectElementCount() { return static_cast<Int64>(Host::GetProject().elements.GetSize()); }
+
 void BM_FinishingRun(benchmark::State& state)
+{
+    const int rooms = static_cast<int>(state.range(0));
+    std::string error;
+    Bench::AddOnSession session(&error);
+    if (!session.ok) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const std::string text = Bench::FinishProjectText(rooms);
+    for (auto _ : state) {
+        if (!LoadFresh(state, text)) return;
+        const Int64 elementsBefore = ProjectElementCount();
+        const Int64 callsBefore = HostCalls();
+        const long startKiB = Bench::StartMemoryWindow();
+        const auto start = Clock::now();
+        RoomBook(nullptr, {});
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const long peakKiB = Bench::StatusKiB("VmHWM");
+        const Int64 calls = HostCalls() - callsBefore;
+        state.SetIterationTime(seconds);
+        state.counters["ms/room"] = seconds * 1000.0 / rooms;
+        state.counters["calls/room"] = static_cast<double>(calls) / rooms;
+        state.counters["added/room"] = static_cast<double>(ProjectElementCount() - elementsBefore) / rooms;
+        state.counters["peak_MiB"] = peakKiB / 1024.0;
+        state.counters["extra_KiB/room"] = static_cast<double>(peakKiB - startKiB) / rooms;
+        // Undo every step, so the next load does not keep them alive.
+        while (Host::UndoLastStep()) {
+        }
+    }
+}
+
+void BM_FinishingStages(benchmark::State& state)
 {
     const int rooms = static_cast<int>(state.range(0));
     const bool prefilters = state.range(1) != 0;
@@ -165,13 +217,7 @@ void BM_FinishingRun(benchmark::State& state)
     }
     const std::string text = Bench::FinishProjectText(rooms);
     for (auto _ : state) {
-        if (!Host::LoadProjectText(text, "finish-bench.json", &error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        PropertyCache::Instance() = PropertyCache();
-        UpdatePropertyCache();
-        Host::ClearReport();
+        if (!LoadFresh(state, text)) return;
         const GS::Array<API_Guid> zones = Zones();
         const Int64 callsBefore = HostCalls();
         const long startKiB = Bench::StartMemoryWindow();
@@ -204,6 +250,12 @@ void BM_FinishingRun(benchmark::State& state)
 const bool registered = [] {
     const auto add = [](int rooms, int iterations) {
         benchmark::RegisterBenchmark("BM_FinishingRun", BM_FinishingRun)
+            ->ArgNames({"rooms"})
+            ->Arg(rooms)
+            ->UseManualTime()
+            ->Iterations(iterations)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_FinishingStages", BM_FinishingStages)
             ->ArgNames({"rooms", "prefilters"})
             ->Args({rooms, 1})
             ->Args({rooms, 0})
