@@ -1,8 +1,9 @@
 #pragma once
 // Walls that stand under a room's flat ceiling are cut out of it: the project's walls whose
 // body reaches a horizontal ceiling piece, each wall's plan cut at the piece's level, and the
-// pieces less those cuts. Every wall of the project is weighed for every room, so the cheap
-// tests (height range, classification, plan box) come before any plan cut or opening read.
+// pieces less those cuts. A room weighs the walls whose reach in plan meets one of its ceiling
+// boxes, and the cheap tests (height range, classification, plan box) come before any plan cut
+// or opening read.
 #include "API/APIGuid.hpp"
 #include "GS/Array.hpp"
 #include "GS/HashTable.hpp"

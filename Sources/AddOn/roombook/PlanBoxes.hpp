@@ -4,6 +4,7 @@
 // hands each element of the other only the boxes it meets, so the pairs that cannot interact
 // are never weighed. A box that cannot be measured meets every box: nothing is skipped on a
 // coordinate that is not finite or a polygon without vertices.
+#include <utility>
 #include <vector>
 
 #include "GS/Types.hpp"
