@@ -268,13 +268,19 @@ TEST_F(HostSpecSupportTest, GroupCallAndToolCommandRecordGroups)
     const API_Guid parent = Host::GetProject().groups[0].guid;
     API_Guid nested;
     ASSERT_EQ(InStep([&] { return ACAPI_ElementGroup_Create(pair, &nested, &parent); }), NoError);
-    ASSERT_EQ(InStep([&] { return ACAPI_Element_Tool(pair, APITool_Group, nullptr); }), NoError);
+    // The pair already makes up one top-level group: grouping it again by tool keeps that one.
+    const GS::Array<API_Guid> reversed{Id("W-3"), Id("W-2")};
+    ASSERT_EQ(InStep([&] { return ACAPI_Element_Tool(reversed, APITool_Group, nullptr); }), NoError);
     const GS::Array<Host::Model::ElementGroup>& groups = Host::GetProject().groups;
+    ASSERT_EQ(groups.GetSize(), 3u);
+    const GS::Array<API_Guid> triple{Id("W-1"), Id("W-2"), Id("W-3")};
+    ASSERT_EQ(InStep([&] { return ACAPI_Element_Tool(triple, APITool_Group, nullptr); }), NoError);
     ASSERT_EQ(groups.GetSize(), 4u);
     EXPECT_EQ(groups[1].guid, group);
     EXPECT_EQ(groups[1].elements, pair);
     EXPECT_EQ(groups[2].parent, parent);
     EXPECT_EQ(groups[3].parent, APINULLGuid);
+    EXPECT_EQ(groups[3].elements, triple);
 
     struct Case {
         const char* what;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "TestCommand.hpp"
 #include "json_commands/AddOnCommands.hpp"
 #include "json_commands/PropertyCommands.hpp"
+#include "json_commands/RoomBookCommands.hpp"
 #include "json_commands/SpecCommands.hpp"
 
 namespace {
@@ -209,16 +211,32 @@ TEST_F(AddOnCommandsTest, RefusedRegistrationIsReportedAndTheOthersStillRegister
     EXPECT_EQ(Host::GetAddOnCommands().size(), 9u);  // the squatter and the eight others
 }
 
-TEST_F(AddOnCommandsTest, FinishingCommandsAnswerThatTheyAreNotAvailableYet)
+TEST(AddOnCommandClasses, EveryCommandGivesTheSharedAnswersAndOnlyFourHaveAnInputSchema)
 {
-    Start();
-    const char* const names[] = {"FavoritesList", "RoomBook", "Favorite_CreateOtd", "Roombook_CheckFinishConfiguration"};
-    for (const char* name : names) {
-        PendingService_ClearCalls();
-        EXPECT_EQ(Json(Run(name)), Error(General, std::string(name) + ": not available yet"));
-        EXPECT_EQ(PendingService_Calls().GetSize(), 1u) << name;
+    struct Case {
+        std::unique_ptr<API_AddOnCommand> command;
+        bool schema;
+    };
+    std::vector<Case> cases;
+    cases.push_back({std::make_unique<RoomBookGetFavoritesCommand>(), false});
+    cases.push_back({std::make_unique<RoomBookCommand>(), true});
+    cases.push_back({std::make_unique<RoomBookCreateFavoriteCommand>(), false});
+    cases.push_back({std::make_unique<RoomBookCheckFinishConfigCommand>(), false});
+    cases.push_back({std::make_unique<SpecCommand>(), true});
+    cases.push_back({std::make_unique<SyncAllCommand>(), false});
+    cases.push_back({std::make_unique<HealthCommand>(), false});
+    cases.push_back({std::make_unique<RoomBookCreateClassificationItemCommand>(), true});
+    cases.push_back({std::make_unique<RoomBookSetPropertyDescriptionCommand>(), true});
+    for (const Case& c : cases) {
+        const API_AddOnCommand& command = *c.command;
+        SCOPED_TRACE(command.GetName().ToUtf8());
+        EXPECT_EQ(command.GetNamespace(), "QuillmarkCommand");
+        EXPECT_FALSE(command.GetSchemaDefinitions().has_value());
+        EXPECT_FALSE(command.GetResponseSchema().has_value());
+        EXPECT_EQ(command.GetInputParametersSchema().has_value(), c.schema);
+        EXPECT_EQ(command.GetExecutionPolicy(), 1);
+        EXPECT_TRUE(command.IsProcessWindowVisible());
     }
-    EXPECT_TRUE(Host::GetUndoSteps().empty());
 }
 
 TEST_F(AddOnCommandsTest, CreateClassificationItemFailuresInOrder)
@@ -451,7 +469,9 @@ TEST_F(AddOnCommandsTest, SpecRunsEveryRuleAtThePointWithoutAskingAnything)
     EXPECT_TRUE(Host::GetDialogRecords().empty());
     // The only window is the one of the synchronisation of the new elements that follows the run.
     for (const Host::ProcessWindowEvent& e : Host::GetProcessWindowEvents())
-        if (e.kind == Host::ProcessWindowEvent::Open) EXPECT_EQ(e.text, "Sync Selected");
+        if (e.kind == Host::ProcessWindowEvent::Open) {
+            EXPECT_EQ(e.text, "Sync Selected");
+        }
     Host::PointInput unused;
     EXPECT_TRUE(Host::PopPointInput(&unused));
 }
@@ -493,8 +513,9 @@ TEST_F(AddOnCommandsTest, SpecRepliesHowTheRunWent)
         ASSERT_NE(elapsed, std::string::npos) << json;
         EXPECT_EQ(json.substr(1, elapsed - 1), c.head);
         EXPECT_NE(json.find(c.tail), std::string::npos) << json;
-        if (c.failCreateAfter != nullptr)
+        if (c.failCreateAfter != nullptr) {
             EXPECT_EQ(Json(Member(reply, "create")), R"({"attempted":2,"succeeded":1,"failed":1})");
+        }
     }
 }
 

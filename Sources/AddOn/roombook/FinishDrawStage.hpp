@@ -3,8 +3,10 @@
 // undoable command, earlier finishing elements reused or removed, then the links written.
 #include "API/APIGuid.hpp"
 #include "GS/Array.hpp"
+#include "GS/HashSet.hpp"
 #include "GS/HashTable.hpp"
 #include "GS/Types.hpp"
+#include "GS/UniString.hpp"
 #include "ParamValue.hpp"
 #include "Story.hpp"
 #include "roombook/FinishResults.hpp"
@@ -19,5 +21,51 @@ void Roombook_Draw(FinishLinkTable& existing, GS::Array<API_Guid>& remainingFini
                    RoomBookContext& context, const GS::HashTable<API_Guid, bool>& toPrepare,
                    ParamDictByElement& queue, const Int32* kinds, Int32 kindCount, Int32& counter,
                    GS::Array<RoomBookFinishResult>* results);
+
+// The two zone-independent properties a drawn floor's skirting goes to. An empty name: not
+// searched yet; " ": searched and not found.
+struct SkirtingTargets {
+    ParamValue type;
+    ParamValue length;
+};
+
+// What the drawing command works on; everything it changes outlives it.
+struct DrawRoomsScope {
+    const GS::HashTable<API_Guid, bool>& toPrepare;
+    const GS::Array<API_Guid>& obsolete;
+    const GS::Array<API_Guid>& keptMeshFinishes;
+    const FinishLinkTable& existing;
+    GS::HashTable<API_Guid, OtdRoom>& rooms;
+    const GS::Array<Story>& stories;
+    LinkTable& links;
+    RoomBookContext& context;
+    ParamDictByElement& queue;
+    SkirtingTargets& skirting;
+    const GS::UniString& title;
+    Int32& counter;
+    GS::Array<RoomBookFinishResult>& results;
+    bool wantResults = false;
+};
+
+// The body of the drawing command: 0, or the code that rolls it back.
+GSErrCode Roombook_DrawRooms(DrawRoomsScope& scope);
+
+// Queues the skirting type and length of a drawn, valid slab piece for its element.
+void OtdSlab_QueueSkirtingInfo(ParamDictByElement& queue, ParamValue& typeTarget, ParamValue& lengthTarget,
+                               const OtdSlab& piece);
+
+// Queues the zone and base-element links of the drawn elements and writes the queue in an undo
+// step of its own; the changed elements are synchronised while monitoring is on.
+void FinishLinks_Write(const LinkTable& links, ParamDictByElement& queue, const Int32* kinds, Int32 kindCount,
+                       Int32& counter);
+
+// The existing finishing elements of the drawable mesh floor pieces; with onlyFailed only of the
+// pieces whose error code is not 0.
+GS::HashSet<API_Guid> MeshFloor_CollectFinishes(const GS::HashTable<API_Guid, OtdRoom>& rooms,
+                                                const FinishLinkTable& existing, const RoomBookContext& context,
+                                                bool onlyFailed);
+
+// Appends every finishing element of the map, in map order.
+void FinishLinks_CollectRemaining(const FinishLinkTable& existing, GS::Array<API_Guid>& guids);
 
 }  // namespace Roombook

@@ -1,13 +1,16 @@
 #include "Fonts.hpp"
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
 #include "API/ErrorCodes.hpp"
+#include "HostFonts.hpp"
 
 namespace Host {
 namespace Fonts {
@@ -16,8 +19,8 @@ namespace {
 
 struct FontEntry {
     short index;
-    const char* name;
-    const char* file;
+    GS::UniString name;
+    std::string file;
 };
 
 const FontEntry FontTable[] = {
@@ -32,11 +35,32 @@ const char* const FontFolders[] = {
     "/usr/share/fonts/truetype/liberation/",
 };
 
-const FontEntry* Entry(short index)
+// Added by tests; emptied by the host's reset.
+std::vector<FontEntry>& Installed()
+{
+    static std::vector<FontEntry> installed;
+    return installed;
+}
+
+template <class F>
+const FontEntry* FirstEntry(F matches)
 {
     for (const FontEntry& entry : FontTable)
-        if (entry.index == index) return &entry;
+        if (matches(entry)) return &entry;
+    for (const FontEntry& entry : Installed())
+        if (matches(entry)) return &entry;
     return nullptr;
+}
+
+const FontEntry* Entry(short index)
+{
+    return FirstEntry([index](const FontEntry& entry) { return entry.index == index; });
+}
+
+const FontEntry* Entry(const GS::UniString& name)
+{
+    return FirstEntry(
+        [&name](const FontEntry& entry) { return name.IsEqual(entry.name, GS::CaseInsensitive); });
 }
 
 FT_Library Library()
@@ -49,21 +73,24 @@ FT_Library Library()
     return library;
 }
 
-// The font's face, opened on first use and kept; nullptr when no file can be opened.
-FT_Face Face(const FontEntry& entry)
+// The file's face, opened on first use and kept by file, so that an index reused after a
+// reset never measures with another font's face; nullptr when no file can be opened.
+FT_Face Face(const std::string& file)
 {
-    static std::map<short, FT_Face> faces;
-    auto found = faces.find(entry.index);
+    static std::map<std::string, FT_Face> faces;
+    auto found = faces.find(file);
     if (found != faces.end()) return found->second;
+    // A name with a folder part would read outside the fixed folders.
+    if (file.empty() || file.find('/') != std::string::npos) return nullptr;
     FT_Face face = nullptr;
     if (FT_Library library = Library()) {
         for (const char* folder : FontFolders) {
-            const std::string path = std::string(folder) + entry.file;
+            const std::string path = std::string(folder) + file;
             if (FT_New_Face(library, path.c_str(), 0, &face) == 0) break;
             face = nullptr;
         }
     }
-    if (face != nullptr) faces.emplace(entry.index, face);
+    if (face != nullptr) faces.emplace(file, face);
     return face;
 }
 
@@ -85,19 +112,19 @@ char32_t NextCodePoint(const GS::UniString& text, UIndex& i)
 
 bool FindFont(const GS::UniString& name, short* index)
 {
-    for (const FontEntry& entry : FontTable) {
-        if (!name.IsEqual(GS::UniString(entry.name), GS::CaseInsensitive)) continue;
-        if (index != nullptr) *index = entry.index;
-        return true;
-    }
-    return false;
+    const FontEntry* entry = Entry(name);
+    if (entry == nullptr) return false;
+    if (index != nullptr) *index = entry->index;
+    return true;
 }
+
+void ClearInstalled() { Installed().clear(); }
 
 GSErrCode MeasureLine(short index, double size, const GS::UniString& text, double* width)
 {
     const FontEntry* entry = Entry(index);
     if (entry == nullptr) return APIERR_BADINDEX;
-    FT_Face face = Face(*entry);
+    FT_Face face = Face(entry->file);
     if (face == nullptr || face->units_per_EM == 0) return APIERR_GENERAL;
     // Unscaled font units: no hinting, so the width is exactly proportional to the size.
     long units = 0;
@@ -118,4 +145,16 @@ GSErrCode MeasureLine(short index, double size, const GS::UniString& text, doubl
 }
 
 }  // namespace Fonts
+
+short InstallFont(const GS::UniString& name, const std::string& fontFile)
+{
+    if (name.IsEmpty() || Fonts::Entry(name) != nullptr || Fonts::Face(fontFile) == nullptr) return 0;
+    short index = 0;
+    for (const Fonts::FontEntry& entry : Fonts::FontTable) index = std::max(index, entry.index);
+    for (const Fonts::FontEntry& entry : Fonts::Installed()) index = std::max(index, entry.index);
+    ++index;
+    Fonts::Installed().push_back(Fonts::FontEntry{index, name, fontFile});
+    return index;
+}
+
 }  // namespace Host

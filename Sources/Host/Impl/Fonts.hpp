@@ -14,5 +14,8 @@ bool FindFont(const GS::UniString& name, short* index);
 // APIERR_BADINDEX for an unknown font, APIERR_GENERAL when its file cannot be read.
 GSErrCode MeasureLine(short index, double size, const GS::UniString& text, double* width);
 
+// Forgets the fonts added by Host::InstallFont.
+void ClearInstalled();
+
 }  // namespace Fonts
 }  // namespace Host

@@ -1,6 +1,7 @@
 #include "HostState.hpp"
 
 #include "Editing.hpp"
+#include "Fonts.hpp"
 #include "HostInput.hpp"
 #include "Project.hpp"
 
@@ -32,6 +33,7 @@ void Reset()
     ClearPointInputs();
     HostImpl::ResetEditing();
     ResetProject();
+    Fonts::ClearInstalled();
 }
 
 }  // namespace Host

@@ -182,6 +182,18 @@ namespace HostImpl {
 
 GSErrCode GroupByTool(const GS::Array<API_Guid>& elements)
 {
+    // Elements that already make up one whole top-level group are grouped: grouping them
+    // again would only wrap that group in another one.
+    const Project& project = Host::GetProject();
+    for (const Host::Model::ElementGroup& group : project.groups) {
+        if (group.parent != APINULLGuid || group.elements.GetSize() != elements.GetSize()) continue;
+        bool same = true;
+        for (const API_Guid& guid : elements) same = same && group.elements.Contains(guid);
+        if (same && elements.GetSize() >= 2) {
+            if (const GSErrCode err = HostImpl::CheckWriteScope("ACAPI_Element_Tool"); err != NoError) return err;
+            return NoError;
+        }
+    }
     return MakeGroup("ACAPI_Element_Tool", elements, nullptr, APINULLGuid);
 }
 
