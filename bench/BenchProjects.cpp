@@ -123,8 +123,8 @@ const char* const FinishHeader = R"({"stories": [{"index": 0, "name": "Ground"}]
     {"name": "Rooms", "items": [{"id": "ROOM"}]}],
   "propertyGroups": [
     {"name": "Links", "properties": [
-      {"name": "Zone", "description": "Sync_GUID zone", "availableFor": ["WALLS", "CEILS", "FLOORS"]},
-      {"name": "Base", "description": "Sync_GUID base element", "availableFor": ["WALLS", "CEILS", "FLOORS"]}]},
+      {"name": "Zone", "description": "Sync_GUID zone", "availableFor": ["FIN", "WALLS", "CEILS", "FLOORS"]},
+      {"name": "Base", "description": "Sync_GUID base element", "availableFor": ["FIN", "WALLS", "CEILS", "FLOORS"]}]},
     {"name": "Finish", "properties": [
       {"name": "Floor", "description": "quill_mark_fin_type_floor", "availableFor": ["ROOM"]},
       {"name": "Skirting", "description": "quill_mark_fin_type_floor_skirting", "availableFor": ["ROOM"]},
@@ -150,8 +150,10 @@ const char* const FinishHeader = R"({"stories": [{"index": 0, "name": "Ground"}]
      "construction": {"thickness": 0.02}},
     {"name": "qlmrk reveal up", "type": "Beam", "layer": "Finish", "classification": {"Finishes": "WALLS"}},
     {"name": "qlmrk window", "type": "Window", "layer": "Finish"},
-    {"name": "qlmrk skirting", "type": "Beam", "layer": "Finish", "classification": {"Finishes": "FLOORS"}},
-    {"name": "qlmrk floor edge strip", "type": "Beam", "layer": "Finish", "classification": {"Finishes": "FLOORS"}}],
+    {"name": "qlmrk skirting", "type": "Beam", "layer": "Finish", "classification": {"Finishes": "FLOORS"},
+     "segments": [{"construction": {"nominalWidth": 0.01, "nominalHeight": 0.08}}]},
+    {"name": "qlmrk floor edge strip", "type": "Beam", "layer": "Finish", "classification": {"Finishes": "FLOORS"},
+     "segments": [{"construction": {"nominalWidth": 0.01, "nominalHeight": 0.02}}]}],
   "elements": [
 )";
 
