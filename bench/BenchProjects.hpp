@@ -41,3 +41,17 @@ bool LoadSyncProject(const SyncProjectShape& shape, std::string* error);
 GS::Array<API_Guid> SyncElements(SyncKind kind);
 
 }  // namespace Bench
+
+namespace Bench {
+
+// A zone-finishing project of `rooms` rooms on a grid whose neighbouring walls touch: each room
+// four walls with a door and a window, a floor slab and a ceiling slab, and a zone with its
+// finishing types, materials, create switches and result properties; the finishing classes, the
+// two link properties, the recommended Favorites on a visible layer and a current layer
+// combination ending "qlmrk_fin".
+std::string FinishProjectText(int rooms);
+
+// Loads it; false with the loader's message.
+bool LoadFinishProject(int rooms, std::string* error);
+
+}  // namespace Bench

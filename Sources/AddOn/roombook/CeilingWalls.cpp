@@ -97,7 +97,7 @@ bool ReadOutlineBox(const API_Guid& guid, Geometry::Box2DData& box)
 }
 
 // The box of the reference line; of the whole circle for a curved wall.
-bool PlanBox(const API_Element& element, Geometry::Box2DData& box)
+bool WallPlanBox(const API_Element& element, Geometry::Box2DData& box)
 {
     const API_WallType& wall = element.wall;
     if (wall.type == APIWtyp_Poly) return ReadOutlineBox(element.header.guid, box);
@@ -235,7 +235,7 @@ bool CollectWall(const API_Guid& guid, const OtdRoom& room, RoomBookContext& con
     if (finish) return true;
     if (!known && IsProfileWall(source.wall) && !ReadBody(source)) return false;
     Geometry::Box2DData box;
-    if (!PlanBox(source.wall, box)) return false;
+    if (!WallPlanBox(source.wall, box)) return false;
     if (!NearSomeCeiling(room, box, LateralMargin(source))) return true;
     for (const OtdSlab& slab : room.slabs) {
         if (!OtdSlab_IsHorizontalCeiling(slab)) continue;
@@ -416,6 +416,60 @@ bool OtdRoom_CutCeilingsByWalls(OtdRoom& room, const GS::Array<CeilingWallSource
     return true;
 }
 
+namespace {
+
+// Where the wall's body may stand in plan, as the collection weighs it; everywhere when a read
+// fails or the box cannot be measured, so that the collection meets the failure as before.
+// A finishing wall is never taken, so its box needs no body.
+PlanBox WallReach(const API_Guid& guid, RoomBookContext& context)
+{
+    CeilingWallSource source;
+    if (!ReadSource(guid, context, source)) return PlanBox();
+    const double height = source.wall.wall.height;
+    if (!IsFinite(height) || !IsFinite(source.baseLevel + height)) return PlanBox();
+    bool finish = false;
+    if (!CarriesFinishClass(guid, context, finish)) return PlanBox();
+    if (!finish && IsProfileWall(source.wall) && !ReadBody(source)) return PlanBox();
+    Geometry::Box2DData box;
+    if (!WallPlanBox(source.wall, box)) return PlanBox();
+    return PlanBox_Grown(PlanBox_FromBox(box), LateralMargin(source));
+}
+
+void IndexWallReach(CeilingWallDiscovery& discovery)
+{
+    std::vector<PlanBox> boxes;
+    boxes.reserve(discovery.walls.GetSize());
+    for (const API_Guid& guid : discovery.walls) {
+        try {
+            boxes.push_back(WallReach(guid, *discovery.context));
+        } catch (const GS::GSException&) {
+            boxes.push_back(PlanBox());
+        }
+    }
+    discovery.reach = PlanBoxIndex_Build(boxes);
+    discovery.reachIndexed = true;
+}
+
+// The listed walls whose reach meets a ceiling piece's box, in list order: the others are too
+// far from every ceiling for the collection to read more of them or take them.
+GS::Array<API_Guid> WallsNearCeilings(const CeilingWallDiscovery& discovery, const OtdRoom& room)
+{
+    std::vector<UIndex> near;
+    for (const OtdSlab& slab : room.slabs) {
+        if (!IsCeiling(slab)) continue;
+        const std::vector<UIndex> found =
+            PlanBoxIndex_Find(discovery.reach, PlanBox_FromBox(Geometry::GetBoundBox(slab.polygon)));
+        near.insert(near.end(), found.begin(), found.end());
+    }
+    std::sort(near.begin(), near.end());
+    near.erase(std::unique(near.begin(), near.end()), near.end());
+    GS::Array<API_Guid> walls;
+    for (const UIndex i : near) walls.Push(discovery.walls[i]);
+    return walls;
+}
+
+}  // namespace
+
 bool CeilingWall_Discover(CeilingWallDiscovery& discovery, OtdRoom& room)
 {
     if (!HasHorizontalCeiling(room)) return true;
@@ -430,9 +484,12 @@ bool CeilingWall_Discover(CeilingWallDiscovery& discovery, OtdRoom& room)
         discovery.walls = walls;
         discovery.wallsListed = true;
     }
+    const bool prefilter = discovery.context != nullptr && discovery.context->planPrefilters;
+    if (prefilter && !discovery.reachIndexed) IndexWallReach(discovery);
+    const GS::Array<API_Guid> walls = prefilter ? WallsNearCeilings(discovery, room) : discovery.walls;
     GS::Array<CeilingWallSource> sources;
     if (discovery.context == nullptr ||
-        !CeilingWall_Collect(room, *discovery.context, discovery.walls, discovery.sources, sources) ||
+        !CeilingWall_Collect(room, *discovery.context, walls, discovery.sources, sources) ||
         !OtdRoom_CutCeilingsByWalls(room, sources)) {
         report_error(SectionFunction, "Incomplete section; existing finishes retained", APIERR_BADPARS, room.zoneGuid);
         return false;

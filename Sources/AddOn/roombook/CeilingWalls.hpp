@@ -1,12 +1,14 @@
 #pragma once
 // Walls that stand under a room's flat ceiling are cut out of it: the project's walls whose
 // body reaches a horizontal ceiling piece, each wall's plan cut at the piece's level, and the
-// pieces less those cuts. Every wall of the project is weighed for every room, so the cheap
-// tests (height range, classification, plan box) come before any plan cut or opening read.
+// pieces less those cuts. A room weighs the walls whose reach in plan meets one of its ceiling
+// boxes, and the cheap tests (height range, classification, plan box) come before any plan cut
+// or opening read.
 #include "API/APIGuid.hpp"
 #include "GS/Array.hpp"
 #include "GS/HashTable.hpp"
 #include "Geometry/Polygon2D.hpp"
+#include "roombook/PlanBoxes.hpp"
 #include "roombook/RoomSurfaceRecords.hpp"
 #include "roombook/RoombookTables.hpp"
 
@@ -21,6 +23,10 @@ struct CeilingWallDiscovery {
     GS::Array<API_Guid> walls;
     RoomBookContext* context = nullptr;
     CeilingWallSourceTable sources;
+    // The plan box each listed wall's body may reach, built with the first room when the
+    // context's pre-filters are on; a wall whose box cannot be had reaches everywhere.
+    bool reachIndexed = false;
+    PlanBoxIndex reach;
 };
 
 // Enabled ceiling pieces with both slopes within 1e-6 of 0.

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <vector>
 
 #include "API/Elements.hpp"
 #include "Definitions.hpp"
 #include "roombook/GeometryPrimitives.hpp"
+#include "roombook/PlanBoxes.hpp"
 #include "roombook/Skirtings.hpp"
 
 namespace Roombook {
@@ -15,6 +17,8 @@ namespace {
 
 constexpr double MinStripLength = 1e-4;  // in plan
 constexpr double LineTolerance = 1e-6;
+// Strips that run along one another come within LineTolerance; the rest covers rounding.
+constexpr double StripBoxMargin = 4 * LineTolerance;
 
 struct StripRef {
     OtdBeam strip;
@@ -149,8 +153,9 @@ bool PrepareStrips(const OtdRoom& room, const MatarialToFavorite& favorite, GS::
     return RemoveOverlapsInRoom(built, strips);
 }
 
-// What of the ref's strip is left by the strips of other zones met before it.
-void StripRef_Trim(GS::Array<StripRef>& refs, UIndex j)
+// What of the ref's strip is left by the strips of other zones met before it; `earlier` holds,
+// ascending, every index below j whose strip may run along it.
+void StripRef_Trim(GS::Array<StripRef>& refs, UIndex j, const std::vector<UIndex>& earlier)
 {
     StripRef& ref = refs[j];
     const Vec3 d = StripDirection(ref.strip);
@@ -158,7 +163,8 @@ void StripRef_Trim(GS::Array<StripRef>& refs, UIndex j)
     if (!std::isfinite(lengthSquared) || !(lengthSquared > 0.0)) return;
     const double tolerance = LineTolerance / std::sqrt(lengthSquared);
     GS::Array<ParamInterval> intervals = {ParamInterval{0.0, 1.0}};
-    for (UIndex h = 0; h < j && !intervals.IsEmpty(); ++h) {
+    for (const UIndex h : earlier) {
+        if (h >= j || intervals.IsEmpty()) break;
         if (refs[h].removed || refs[h].zoneGuid == ref.zoneGuid) continue;
         Intervals_RemoveStrip(intervals, ref.strip, refs[h].strip, tolerance);
     }
@@ -188,7 +194,7 @@ bool FloorEdgeStrips_Prepare(const OtdRoom& room, const FavoriteTable& favorites
     return true;
 }
 
-void FloorEdgeStrips_Deduplicate(GS::HashTable<API_Guid, OtdRoom>& rooms)
+void FloorEdgeStrips_Deduplicate(GS::HashTable<API_Guid, OtdRoom>& rooms, bool prefilter)
 {
     GS::Array<StripRef> refs;
     for (const auto& entry : rooms) {
@@ -200,7 +206,14 @@ void FloorEdgeStrips_Deduplicate(GS::HashTable<API_Guid, OtdRoom>& rooms)
         }
     }
     if (refs.GetSize() < 2) return;
-    for (UIndex j = 1; j < refs.GetSize(); ++j) StripRef_Trim(refs, j);
+    std::vector<PlanBox> boxes;
+    for (const StripRef& ref : refs) {
+        const OtdBeam& s = ref.strip;
+        const PlanBox box = PlanBox_Grown(PlanBox_OfSegment(s.x0, s.y0, s.x1, s.y1), StripBoxMargin);
+        boxes.push_back(prefilter ? box : PlanBox());
+    }
+    const PlanBoxIndex index = PlanBoxIndex_Build(boxes);
+    for (UIndex j = 1; j < refs.GetSize(); ++j) StripRef_Trim(refs, j, PlanBoxIndex_Find(index, boxes[j]));
 
     UIndex next = 0;
     for (auto& entry : rooms) {

@@ -19,7 +19,8 @@ bool FloorEdgeStrips_Prepare(const OtdRoom& room, const FavoriteTable& favorites
 
 // Takes out of every room's strips the stretches a strip of a room met earlier in the table
 // already runs along, so that an edge two rooms share carries one strip. Strips that cannot be
-// measured stay as they are.
-void FloorEdgeStrips_Deduplicate(GS::HashTable<API_Guid, OtdRoom>& rooms);
+// measured stay as they are. `prefilter` off weighs every earlier strip, where on only those
+// whose plan box meets the strip's are.
+void FloorEdgeStrips_Deduplicate(GS::HashTable<API_Guid, OtdRoom>& rooms, bool prefilter = true);
 
 }  // namespace Roombook

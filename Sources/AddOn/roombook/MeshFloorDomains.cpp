@@ -13,8 +13,10 @@
 #include "Reporter.hpp"
 #include "roombook/FinishGeometry.hpp"
 #include "roombook/GeometryPrimitives.hpp"
+#include "roombook/PlanBoxes.hpp"
 #include "roombook/ReadCache.hpp"
 #include "roombook/SurfacePieceConversion.hpp"
+#include "roombook/Tolerances.hpp"
 
 namespace Roombook {
 
@@ -22,6 +24,8 @@ namespace {
 
 constexpr double Tiny = 1e-6;
 constexpr double EdgeContactArea = 1e-12;
+// Polygons whose boxes stay this far apart have no overlap of any area.
+constexpr double OverlapBoxMargin = PointTolerance;
 // How far below the floor level an upward face may top out and still carry the floor.
 constexpr double FloorReach = 0.5;
 constexpr Int32 MeshType = 10;
@@ -366,7 +370,8 @@ bool MeshBody_Underside(const RoomSurfaceBody& body, const OtdSlab& levelPlane, 
 
 bool MeshFloor_Discover(GS::HashTable<API_Guid, GS::Array<MeshFloorSource>>& sources,
                         const GS::HashTable<API_Guid, bool>& classItems,
-                        const GS::HashTable<API_Guid, Geometry::Polygon2D>& zonePolygons, ReadCache* cache)
+                        const GS::HashTable<API_Guid, Geometry::Polygon2D>& zonePolygons, ReadCache* cache,
+                        bool prefilter)
 {
     if (zonePolygons.IsEmpty()) {
         sources.Clear();
@@ -379,6 +384,16 @@ bool MeshFloor_Discover(GS::HashTable<API_Guid, GS::Array<MeshFloorSource>>& sou
         report_error(DiscoveryFunction, "ACAPI_Element_GetElemList failed before writing", listErr, APINULLGuid);
         return false;
     }
+    // The zones in the table's order, which the lists keep.
+    GS::Array<const API_Guid*> zoneKeys;
+    GS::Array<const Geometry::Polygon2D*> zoneOutlines;
+    std::vector<PlanBox> zoneBoxes;
+    for (const auto& zone : zonePolygons) {
+        zoneKeys.Push(&zone.key);
+        zoneOutlines.Push(&zone.value);
+        zoneBoxes.push_back(prefilter ? PlanBox_Grown(PlanBox_OfPolygon(zone.value), OverlapBoxMargin) : PlanBox());
+    }
+    const PlanBoxIndex zoneIndex = PlanBoxIndex_Build(zoneBoxes);
     GS::HashTable<API_Guid, GS::Array<MeshFloorSource>> collected;
     for (const API_Guid& mesh : meshes) {
         API_Guid item;
@@ -390,13 +405,13 @@ bool MeshFloor_Discover(GS::HashTable<API_Guid, GS::Array<MeshFloorSource>>& sou
             return false;
         }
         GS::Array<API_Guid> overlapped;
-        for (const auto& zone : zonePolygons) {
+        for (const UIndex z : PlanBoxIndex_Find(zoneIndex, PlanBox_OfPolygon(polygon))) {
             double area = 0.0;
-            if (!OverlapArea(polygon, zone.value, area)) {
+            if (!OverlapArea(polygon, *zoneOutlines[z], area)) {
                 report_error(DiscoveryFunction, "Non-finite overlap; stopped before writing", APIERR_BADPARS, mesh);
                 return false;
             }
-            if (area > EdgeContactArea) overlapped.Push(zone.key);
+            if (area > EdgeContactArea) overlapped.Push(*zoneKeys[z]);
         }
         if (overlapped.IsEmpty()) continue;
         const ElementRead read = ReadCache_GetElement(mesh, cache);

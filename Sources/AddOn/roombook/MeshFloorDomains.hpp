@@ -22,10 +22,12 @@ struct MeshFloorDomain {
 };
 
 // Fills zone → meshes under it. Reports under "Mesh discovery" and returns false when a mesh
-// cannot be read; a mesh that overlaps no zone is never read.
+// cannot be read; a mesh that overlaps no zone is never read. `prefilter` off weighs every mesh
+// against every zone, where on only the zones whose plan box meets the mesh's are.
 bool MeshFloor_Discover(GS::HashTable<API_Guid, GS::Array<MeshFloorSource>>& sources,
                         const GS::HashTable<API_Guid, bool>& classItems,
-                        const GS::HashTable<API_Guid, Geometry::Polygon2D>& zonePolygons, ReadCache* cache);
+                        const GS::HashTable<API_Guid, Geometry::Polygon2D>& zonePolygons, ReadCache* cache,
+                        bool prefilter = true);
 
 // The plane of a face that is not vertical, and its plan polygons appended to `polygons`. The
 // plane's level and reference point are the face's first vertex.

@@ -162,7 +162,7 @@ bool RoomBook_PrepareZones(RoomBookContext& context, const GS::Array<API_Guid>& 
     context.relationKindCount = RelationKindCount;
     FinishClassification_Read(context.classMap, context.classItems);
     context.stories = GetStoryList();
-    ZoneSlabTable_Build(context.zoneSlabs, context.classItems, zones, &context.readCache);
+    ZoneSlabTable_Build(context.zoneSlabs, context.classItems, zones, &context.readCache, context.planPrefilters);
 
     GS::HashTable<API_Guid, Geometry::Polygon2D> zonePolygons;
     for (const API_Guid& zone : zones) {
@@ -176,7 +176,8 @@ bool RoomBook_PrepareZones(RoomBookContext& context, const GS::Array<API_Guid>& 
         }
         zonePolygons.Put(zone, polygon);
     }
-    return MeshFloor_Discover(context.meshFloorSources, context.classItems, zonePolygons, &context.readCache);
+    return MeshFloor_Discover(context.meshFloorSources, context.classItems, zonePolygons, &context.readCache,
+                              context.planPrefilters);
 }
 
 bool RoomBook_CollectRooms(const GS::Array<API_Guid>& zones, RoomBookContext& context,

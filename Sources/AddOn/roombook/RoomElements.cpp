@@ -11,6 +11,7 @@
 #include "Helpers.hpp"
 #include "Reporter.hpp"
 #include "roombook/GeometryPrimitives.hpp"
+#include "roombook/PlanBoxes.hpp"
 #include "roombook/ReadCache.hpp"
 #include "roombook/RoomSurfaces.hpp"
 #include "roombook/Tolerances.hpp"
@@ -23,6 +24,8 @@ constexpr double MinOpeningSize = 1e-4;
 constexpr double MinWallLength = 1e-4;
 constexpr double OverlapArea = 1e-12;
 constexpr double FloorReach = 0.5;  // how far a slab may stay below the floor or above the ceiling
+// Polygons whose boxes stay this far apart have no overlap of any area.
+constexpr double OverlapBoxMargin = PointTolerance;
 
 bool ReadPolygon(const API_Guid& guid, Geometry::Polygon2D& polygon)
 {
@@ -161,7 +164,7 @@ bool IsCollected(const GS::HashTable<API_Guid, OtdRoom>& rooms, const API_Guid& 
 }  // namespace
 
 void ZoneSlabTable_Build(ZoneSlabTable& table, const GS::HashTable<API_Guid, bool>& classItems,
-                         const GS::Array<API_Guid>& zones, ReadCache* cache)
+                         const GS::Array<API_Guid>& zones, ReadCache* cache, bool prefilter)
 {
     GS::Array<API_Guid> slabs;
     const auto filter = static_cast<API_ElemFilterFlags>(APIFilt_OnVisibleLayer | APIFilt_VisibleByRenovation);
@@ -176,15 +179,20 @@ void ZoneSlabTable_Build(ZoneSlabTable& table, const GS::HashTable<API_Guid, boo
     if (kept.IsEmpty()) return;
 
     GS::Array<GS::Pair<API_Guid, Geometry::Polygon2D>> zonePolygons;
+    std::vector<PlanBox> zoneBoxes;
     for (const API_Guid& zone : zones) {
         Geometry::Polygon2D polygon;
-        if (ReadPolygon(zone, polygon)) zonePolygons.Push({zone, polygon});
+        if (!ReadPolygon(zone, polygon)) continue;
+        zonePolygons.Push({zone, polygon});
+        zoneBoxes.push_back(prefilter ? PlanBox_Grown(PlanBox_OfPolygon(polygon), OverlapBoxMargin) : PlanBox());
     }
+    const PlanBoxIndex zoneIndex = PlanBoxIndex_Build(zoneBoxes);
 
     for (const API_Guid& slab : kept) {
         Geometry::Polygon2D slabPolygon;
         if (!ReadPolygon(slab, slabPolygon)) continue;
-        for (const auto& zone : zonePolygons) {
+        for (const UIndex z : PlanBoxIndex_Find(zoneIndex, PlanBox_OfPolygon(slabPolygon))) {
+            const auto& zone = zonePolygons[z];
             const double area = OverlapArea_Of(slabPolygon, zone.second);
             if (!std::isfinite(area) || !(area > OverlapArea)) continue;
             GS::Array<API_Guid>& list = table[zone.first];

@@ -12,9 +12,10 @@
 namespace Roombook {
 
 // The slabs on visible layers whose plan overlaps each zone's, finishing slabs left out. A zone
-// or slab whose polygon cannot be read takes no part.
+// or slab whose polygon cannot be read takes no part. `prefilter` off weighs every slab against
+// every zone, where on only the zones whose plan box meets the slab's are.
 void ZoneSlabTable_Build(ZoneSlabTable& table, const GS::HashTable<API_Guid, bool>& classItems,
-                         const GS::Array<API_Guid>& zones, ReadCache* cache);
+                         const GS::Array<API_Guid>& zones, ReadCache* cache, bool prefilter = true);
 
 // Files the slab as floor and/or ceiling slab of each collected room it reaches (its top at most
 // 0.5 below the floor, its bottom at most 0.5 above the ceiling), with its surface source.

@@ -172,6 +172,8 @@ struct RoomBookContext {
     GS::HashTable<API_Guid, GS::Array<MeshFloorSource>> meshFloorSources;  // by zone
     const Int32* relationKinds = nullptr;  // a constant list of the program's
     Int32 relationKindCount = 0;
+    // Off, the passes over pairs weigh every pair, as the tests that compare both ways need.
+    bool planPrefilters = true;
 };
 
 }  // namespace Roombook
