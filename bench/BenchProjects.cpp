@@ -112,6 +112,7 @@ const char* const FinishHeader = R"({"stories": [{"index": 0, "name": "Ground"}]
   "layers": [{"name": "Walls"}, {"name": "Finish"}],
   "attributes": {"surfaces": [{"index": 1, "name": "Plaster 0"}, {"index": 2, "name": "Plaster 1"},
                               {"index": 3, "name": "Plaster 2"}, {"index": 4, "name": "Paint"}]},
+  "library": {"parts": [{"name": "Finish window"}]},
   "layerCombinations": ["All", "Bench qlmrk_fin"],
   "currentLayerCombination": 1,
   "classifications": [
@@ -149,7 +150,7 @@ const char* const FinishHeader = R"({"stories": [{"index": 0, "name": "Ground"}]
     {"name": "qlmrk reveal side", "type": "Wall", "layer": "Finish", "classification": {"Finishes": "WALLS"},
      "construction": {"thickness": 0.02}},
     {"name": "qlmrk reveal up", "type": "Beam", "layer": "Finish", "classification": {"Finishes": "WALLS"}},
-    {"name": "qlmrk window", "type": "Window", "layer": "Finish"},
+    {"name": "qlmrk window", "type": "Window", "layer": "Finish", "libraryPart": "Finish window"},
     {"name": "qlmrk skirting", "type": "Beam", "layer": "Finish", "classification": {"Finishes": "FLOORS"},
      "segments": [{"construction": {"nominalWidth": 0.01, "nominalHeight": 0.08}}]},
     {"name": "qlmrk floor edge strip", "type": "Beam", "layer": "Finish", "classification": {"Finishes": "FLOORS"},

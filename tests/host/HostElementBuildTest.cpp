@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "API/Attributes.hpp"
@@ -431,6 +432,37 @@ TEST_F(HostElementBuildTest, ARoofIsOnePlaneOfARoofComposite)
         API_Element refused = Roof();
         c.spoil(refused);
         EXPECT_EQ(Create(refused, &memo), c.err);
+    }
+}
+
+// Elements made one by one are taken into the index of owned elements in place: what a read
+// sees after each creation is what a project loaded afresh sees.
+TEST_F(HostElementBuildTest, OwnedElementsMadeOneByOneReadAsAfterAFreshLoad)
+{
+    const auto owned = [&](const API_Guid& wall, const API_Guid& beam) {
+        const API_Element w = Get(wall);
+        return std::make_tuple(w.wall.hasWindow, w.wall.hasDoor, Get(beam).beam.nSegments);
+    };
+    API_Element beam = Beam();
+    API_ElementMemo memo = BeamMemo();
+    ASSERT_EQ(Create(beam, &memo), NoError);
+    for (int k = 0; k < 2; ++k) {
+        const auto before = owned(Id("W-1"), beam.header.guid);  // the index is current here
+        API_Element window = Record(k == 0 ? API_WindowID : API_DoorID);
+        auto& opening = k == 0 ? window.window : window.door;
+        opening.owner = Id("W-1");
+        opening.openingBase.libInd = 1;
+        opening.objLoc = 1.0 + 2.0 * k;
+        opening.width = 0.9;
+        opening.height = 1.4;
+        ASSERT_EQ(Create(window), NoError);
+        API_Element more = Beam();
+        API_ElementMemo moreMemo = BeamMemo();
+        ASSERT_EQ(Create(more, &moreMemo), NoError);
+        const auto incremental = owned(Id("W-1"), more.header.guid);
+        EXPECT_NE(incremental, before);
+        LoadText(Host::SaveProjectText(), "again.json");
+        EXPECT_EQ(owned(Id("W-1"), more.header.guid), incremental) << k;
     }
 }
 

@@ -26,6 +26,22 @@ OwnerIndex& Index()
 
 void NoteProjectChange() { ++g_generation; }
 
+void NoteElementAdded(const Host::Model::Project& project, const API_Guid& guid)
+{
+    OwnerIndex& index = Index();
+    if (!index.built || index.generation != g_generation || index.table != &project.elements ||
+        index.elementCount + 1 != project.elements.GetSize())
+        return;
+    const Host::Model::Element* element = Host::Model::FindElement(project, guid);
+    if (element == nullptr) {
+        index.built = false;
+        return;
+    }
+    // Appended last in the table, so last among its owner's elements too.
+    if (element->owner != APINULLGuid) index.owned[element->owner].Push(guid);
+    index.elementCount += 1;
+}
+
 const GS::Array<API_Guid>& OwnedElements(const Host::Model::Project& project, const API_Guid& owner)
 {
     static const GS::Array<API_Guid> none;

@@ -11,6 +11,10 @@ namespace HostImpl {
 // writes leave owners alone and do not, so a sync run's writes never rebuild it.
 void NoteProjectChange();
 
+// An element just appended to the element table: a current index takes it in place instead of
+// being built again, so that drawing many elements one by one stays linear.
+void NoteElementAdded(const Host::Model::Project& project, const API_Guid& guid);
+
 // The elements whose owner is the element, in the element table's order.
 const GS::Array<API_Guid>& OwnedElements(const Host::Model::Project& project, const API_Guid& owner);
 

@@ -109,6 +109,8 @@ double WallOffsetOf(const Element& wall)
 
 bool WallHolds(const Host::Model::Project& project, const Element& wall, API_ElemTypeID type)
 {
+    // Settings are no project element and hold nothing.
+    if (Host::Model::FindElement(project, wall.guid) == nullptr) return false;
     for (const API_Guid& owned : OwnedElements(project, wall.guid)) {
         const Element* opening = Host::Model::FindElement(project, owned);
         if (opening != nullptr && opening->type == type) return true;

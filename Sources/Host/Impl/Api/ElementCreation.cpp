@@ -6,6 +6,7 @@
 #include "Api/ElementBuild.hpp"
 #include "Api/ElementGroups.hpp"
 #include "Editing.hpp"
+#include "ElementIndex.hpp"
 #include "ElementStamps.hpp"
 #include "HostCallState.hpp"
 #include "HostState.hpp"
@@ -140,11 +141,13 @@ GSErrCode ACAPI_Element_Create(API_Element* element, API_ElementMemo* memo)
         project.workspace.elementDatabases.Add(made.guid, project.workspace.currentDatabase);
     HostImpl::StampElement(made);
     project.elements.Add(made.guid, made);
+    HostImpl::NoteElementAdded(project, made.guid);
     for (Element& segment : segments) {
         segment.guid = Host::Model::NewGuid(project);
         segment.owner = made.guid;
         HostImpl::StampElement(segment);
         project.elements.Add(segment.guid, segment);
+        HostImpl::NoteElementAdded(project, segment.guid);
     }
     element->header.guid = made.guid;
     return NoError;

@@ -52,6 +52,9 @@ API_Coord PositionAt(const Element& e, UIndex index)
 UInt32 CountOwned(const Element& owner, API_ElemTypeID type)
 {
     const Host::Model::Project& project = Host::GetProject();
+    // Settings and other records outside the project own nothing; asking the owner index for
+    // them would rebuild it after every creation.
+    if (Host::Model::FindElement(project, owner.guid) == nullptr) return 0;
     UInt32 count = 0;
     for (const API_Guid& guid : HostImpl::OwnedElements(project, owner.guid)) {
         const Element* part = Host::Model::FindElement(project, guid);
