@@ -658,13 +658,14 @@ GSErrCode ACAPI_Element_SearchElementByCoord(const API_Coord3D* coord, API_ElemF
     for (const auto& entry : project.elements) {
         const Element& e = entry.value;
         if (e.type != wanted.typeID) continue;
-        if (!HostImpl::PassesFilter(project, e, filterBits, wanted.variationID)) continue;
+        // The place first: it rules out nearly every element, and more cheaply than the filter.
         if (e.type == API_WallID) {
             if (!HostImpl::WallFootprintContains(e, point, WallTolerance)) continue;
             if (!HostImpl::WallSpansHeight(project, e, coord->z, WallTolerance)) continue;
         } else if (!HostImpl::PolygonContains(e, point) && !HostImpl::IsNearPosition(e, point)) {
             continue;
         }
+        if (!HostImpl::PassesFilter(project, e, filterBits, wanted.variationID)) continue;
         API_Elem_Head head;
         head.guid = e.guid;
         const GSErrCode err = ACAPI_Element_GetHeader(&head);
