@@ -151,7 +151,7 @@ TEST_F(ElementStampTest, EveryKindOfChangeMovesOnlyTheChangedElementsStamp)
         {"user edit of the polygon", "W",
          [](const API_Guid& g) {
              return Host::EditElement(g, [](Host::Model::Element& e) {
-                 e.polygon = {Host::Model::PolygonContour{{{0, 0}, {1, 0}, {1, 1}}, {}}};
+                 e.polygon = {Host::Model::PolygonContour{{{0, 0}, {1, 0}, {1, 1}}, {}, {}, {}}};
              });
          }},
         // Even a write of the value already there is a change to the host.

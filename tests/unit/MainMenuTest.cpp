@@ -224,7 +224,9 @@ TEST_F(MainMenuTest, EachItemRunsItsCommandWithTheRightFrame)
     LoadDimensions();
     Start();
     for (const MenuCase& c : cases) {
-        if (c.item == 18) EXPECT_FALSE(BrowserPalette::HasInstance());
+        if (c.item == 18) {
+            EXPECT_FALSE(BrowserPalette::HasInstance());
+        }
         SCOPED_TRACE("item " + std::to_string(c.item));
         Run(c.item);
         const auto calls = Calls();

@@ -293,7 +293,7 @@ TEST_F(MaterialLayersTest, MeshIsAsThickAsItsHighestPoint)
 {
     const API_Guid mesh = AddElement(API_MeshID, [](Host::Model::Element& e) {
         e.record.buildingMaterial = 3;
-        e.polygon.Push({{{0.0, 0.0}, {4.0, 0.0}, {4.0, 4.0}}, {}});
+        e.polygon.Push({{{0.0, 0.0}, {4.0, 0.0}, {4.0, 4.0}}, {}, {}, {}});
         e.construction.meshLevel = 1.0;
         e.construction.meshHeights = {-0.5, 2.0, 0.0};
     });

@@ -184,7 +184,9 @@ TEST_F(RevisionTest, ConsistencyCheckAgreesEachChange)
         EXPECT_EQ(checked.codeText.ToUtf8(), "2") << c.name;
         const std::string report = Host::GetReportText();
         for (const char* line : c.lines) EXPECT_EQ(Occurrences(report, line), 1u) << c.name << "\n" << report;
-        if (c.lines.empty()) EXPECT_EQ(report, "") << c.name;
+        if (c.lines.empty()) {
+            EXPECT_EQ(report, "") << c.name;
+        }
     }
 }
 

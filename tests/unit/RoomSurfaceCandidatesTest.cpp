@@ -97,7 +97,9 @@ TEST_F(RoomSurfaceCandidatesTest, ZoneSourcesEachOnceWithoutFinishingOrHiddenEle
         EXPECT_EQ(s.snapshotGuid, e.status == 0 ? APINULLGuid : Id(e.source)) << e.element;
         EXPECT_EQ(s.preparationMode, e.mode) << e.element;
         ASSERT_EQ(s.bodies.GetSize(), e.bodies) << e.element;
-        if (e.bodies != 0) EXPECT_EQ(s.bodies[0].faces.GetSize(), 6u) << e.element;
+        if (e.bodies != 0) {
+            EXPECT_EQ(s.bodies[0].faces.GetSize(), 6u) << e.element;
+        }
     }
     // The plain column is computed on its story (level 3), never read from the 3D model.
     const RoomSurfaceBody& box = candidates.sources[1].bodies[0];

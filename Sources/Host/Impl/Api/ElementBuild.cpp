@@ -224,8 +224,12 @@ void AddStructuredFields(FieldTable& t, std::function<API_StructuredType(const A
 FieldTable WallFields()
 {
     FieldTable t;
-    AddStructureFields(t, [](const API_Element& f) -> API_StructuredType {
-        return {f.wall.modelElemStructureType, f.wall.composite, f.wall.buildingMaterial};
+    AddStructureFields(t, [](const API_Element& f) {
+        API_StructuredType s;
+        s.modelElemStructureType = f.wall.modelElemStructureType;
+        s.composite = f.wall.composite;
+        s.buildingMaterial = f.wall.buildingMaterial;
+        return s;
     });
     t["profileAttr"] = {[](const API_Element& f, Element& e) { e.construction.profile = f.wall.profileAttr; },
                         [](const Project& project, const Element& e) {

@@ -71,7 +71,11 @@ API_OverriddenAttribute SurfaceAt(const Element& e, UIndex slot)
 
 API_StructuredType StructureOf(const Element& e)
 {
-    API_StructuredType s{e.record.structure, e.record.composite, e.record.buildingMaterial, e.construction.thickness};
+    API_StructuredType s;
+    s.modelElemStructureType = e.record.structure;
+    s.composite = e.record.composite;
+    s.buildingMaterial = e.record.buildingMaterial;
+    s.thickness = e.construction.thickness;
     const Host::Model::ElementDisplay& d = e.display;
     s.pen = d.pen;
     s.contLtype = d.contLtype;
@@ -151,7 +155,12 @@ API_WallType WallOf(const Element& e)
 {
     const Host::Model::ElementRecord& r = e.record;
     const Host::Model::WallShape& shape = e.wall;
-    API_WallType wall{PositionAt(e, 0), PositionAt(e, 1), r.structure, r.composite, r.buildingMaterial};
+    API_WallType wall;
+    wall.begC = PositionAt(e, 0);
+    wall.endC = PositionAt(e, 1);
+    wall.modelElemStructureType = r.structure;
+    wall.composite = r.composite;
+    wall.buildingMaterial = r.buildingMaterial;
     wall.flipped = e.placement.flipped;
     wall.height = e.placement.height;
     wall.thickness = e.construction.thickness;
@@ -425,11 +434,19 @@ void ApplyStructureField(const GS::UniString& field, const API_StructuredType& f
     if (field == "buildingMaterial") to.buildingMaterial = from.buildingMaterial;
 }
 
+API_StructuredType WallStructure(const API_WallType& wall)
+{
+    API_StructuredType s;
+    s.modelElemStructureType = wall.modelElemStructureType;
+    s.composite = wall.composite;
+    s.buildingMaterial = wall.buildingMaterial;
+    return s;
+}
+
 API_StructuredType StructuredPartOf(const API_Element& element)
 {
     switch (element.header.type.typeID) {
-        case API_WallID:
-            return {element.wall.modelElemStructureType, element.wall.composite, element.wall.buildingMaterial};
+        case API_WallID: return WallStructure(element.wall);
         case API_SlabID: return element.slab;
         case API_RoofID: return element.roof;
         default: return element.shell;
