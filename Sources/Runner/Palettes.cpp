@@ -14,6 +14,8 @@ const NamedPalette* Palettes()
 {
     static const NamedPalette palettes[] = {
         {"property", APIGuidFromString("FEE27B6B-3873-5844-88B6-F0083AA4CD49"), 18},
+        // Menu item 15 asks first: the finishing palette has no menu item of its own.
+        {"finish", APIGuidFromString("7A1C4B2E-9D38-4C6F-A1B5-2E8F53D7C904"), 0},
         {nullptr, APINULLGuid, 0},
     };
     return palettes;
@@ -35,10 +37,11 @@ int PaletteMenuItem(const std::string& name)
     return 0;
 }
 
-std::string PaletteNames()
+std::string PaletteNames(bool withMenuItemOnly)
 {
     std::string names;
-    for (const NamedPalette* p = Palettes(); p->name != nullptr; ++p) names += (names.empty() ? "" : " or ") + std::string(p->name);
+    for (const NamedPalette* p = Palettes(); p->name != nullptr; ++p)
+        if (!withMenuItemOnly || p->menuItem != 0) names += (names.empty() ? "" : " or ") + std::string(p->name);
     return names;
 }
 

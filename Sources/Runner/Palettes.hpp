@@ -10,7 +10,7 @@ namespace Runner {
 const API_Guid* FindPalette(const std::string& name);
 // The menu item that shows and hides the named palette; 0 for a name no palette has.
 int PaletteMenuItem(const std::string& name);
-// The names, for messages: "property".
-std::string PaletteNames();
+// The names, for messages: "property or finish"; only those with a menu item when asked.
+std::string PaletteNames(bool withMenuItemOnly = false);
 
 }  // namespace Runner

@@ -164,8 +164,8 @@ bool ParseArguments(const std::vector<std::string>& args, Options* options, std:
             options->servePort = static_cast<int>(port);
         } else if (arg == "--bridge") {
             if (!value(&options->bridge)) return false;
-            if (FindPalette(options->bridge) == nullptr) {
-                *error = place + ": " + PaletteNames() + " expected, got \"" + options->bridge + "\"";
+            if (PaletteMenuItem(options->bridge) == 0) {
+                *error = place + ": " + PaletteNames(true) + " expected, got \"" + options->bridge + "\"";
                 return false;
             }
         } else if (arg == "--event") {
@@ -343,10 +343,10 @@ std::string UsageText(const std::string& menuItems)
            "                        when there is none)\n"
            "  --idle                the host's idle event: pages that finished loading, then the\n"
            "                        palettes' idle work\n"
-           "  --palette-message property N\n"
+           "  --palette-message property|finish N\n"
            "                        send palette message N (1 close, 2 hide begins, 3 hide ends,\n"
            "                        4 disable begins, 5 disable ends, 6 open, 7 is it visible?)\n"
-           "  --js property NAME [ARG]\n"
+           "  --js property|finish NAME [ARG]\n"
            "                        the palette's page calls NAME of its ACAPI object with the JSON\n"
            "                        argument ARG (none when the next argument starts with --) and\n"
            "                        prints \"reply: \" and the reply as JSON; exit 2 when the palette\n"

@@ -146,14 +146,15 @@ TEST(Runner, BadInputGivesOneLineAndExitCodeTwo)
         {{"--out", dir, "--menu", "2"}, ": is a folder"},
         {{"--palette-message", "property", "0"}, "a palette message from 1 to 7 expected"},
         {{"--palette-message", "property", "8"}, "a palette message from 1 to 7 expected"},
-        {{"--palette-message", "finishing", "1"}, "property expected, got \"finishing\""},
+        {{"--palette-message", "finishing", "1"}, "property or finish expected, got \"finishing\""},
         {{"--palette-message", "property"}, "a value is missing"},
         {{"--js", "property"}, "a value is missing"},
-        {{"--js", "nowhere", "GetPropertiesList"}, "property expected, got \"nowhere\""},
+        {{"--js", "nowhere", "GetPropertiesList"}, "property or finish expected, got \"nowhere\""},
         {{"--js", "property", "GetPropertyValue", "{\"a\":"}, "(--js): the argument: line 1, column 6"},
         {{"--refuse-commands", "-1"}, "a number of commands from 0 on expected"},
         {{"--refuse-commands", "two"}, "a number of commands expected, got \"two\""},
         {{"--bridge", "finishing"}, "property expected, got \"finishing\""},
+        {{"--bridge", "finish"}, "property expected, got \"finish\""},
         {{"--bridge", "property", "--serve", "0"}, "--bridge and --serve"},
     };
     for (const Case& c : cases) {

@@ -32,7 +32,8 @@ std::string Counted(std::uint32_t count, const std::string& bytes)
 
 // The test module's resources: a palette of 400 × 150 with a browser as item 1, and data resources.
 std::map<std::string, std::string> g_resources = {
-    {"DLG/700.json", R"({"size": [400, 150], "items": [{"kind": "browser", "rect": [0, 0, 400, 150]}]})"},
+    {"DLG/700.json",
+     R"({"title": "Палитра", "size": [400, 150], "items": [{"kind": "browser", "rect": [0, 0, 400, 150]}]})"},
     {"DATA/1.html", Counted(7, "<p></p>")},   // exact
     {"DATA/2.html", Counted(3, "<p></p>")},   // the count is shorter than what follows
     {"DATA/3.html", Counted(0, "")},          // empty
@@ -271,6 +272,27 @@ TEST_F(HostPalettesTest, WindowStateShowHideItemsAndTheCloseBox)
     EXPECT_TRUE(Host::GetPaletteWindows().empty());
     Host::PaletteWindowState gone;
     EXPECT_FALSE(Host::GetPaletteState(PaletteGuid, &gone));
+}
+
+TEST_F(HostPalettesTest, ASizeKeptFromAnEarlierSessionReplacesTheResourcesOnce)
+{
+    Host::SetPaletteRestoredSize(OtherGuid, 300, 500);
+    Host::SetPaletteRestoredSize(PaletteGuid, 600, 800);
+    for (const Int32 width : {600, 400}) {
+        SCOPED_TRACE(width);
+        TestPalette palette(PaletteGuid, "A", false);
+        const Host::PaletteWindowState state = State();
+        EXPECT_EQ(state.layout.title, "Палитра");
+        EXPECT_EQ(state.clientWidth, width);
+        EXPECT_EQ(state.clientHeight, width == 600 ? 800 : 150);
+        // The items stand as the resource has them, and no resize was announced.
+        EXPECT_EQ(state.layout.items.at(0).width, 400);
+        EXPECT_TRUE(state.log.empty());
+    }
+    Host::Reset();
+    StartModule(TestCheckEnvironment, TestRegisterInterface, TestInitialize, TestFreeData, TestResources);
+    TestPalette other(OtherGuid, "B", false);
+    EXPECT_EQ(State(OtherGuid).clientWidth, 400);
 }
 
 // Palette at 100, 100, 400 wide; the width goes to 60.

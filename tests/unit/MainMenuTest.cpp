@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dialogs/BrowserPalette.hpp"
+#include "dialogs/RoomBookDG.hpp"
 #include "AddOnModule.hpp"
 #include "API/ErrorCodes.hpp"
 #include "API/Resources.hpp"
@@ -261,19 +262,17 @@ TEST_F(MainMenuTest, FinishingItemFollowsTheStartDialogsAnswer)
     Start();
     struct Case {
         Int32 answer;
-        const char* service;
+        bool opens;
         bool runs;
     };
-    const Case cases[] = {{0, nullptr, false}, {1, "ShowRoomBookPalette", false}, {2, nullptr, true}};
+    const Case cases[] = {{0, false, false}, {1, true, false}, {2, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE("answer " + std::to_string(c.answer));
         Host::QueueDialogAnswer(c.answer);
         Run(15);
-        const auto calls = Calls();
         EXPECT_EQ(RoundedDimensions(), c.runs);
-        if (c.service != nullptr) {
-            EXPECT_TRUE(Called(calls, c.service));
-        }
+        EXPECT_EQ(RoomBookDG::HasInstance() && RoomBookDG::GetInstance().IsVisible(), c.opens);
+        RoomBookDG::DestroyInstance();
         bool refreshed = false;
         // The project has no zone: the run says so between the frame's lines.
         EXPECT_EQ(ReportAfterRefresh(&refreshed),
@@ -312,7 +311,8 @@ TEST_F(MainMenuTest, FinishingStartDialogAnswersByItsButtonsInTheUsersLanguage)
         EXPECT_EQ(RoundedDimensions(), c.runs);
         EXPECT_EQ(Host::GetReportText().find(StartLine) != std::string::npos, c.runs);
     }
-    EXPECT_TRUE(Called(Calls(), "ShowRoomBookPalette"));
+    EXPECT_TRUE(RoomBookDG::HasInstance() && RoomBookDG::GetInstance().IsVisible());
+    RoomBookDG::DestroyInstance();
     const auto dialogs = Host::GetDialogRecords();
     ASSERT_EQ(dialogs.size(), 3u);
     EXPECT_TRUE(dialogs[0].accepted);

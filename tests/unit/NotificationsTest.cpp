@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dialogs/BrowserPalette.hpp"
+#include "dialogs/RoomBookDG.hpp"
 #include "AddOnModule.hpp"
 #include "API/AddOnPreferences.hpp"
 #include "API/ErrorCodes.hpp"
@@ -77,13 +78,6 @@ protected:
         return guid;
     }
 
-    static bool Called(const std::string& name)
-    {
-        for (const GS::UniString& c : PendingService_Calls())
-            if (c.ToUtf8() == name) return true;
-        return false;
-    }
-
     static bool Observed(const char* id)
     {
         const auto observed = Host::GetObservedElements();
@@ -123,12 +117,14 @@ TEST_F(NotificationsTest, ProjectEventsKeepCachesHandlersAndPalettesInStep)
         Host::ClearReport();
         ASSERT_TRUE(Host::IsElementObserverInstalled());
         BrowserPalette::CreateInstance();
+        RoomBookDG::CreateInstance();
         EXPECT_EQ(Host::SendProjectEvent(c.event), NoError);
         EXPECT_EQ(Host::IsElementObserverInstalled(), c.handlersAfter);
         EXPECT_EQ(Host::IsNewElementCatcherInstalled(), c.handlersAfter);
         EXPECT_EQ(BrowserPalette::HasInstance(), !c.palettesDestroyed);
+        EXPECT_EQ(RoomBookDG::HasInstance(), !c.palettesDestroyed);
         BrowserPalette::DestroyInstance();
-        EXPECT_EQ(Called("RoomBookDG::DestroyInstance"), c.palettesDestroyed);
+        RoomBookDG::DestroyInstance();
         EXPECT_EQ(Has(Host::GetReportText(), Refreshed), c.refreshesCache);
         const auto steps = Host::GetUndoSteps();
         EXPECT_EQ(std::count(steps.begin(), steps.end(), "Change dimension text") > 0, c.roundsDimensions);

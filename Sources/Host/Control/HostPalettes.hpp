@@ -66,6 +66,10 @@ bool GetPaletteState(const API_Guid& palette, PaletteWindowState* state);
 void SetScreens(Int32 left, Int32 top, Int32 right, Int32 bottom);
 // Where a palette window stands; a new one stands at 100, 100.
 bool MovePalette(const API_Guid& palette, Int32 left, Int32 top);
+// The size the host kept for the palette from an earlier session: the next palette window made
+// with that GUID starts at this client size in place of its resource's, its items as the resource
+// has them. Forgotten once used, and at reset.
+void SetPaletteRestoredSize(const API_Guid& palette, Int32 width, Int32 height);
 // The user docks or undocks the palette.
 bool SetPaletteDocked(const API_Guid& palette, bool docked);
 // The user drags the palette's border: the client size changes and PanelResized follows.

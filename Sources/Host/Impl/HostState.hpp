@@ -108,6 +108,7 @@ struct HostState {
     // palette windows the module made, in the order made; the screens they stand on
     std::vector<DG::Palette*> paletteWindows;
     DG::NativeRect screens{0, 0, 1920, 1080};
+    std::vector<std::pair<API_Guid, std::pair<short, short>>> restoredPaletteSizes;
     std::function<void(const std::string&)> pageScriptSink;
     std::function<void()> pageReloadSink;
     std::function<void(const API_Guid&, Int32, Int32)> paletteSizeSink;

@@ -157,6 +157,12 @@ bool MovePalette(const API_Guid& guid, Int32 left, Int32 top)
     return true;
 }
 
+void SetPaletteRestoredSize(const API_Guid& guid, Int32 width, Int32 height)
+{
+    auto& sizes = HostImpl::State().restoredPaletteSizes;
+    sizes.emplace_back(guid, std::make_pair(static_cast<short>(width), static_cast<short>(height)));
+}
+
 bool SetPaletteDocked(const API_Guid& guid, bool docked)
 {
     DG::Palette* palette = HostImpl::FindPaletteWindow(guid);

@@ -92,6 +92,9 @@ bool ParseDialogResource(const std::string& bytes, DialogData* data, std::string
             short size[2];
             if (!ReadShorts(member.value, 2, size)) return *error = "size: not [width, height]", false;
             data->width = size[0], data->height = size[1];
+        } else if (key == "title") {
+            if (!member.value.IsString()) return *error = "title: not a string", false;
+            data->title = GS::UniString(std::string(member.value.GetString(), member.value.GetStringLength()));
         } else if (key == "items") {
             if (!member.value.IsArray()) return *error = "items: not an array", false;
             for (rapidjson::SizeType i = 0; i < member.value.Size(); ++i) {

@@ -122,6 +122,14 @@ Palette::Palette(GSResModule resModule, short resId, const API_Guid& guid) : Mod
 {
     Data().window.palette = true;
     Data().window.guid = guid;
+    auto& sizes = HostImpl::State().restoredPaletteSizes;
+    for (auto it = sizes.begin(); it != sizes.end(); ++it) {
+        if (it->first != guid) continue;
+        Data().width = it->second.first;
+        Data().height = it->second.second;
+        sizes.erase(it);
+        break;
+    }
     HostImpl::State().paletteWindows.push_back(this);
 }
 
