@@ -236,6 +236,17 @@ TEST_F(ZoneFinishUpdateTest, AutomaticMaterialsAreSwitchedOffFirstAndOnlyFromZer
     EXPECT_EQ(Read("Z-AUTO2", "{@gdl:tip_pot}"), "Paint");
 }
 
+TEST_F(ZoneFinishUpdateTest, AFailedAutomaticMaterialsWriteStopsTheCommandBeforeThePlan)
+{
+    const std::string before = Host::SaveProjectText();
+    Host::FailHostCall("ACAPI_Element_ChangeMemo", APIERR_MEMFULL);
+    Update({Type("a", "Auto", {{"/ceiling/type", "\"Gypsum\""}})});
+    EXPECT_EQ(Outcome(0, "Z-AUTO1"), "failed {@gdl:auto_mat} -2130313215");
+    // Only the switch was tried: its read-back failed before the plan was written.
+    EXPECT_EQ(Host::GetHostCallCount("ACAPI_Element_ChangeMemo"), 1);
+    EXPECT_EQ(Host::SaveProjectText(), before);
+}
+
 TEST_F(ZoneFinishUpdateTest, LengthsIntoIntegerParametersMustBeWholeMetres)
 {
     Update({Type("i", "Int", {{"/ceiling/heightMm", "2700"}})});
