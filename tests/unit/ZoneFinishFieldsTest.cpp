@@ -12,6 +12,7 @@
 #include "AddOnTest.hpp"
 #include "GS/Guid.hpp"
 #include "HostCalls.hpp"
+#include "Project.hpp"
 #include "palette/ZoneFinishFields.hpp"
 
 namespace {
@@ -132,6 +133,18 @@ TEST_F(ZoneFinishFieldsTest, ZeroHeightsBecomeNull)
     const rapidjson::Value& bottom = Item("Z-WB0")["preset"]["wallBottom"];
     EXPECT_TRUE(bottom["finish"].IsNull());
     EXPECT_TRUE(bottom["heightMm"].IsNull());
+}
+
+TEST_F(ZoneFinishFieldsTest, APresetBreakingTheFinishTypeRulesIsUnsupported)
+{
+    LoadFixture("zone_finish_gdl.json");
+    // A finish type name holds at most 4096 bytes.
+    for (API_AddParType& parameter : Host::GetProject().elements.Get(Id("Z-FULL")).gdlParameters)
+        if (parameter.name == "tip_otd") parameter.value.uStr = GS::UniString(std::string(4097, 'x'));
+    ReadInventory();
+    EXPECT_EQ(Text(Item("Z-FULL")["status"]), "ready");
+    EXPECT_EQ(Text(Item("Z-FULL")["presetStatus"]), "unsupported");
+    EXPECT_EQ(Text(Item("Z-FULL")["presetField"]), "schema");
 }
 
 TEST_F(ZoneFinishFieldsTest, PropertyZones)
