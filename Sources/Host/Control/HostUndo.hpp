@@ -1,6 +1,7 @@
 #pragma once
 // The host's undo history and write refusals, as the runner and the tests see them.
 // The add-on never includes this.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,12 @@ void SetUndoRefused(bool refused);
 // The next count host commands, undoable or not, answer 0x81060388 without running, as the
 // host does when it is busy with something else.
 void RefuseCommands(Int32 count);
+
+// Runs hook once, when the next undoable command is about to run its callback (a refused one
+// does not count), before the host takes its snapshot: what the hook changes stands for another
+// user acting just then and is neither rolled back nor undone with the step. A later call
+// replaces a hook not yet run; Host::Reset drops it.
+void RunAtNextUndoableCommand(std::function<void()> hook);
 
 struct CommandRun {
     std::string name;

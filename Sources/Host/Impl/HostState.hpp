@@ -125,6 +125,7 @@ struct HostState {
     bool undoRefused = false;  // every undoable command answers APIERR_NOTSUBJECT unrun
     Int32 commandsToRefuse = 0;  // the next ones, undoable or not, answer APIERR_NOTSUBJECT unrun
     std::vector<Host::CommandRun> commandLog;
+    std::function<void()> nextUndoableHook;  // run once as the next undoable command starts
 
     // element observers, reservation changes, view traces
     MonitoringState monitoring;

@@ -68,6 +68,11 @@ GSErrCode ACAPI_CallUndoableCommand(const GS::UniString& undoString, const std::
     if (!callback) return APIERR_BADPARS;
     if (RefuseCommand() || HostImpl::State().undoRefused) return APIERR_NOTSUBJECT;
     HostImpl::State().commandLog.push_back({undoString.ToUtf8(), true});
+    if (HostImpl::State().nextUndoableHook) {
+        const std::function<void()> hook = std::move(HostImpl::State().nextUndoableHook);
+        HostImpl::State().nextUndoableHook = nullptr;
+        hook();
+    }
     const bool outermost = HostImpl::State().undoDepth == 0;
     // The whole project, GUID counter included, so a rolled-back step leaves no trace in later GUIDs.
     Host::Model::Project before = Host::GetProject();
@@ -134,6 +139,8 @@ Int32 GetRefusedWriteCount(const std::string& call)
 bool IsSuspendGroupOn() { return HostImpl::State().suspendGroups; }
 
 void SetUndoRefused(bool refused) { HostImpl::State().undoRefused = refused; }
+
+void RunAtNextUndoableCommand(std::function<void()> hook) { HostImpl::State().nextUndoableHook = std::move(hook); }
 
 void RefuseCommands(Int32 count) { HostImpl::State().commandsToRefuse = count < 0 ? 0 : count; }
 
