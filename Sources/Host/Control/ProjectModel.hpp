@@ -202,6 +202,8 @@ struct PropertyDefinition {
     GS::Array<GS::UniString> expressions;
     GS::Array<EnumValue> enumValues;
     bool editable = true;
+    // A built-in definition: listed and read, never changed by an add-on.
+    bool builtIn = false;
     // Classification items the definition applies to; every element when availableForAll.
     bool availableForAll = true;
     GS::Array<API_Guid> availability;

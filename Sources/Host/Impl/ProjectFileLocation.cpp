@@ -102,6 +102,7 @@ struct DeletedTable {
 constexpr DeletedTable DeletedTables[] = {
     {"layers", API_LayerID},
     {"composites", API_CompWallID},
+    {"surfaces", API_MaterialID},
     {"buildingMaterials", API_BuildingMaterialID},
 };
 
@@ -118,13 +119,14 @@ bool IsLiveIndex(const Project& project, API_AttrTypeID type, Int64 index)
     switch (type) {
         case API_LayerID: return HasIndex(project.layers, index);
         case API_CompWallID: return HasIndex(project.composites, index);
+        case API_MaterialID: return HasIndex(project.surfaces, index);
         default: return HasIndex(project.buildingMaterials, index);
     }
 }
 
 void ReadDeletedAttributes(const JsonNode& v, Project& project)
 {
-    v.CheckObject({"layers", "composites", "buildingMaterials"});
+    v.CheckObject({"layers", "composites", "surfaces", "buildingMaterials"});
     for (const DeletedTable& table : DeletedTables) {
         const std::optional<JsonNode> array = v.FindArray(table.key);
         if (!array) continue;

@@ -252,7 +252,7 @@ void ReadKeyword(const JsonNode& object, const char* key, const char* what, bool
 DefinitionEntry ReadDefinition(State& state, const JsonNode& v)
 {
     v.CheckObject({"guid", "name", "description", "type", "collection", "measure", "default", "values", "editable",
-                   "availableFor", "expressions"});
+                   "availableFor", "expressions", "builtIn"});
     DefinitionEntry entry{PropertyDefinition(), v};
     PropertyDefinition& d = entry.definition;
     d.guid = ReadOwnGuid(v, state.guidPaths);
@@ -264,6 +264,7 @@ DefinitionEntry ReadDefinition(State& state, const JsonNode& v)
     if (d.measureType != MeasureType::Default && d.valueType != ValueType::Real)
         v.Require("measure").Fail("a measure type needs the value type \"real\"");
     d.editable = v.Bool("editable", true);
+    d.builtIn = v.Bool("builtIn", false);
     if (const auto expressions = v.FindArray("expressions"))
         for (const JsonNode& text : expressions->Items()) d.expressions.Push(text.Text());
     if (const auto values = v.FindArray("values")) {

@@ -254,6 +254,10 @@ void WriteDefinition(Writer& w, const Project& project, const NameCounts& counts
         Key(w, "editable");
         w.Bool(false);
     }
+    if (d.builtIn) {
+        Key(w, "builtIn");
+        w.Bool(true);
+    }
     if (d.collectionType == CollectionType::SingleEnum || d.collectionType == CollectionType::MultiEnum) {
         Key(w, "values");
         w.StartArray();

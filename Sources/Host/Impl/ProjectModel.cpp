@@ -63,6 +63,7 @@ bool PropertyDefinition::operator==(const PropertyDefinition& o) const
     return guid == o.guid && group == o.group && name == o.name && description == o.description &&
            valueType == o.valueType && collectionType == o.collectionType && measureType == o.measureType &&
            defaultValue == o.defaultValue && expressions == o.expressions && enumValues == o.enumValues && editable == o.editable &&
+           builtIn == o.builtIn &&
            availableForAll == o.availableForAll && availability == o.availability;
 }
 

@@ -32,6 +32,7 @@ GSErrCode ACAPI_Property_ChangePropertyDefinition(const API_PropertyDefinition& 
     Project& project = Host::GetProject();
     PropertyDefinition* found = project.propertyDefinitions.GetPtr(definition.guid);
     if (found == nullptr) return APIERR_BADID;
+    if (found->builtIn) return APIERR_READONLY;
     if (definition.name.IsEmpty()) return APIERR_BADPARS;
     found->name = definition.name;
     found->description = definition.description;

@@ -132,7 +132,7 @@ API_PropertyDefinition ToApi(const Project& project, const PropertyDefinition& d
     out.groupGuid = d.group;
     out.name = d.name;
     out.description = d.description;
-    out.definitionType = API_PropertyCustomDefinitionType;
+    out.definitionType = d.builtIn ? API_PropertyStaticBuiltInDefinitionType : API_PropertyCustomDefinitionType;
     out.valueType = ToApi(d.valueType);
     out.collectionType = ToApi(d.collectionType);
     out.measureType = ToApi(d.measureType);
@@ -244,10 +244,12 @@ GSErrCode HostImpl::AvailableDefinitions(const Element* element, API_PropertyDef
         filter != API_PropertyDefinitionFilter_All)
         return APIERR_BADPARS;
     if (element == nullptr) return APIERR_BADID;
-    if (filter == API_PropertyDefinitionFilter_BuiltIn) return NoError;
     const Project& project = Host::GetProject();
-    for (const auto& entry : project.propertyDefinitions)
+    for (const auto& entry : project.propertyDefinitions) {
+        if (filter == API_PropertyDefinitionFilter_BuiltIn && !entry.value.builtIn) continue;
+        if (filter == API_PropertyDefinitionFilter_UserDefined && entry.value.builtIn) continue;
         if (IsPropertyAvailable(*element, entry.value)) propertyDefinitions.Push(ToApi(project, entry.value));
+    }
     return NoError;
 }
 
