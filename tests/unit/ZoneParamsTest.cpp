@@ -406,7 +406,9 @@ TEST_F(ZoneParamsReadTest, ZoneWithProperties)
     EXPECT_NEAR(room.mainTop, 2.7, 1e-12);
     // The run's map stays unfilled for the next room.
     for (const auto& entry : zoneMap) {
-        if (!entry.key.Contains("rawname")) EXPECT_FALSE(entry.value.found) << entry.key.ToUtf8();
+        if (!entry.key.Contains("rawname")) {
+            EXPECT_FALSE(entry.value.found) << entry.key.ToUtf8();
+        }
     }
     EXPECT_EQ(Host::GetReportText(), "");
 }
