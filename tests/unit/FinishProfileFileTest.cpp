@@ -2,13 +2,20 @@
 // texts a profile file is written as.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <rapidjson/document.h>
 #include <rapidjson/pointer.h>
 
+#include "API/ErrorCodes.hpp"
+#include "HostFiles.hpp"
+#include "HostTest.hpp"
+#include "IO/File.hpp"
 #include "palette/FinishProfileFile.hpp"
 
 namespace {
@@ -240,6 +247,12 @@ TEST(FinishProfileFileTest, ProfileFileNames)
         {"dir/x.json", false},
         {"dir\\x.json", false},
         {"tab\t.json", false},
+        {"CON.json", false},
+        {"lpt1.JSON", false},
+        {"a<b.json", false},
+        {"a|b.json", false},
+        {"a?.json", false},
+        {"a\"b\".json", false},
         {"", false},
         {GS::UniString(250, u'n') + ".json", true},
         {GS::UniString(251, u'n') + ".json", false},
@@ -342,6 +355,238 @@ TEST(FinishProfileFileTest, RecoveryErrorNamesTheTemporaryFile)
               R"("recoveryFile":"C:\\Profiles\\QuillmarkFinish-1.tmp"})");
     EXPECT_EQ(MakeFinishRecoveryErrorJson("cleanup", 5, u"D:\\Отделка\\\"x\".tmp").ToUtf8(),
               R"({"success":false,"stage":"cleanup","errorCode":5,"recoveryFile":"D:\\Отделка\\\"x\".tmp"})");
+}
+
+}  // namespace
+
+namespace {
+
+using TestHost::ReadFile;
+using TestHost::WriteFile;
+
+const GSErrCode Denied = IO::AccessDenied;
+const std::string OldText = "{\"types\": []}";
+const std::string NewText = "{\n    \"types\": [\n        1\n    ]\n}";
+const char* const Temporary = "QuillmarkFinish-1.tmp";
+
+std::string Failed(const std::string& stage, GSErrCode code)
+{
+    return "{\"success\":false,\"stage\":\"" + stage + "\",\"errorCode\":" + std::to_string(code) + "}";
+}
+
+std::string Recovery(const std::string& stage, GSErrCode code)
+{
+    return "{\"success\":false,\"stage\":\"" + stage + "\",\"errorCode\":" + std::to_string(code) +
+           ",\"recoveryFile\":\"C:\\\\Profiles\\\\QuillmarkFinish-1.tmp\"}";
+}
+
+// A sandbox whose C:\Profiles holds what each test puts there.
+class ProfileFileDiskTest : public TestHost::HostTest {
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        root_ = TestHost::MakeTempDir();
+        std::filesystem::create_directories(root_ + "/C/Profiles");
+        ASSERT_TRUE(Host::SetFileRoot(root_));
+    }
+
+    std::string OnDisk(const std::string& name) const { return root_ + "/C/Profiles/" + name; }
+    static IO::Location Folder() { return IO::Location(GS::UniString("C:\\Profiles")); }
+    static IO::Location File(const char* name) { return IO::Location(GS::UniString("C:\\Profiles\\") + name); }
+
+    // Names in the folder, sorted; "-" when the file is absent.
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(root_ + "/C/Profiles")) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string Content(const std::string& name) const
+    {
+        return TestHost::FileExists(OnDisk(name)) ? ReadFile(OnDisk(name)) : "-";
+    }
+
+    std::string root_;
+};
+
+TEST_F(ProfileFileDiskTest, ReadingTakesOneToTwoMebibytesAndClosesTheFileOnEveryPath)
+{
+    struct Case {
+        const char* what;
+        std::string content;
+        const char* failing;
+        GSErrCode code;
+        GSErrCode expected;
+    };
+    const std::vector<Case> cases = {
+        {"one byte", "{", nullptr, 0, NoError},
+        {"2,097,152 bytes", std::string(MaxFinishProfileBytes, ' '), nullptr, 0, NoError},
+        {"empty", "", nullptr, 0, APIERR_BADPARS},
+        {"2,097,153 bytes", std::string(MaxFinishProfileBytes + 1, ' '), nullptr, 0, APIERR_BADPARS},
+        {"open fails", "{}", "File::Open", Denied, Denied},
+        {"length fails", "{}", "File::GetDataLength", IO::ReadFailed, IO::ReadFailed},
+        {"read fails", "{}", "File::ReadBin", IO::ReadFailed, IO::ReadFailed},
+        {"short read", "{}", "File::ReadBin", Host::ShortTransfer, APIERR_GENERAL},
+        {"close fails", "{}", "File::Close", IO::WriteFailed, IO::WriteFailed},
+    };
+    for (const Case& c : cases) {
+        WriteFile(OnDisk("a.json"), c.content);
+        if (c.failing != nullptr) Host::FailFileOperation(c.failing, c.code);
+        const Int32 opened = Host::GetFileOperationCount("File::Open");
+        const Int32 closed = Host::GetFileOperationCount("File::Close");
+        std::string bytes = "before";
+        EXPECT_EQ(ReadProfileFile(File("a.json"), bytes), c.expected) << c.what;
+        EXPECT_EQ(bytes, c.expected == NoError ? c.content : "") << c.what;
+        EXPECT_EQ(Host::GetFileOperationCount("File::Open") - opened, 1) << c.what;
+        const bool openFailed = c.failing != nullptr && std::string(c.failing) == "File::Open";
+        EXPECT_EQ(Host::GetFileOperationCount("File::Close") - closed, openFailed ? 0 : 1) << c.what;
+    }
+    std::string bytes;
+    EXPECT_NE(ReadProfileFile(File("missing.json"), bytes), NoError);
+}
+
+// One stage failed in turn while Finishes.json, holding OldText, is saved with NewText.
+struct SaveCase {
+    const char* what;
+    const char* failing;
+    Int32 nth;
+    GSErrCode code;
+    std::string reply;
+    std::string target;
+    std::string temporary;
+};
+
+TEST_F(ProfileFileDiskTest, EachSaveStageFailedInTurn)
+{
+    const GSErrCode R = IO::ReadFailed;
+    const GSErrCode W = IO::WriteFailed;
+    const GSErrCode Short = Host::ShortTransfer;
+    const GSErrCode G = APIERR_GENERAL;
+    const std::vector<SaveCase> cases = {
+        {"saved", nullptr, 0, 0, "", NewText, "-"},
+        {"folder", "Folder", 1, Denied, Failed("folder", Denied), OldText, "-"},
+        {"exists", "Folder::Contains", 1, Denied, Failed("exists", Denied), OldText, "-"},
+        {"fileType", "Folder::GetType", 1, Denied, Failed("fileType", Denied), OldText, "-"},
+        {"read opens", "File::Open", 1, Denied, Failed("read", Denied), OldText, "-"},
+        {"read", "File::ReadBin", 1, R, Failed("read", R), OldText, "-"},
+        {"short read", "File::ReadBin", 1, Short, Failed("read", G), OldText, "-"},
+        {"temporary name", "Folder::GenerateUnusedName", 1, Denied, Failed("temporary", Denied), OldText, "-"},
+        {"temporary file", "Folder::CreateFile", 1, Denied, Failed("temporary", Denied), OldText, "-"},
+        {"write opens", "File::Open", 2, Denied, Failed("write", Denied), OldText, "-"},
+        {"write", "File::WriteBin", 1, W, Failed("write", W), OldText, "-"},
+        {"short write", "File::WriteBin", 1, Short, Failed("write", G), OldText, "-"},
+        {"flush", "File::Flush", 1, W, Failed("write", W), OldText, "-"},
+        {"close", "File::Close", 2, W, Failed("write", W), OldText, "-"},
+        {"verifyTemporary", "File::ReadBin", 2, R, Failed("verifyTemporary", R), OldText, "-"},
+        {"verifyTemporary short", "File::ReadBin", 2, Short, Failed("verifyTemporary", G), OldText, "-"},
+        {"second conflict", "File::ReadBin", 3, R, Failed("conflict", R), OldText, "-"},
+        {"replace", "Folder::Exchange", 1, Denied, Recovery("replace", Denied), OldText, NewText},
+        {"verifyTarget", "File::ReadBin", 4, R, Recovery("verifyTarget", R), NewText, OldText},
+        {"cleanup", "Folder::Delete", 1, Denied, Recovery("cleanup", Denied), NewText, OldText},
+    };
+    for (const SaveCase& c : cases) {
+        for (const std::string& name : Entries()) std::filesystem::remove(OnDisk(name));
+        WriteFile(OnDisk("Finishes.json"), OldText);
+        if (c.failing != nullptr) Host::FailFileOperation(c.failing, c.code, c.nth);
+        EXPECT_EQ(SaveProfileFileAtomically(Folder(), "Finishes.json", OldText, NewText, false).ToUtf8(), c.reply)
+            << c.what;
+        EXPECT_EQ(Content("Finishes.json"), c.target) << c.what;
+        EXPECT_EQ(Content(Temporary), c.temporary) << c.what;
+        EXPECT_EQ(Entries().size(), c.temporary == "-" ? 1u : 2u) << c.what;
+        Host::ResetFiles();
+        ASSERT_TRUE(Host::SetFileRoot(root_));
+    }
+}
+
+TEST_F(ProfileFileDiskTest, EachCreateStageFailedInTurn)
+{
+    const GSErrCode R = IO::ReadFailed;
+    const std::vector<SaveCase> cases = {
+        {"created", nullptr, 0, 0, "", NewText, "-"},
+        {"temporary file", "Folder::CreateFile", 1, Denied, Failed("temporary", Denied), "-", "-"},
+        {"write opens", "File::Open", 1, Denied, Failed("write", Denied), "-", "-"},
+        {"verifyTemporary", "File::ReadBin", 1, R, Failed("verifyTemporary", R), "-", "-"},
+        {"replace", "Folder::Rename", 1, Denied, Recovery("replace", Denied), "-", NewText},
+        {"verifyTarget", "File::ReadBin", 2, R, Recovery("verifyTarget", R), NewText, "-"},
+    };
+    for (const SaveCase& c : cases) {
+        for (const std::string& name : Entries()) std::filesystem::remove(OnDisk(name));
+        if (c.failing != nullptr) Host::FailFileOperation(c.failing, c.code, c.nth);
+        EXPECT_EQ(SaveProfileFileAtomically(Folder(), "New.json", "", NewText, true).ToUtf8(), c.reply) << c.what;
+        EXPECT_EQ(Content("New.json"), c.target) << c.what;
+        EXPECT_EQ(Content(Temporary), c.temporary) << c.what;
+        EXPECT_EQ(Host::GetFileOperationCount("Folder::Exchange"), 0) << c.what;
+        Host::ResetFiles();
+        ASSERT_TRUE(Host::SetFileRoot(root_));
+    }
+}
+
+TEST_F(ProfileFileDiskTest, SaveRefusesBeforeTouchingTheFolder)
+{
+    WriteFile(OnDisk("Finishes.json"), OldText);
+    std::filesystem::create_directories(OnDisk("Folder.json"));
+    struct Case {
+        const char* what;
+        const char* name;
+        std::string expected;
+        std::string bytes;
+        bool create;
+        std::string reply;
+    };
+    const std::vector<Case> cases = {
+        {"no bytes", "Finishes.json", OldText, "", false, Failed("size", APIERR_BADPARS)},
+        {"2,097,153 bytes", "Finishes.json", OldText, std::string(MaxFinishProfileBytes + 1, ' '), false,
+         Failed("size", APIERR_BADPARS)},
+        {"created over a file", "finishes.JSON", "", NewText, true, Failed("exists", -2130640378)},
+        {"a folder", "Folder.json", OldText, NewText, false, Failed("fileType", APIERR_BADPARS)},
+        {"changed since it was read", "Finishes.json", "{}", NewText, false, Failed("conflict", APIERR_GENERAL)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SaveProfileFileAtomically(Folder(), c.name, c.expected, c.bytes, c.create).ToUtf8(), c.reply)
+            << c.what;
+        EXPECT_EQ(Content("Finishes.json"), OldText) << c.what;
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"Finishes.json", "Folder.json"})) << c.what;
+    }
+    EXPECT_EQ(Host::GetFileOperationCount("Folder::CreateFile"), 0);
+
+    const std::string missing = SaveProfileFileAtomically(Folder(), "Missing.json", OldText, NewText, false).ToUtf8();
+    EXPECT_EQ(missing.rfind("{\"success\":false,\"stage\":\"fileType\",\"errorCode\":-", 0), 0u) << missing;
+    const std::string noFolder = SaveProfileFileAtomically(IO::Location(GS::UniString("C:\\None")), "a.json", "",
+                                                           NewText, true).ToUtf8();
+    EXPECT_EQ(noFolder.rfind("{\"success\":false,\"stage\":\"folder\",\"errorCode\":-", 0), 0u) << noFolder;
+}
+
+TEST_F(ProfileFileDiskTest, AFileChangedBetweenTheTwoConflictChecksIsLeftAsTheOtherWroteIt)
+{
+    WriteFile(OnDisk("Finishes.json"), OldText);
+    // The fourth open is the second look at the target, after the temporary file was verified.
+    Host::OnFileOperation("File::Open", 4, [this] { WriteFile(OnDisk("Finishes.json"), "{\"other\": 1}"); });
+    EXPECT_EQ(SaveProfileFileAtomically(Folder(), "Finishes.json", OldText, NewText, false).ToUtf8(),
+              Failed("conflict", APIERR_GENERAL));
+    EXPECT_EQ(Content("Finishes.json"), "{\"other\": 1}");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"Finishes.json"});
+}
+
+TEST_F(ProfileFileDiskTest, AnExceptionBeforeTheReplaceTakesTheTemporaryFileAway)
+{
+    WriteFile(OnDisk("Finishes.json"), OldText);
+    Host::OnFileOperation("File::WriteBin", 1, [] { throw std::runtime_error("disk gone"); });
+    EXPECT_THROW(SaveProfileFileAtomically(Folder(), "Finishes.json", OldText, NewText, false), std::runtime_error);
+    EXPECT_EQ(Content("Finishes.json"), OldText);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"Finishes.json"});
+}
+
+TEST_F(ProfileFileDiskTest, ANewFileIsSavedWithTheFiftyNineBytesAndATakenTemporaryNameIsPassedOver)
+{
+    WriteFile(OnDisk(Temporary), "someone else's");
+    EXPECT_EQ(SaveProfileFileAtomically(Folder(), "Finishes.json", "", NewFinishProfileText, true).ToUtf8(), "");
+    EXPECT_EQ(Content("Finishes.json"), NewFinishProfileText);
+    EXPECT_EQ(Content(Temporary), "someone else's");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"Finishes.json", Temporary}));
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include "API/ErrorCodes.hpp"
+#include "IO/File.hpp"
+#include "IO/Folder.hpp"
 #include "palette/FinishJson.hpp"
 
 namespace {
@@ -15,6 +18,8 @@ constexpr rapidjson::SizeType MaxFinishStringBytes = 4096;
 constexpr rapidjson::SizeType MaxFinishIdBytes = 256;
 constexpr USize MaxProfileNameLength = 255;
 constexpr USize MaxFinishTextLength = 4096;
+// The host's answer for a name that is already taken.
+constexpr GSErrCode NameAlreadyExists = static_cast<GSErrCode>(0x81010206);
 
 bool HasExactKeys(const rapidjson::Value& value, std::initializer_list<const char*> names)
 {
@@ -169,7 +174,7 @@ bool IsProfileFileName(const GS::UniString& name)
     if (name.IsEmpty() || name.GetLength() > MaxProfileNameLength || !IsPrintable(name)) return false;
     if (name.Contains(u'/') || name.Contains(u'\\') || name.Contains(u':')) return false;
     const GS::UniChar last = name.GetLast();
-    return last != u' ' && last != u'.' && HasJsonExtension(name);
+    return last != u' ' && last != u'.' && HasJsonExtension(name) && IO::Name(name).IsLegal();
 }
 
 bool IsAbsoluteFolderPath(const GS::UniString& path)
@@ -194,4 +199,140 @@ GS::UniString MakeFinishRecoveryErrorJson(const char* stage, GSErrCode code, con
     return GS::UniString("{\"success\":false,\"stage\":") + JsonEscapeFinish(stage) +
            GS::UniString::Printf(",\"errorCode\":%d,\"recoveryFile\":", static_cast<int>(code)) +
            JsonEscapeFinish(recoveryPath) + "}";
+}
+
+GSErrCode ReadProfileFile(const IO::Location& location, std::string& bytes)
+{
+    bytes.clear();
+    IO::File file(location);
+    if (file.GetStatus() != NoError) return file.GetStatus();
+    GSErrCode err = file.Open(IO::File::ReadMode);
+    if (err != NoError) return err;
+
+    UInt64 length = 0;
+    err = file.GetDataLength(&length);
+    if (err == NoError && (length < 1 || length > MaxFinishProfileBytes)) err = APIERR_BADPARS;
+    std::string read;
+    if (err == NoError) {
+        read.resize(static_cast<size_t>(length));
+        USize count = 0;
+        err = file.ReadBin(&read[0], read.size(), &count);
+        if (err == NoError && count < read.size()) err = APIERR_GENERAL;
+    }
+    const GSErrCode closeErr = file.Close();
+    if (err == NoError) err = closeErr;
+    if (err == NoError) bytes = std::move(read);
+    return err;
+}
+
+namespace {
+
+// Deletes the temporary file when the save ends before the replace step starts, by a failure or
+// an exception; from the replace on, the file may hold the only copy of one of the two texts.
+class TemporaryFile {
+public:
+    TemporaryFile(const IO::Folder& folder, const IO::Name& name) : folder_(folder), name_(name) {}
+    ~TemporaryFile()
+    {
+        if (!kept_) {
+            try {
+                folder_.Delete(name_);
+            } catch (...) {
+            }
+        }
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    void Keep() { kept_ = true; }
+
+private:
+    const IO::Folder& folder_;
+    IO::Name name_;
+    bool kept_ = false;
+};
+
+GSErrCode WriteWholeFile(const IO::Location& location, const std::string& bytes)
+{
+    IO::File file(location);
+    if (file.GetStatus() != NoError) return file.GetStatus();
+    GSErrCode err = file.Open(IO::File::WriteEmptyMode);
+    if (err != NoError) return err;
+    USize written = 0;
+    err = file.WriteBin(bytes.data(), bytes.size(), &written);
+    if (err == NoError && written < bytes.size()) err = APIERR_GENERAL;
+    if (err == NoError) err = file.Flush();
+    const GSErrCode closeErr = file.Close();
+    return err != NoError ? err : closeErr;
+}
+
+// The file's read code, or 0x81060001 when it does not hold exactly these bytes.
+GSErrCode CompareFile(const IO::Location& location, const std::string& bytes)
+{
+    std::string current;
+    const GSErrCode err = ReadProfileFile(location, current);
+    if (err != NoError) return err;
+    return current == bytes ? NoError : APIERR_GENERAL;
+}
+
+// The folder's entry; err is left alone when it already holds a failure.
+IO::Location Child(const IO::Location& folder, const IO::Name& name, GSErrCode& err)
+{
+    IO::Location location = folder;
+    if (err == NoError) err = location.AppendToLocal(name);
+    return location;
+}
+
+}  // namespace
+
+GS::UniString SaveProfileFileAtomically(const IO::Location& folderLocation, const GS::UniString& name,
+                                        const std::string& expected, const std::string& bytes, bool create)
+{
+    if (bytes.empty() || bytes.size() > MaxFinishProfileBytes) return MakeFinishErrorJson("size", APIERR_BADPARS);
+    const IO::Folder folder(folderLocation);
+    if (folder.GetStatus() != NoError) return MakeFinishErrorJson("folder", folder.GetStatus());
+
+    bool exists = false;
+    GSErrCode err = folder.Contains(name, &exists);
+    const IO::Location target = Child(folderLocation, name, err);
+    if (err != NoError) return MakeFinishErrorJson("exists", err);
+    if (create) {
+        if (exists) return MakeFinishErrorJson("exists", NameAlreadyExists);
+    } else {
+        IO::EntryType type = IO::EntryType::Other;
+        err = folder.GetType(name, &type);
+        if (err == NoError && type != IO::EntryType::File) err = APIERR_BADPARS;
+        if (err != NoError) return MakeFinishErrorJson("fileType", err);
+        std::string current;
+        err = ReadProfileFile(target, current);
+        if (err != NoError) return MakeFinishErrorJson("read", err);
+        if (current != expected) return MakeFinishErrorJson("conflict", APIERR_GENERAL);
+    }
+
+    IO::Name temporaryName;
+    err = folder.GenerateUnusedName("QuillmarkFinish-", "tmp", &temporaryName);
+    const IO::Location temporary = Child(folderLocation, temporaryName, err);
+    if (err == NoError) err = folder.CreateFile(temporaryName);
+    if (err != NoError) return MakeFinishErrorJson("temporary", err);
+    TemporaryFile temporaryFile(folder, temporaryName);
+
+    err = WriteWholeFile(temporary, bytes);
+    if (err != NoError) return MakeFinishErrorJson("write", err);
+    err = CompareFile(temporary, bytes);
+    if (err != NoError) return MakeFinishErrorJson("verifyTemporary", err);
+    if (!create) {
+        err = CompareFile(target, expected);
+        if (err != NoError) return MakeFinishErrorJson("conflict", err);
+    }
+
+    temporaryFile.Keep();
+    const GS::UniString recoveryPath = temporary.ToDisplayText();
+    err = create ? folder.Rename(temporaryName, name) : folder.Exchange(temporaryName, name);
+    if (err != NoError) return MakeFinishRecoveryErrorJson("replace", err, recoveryPath);
+    err = CompareFile(target, bytes);
+    if (err != NoError) return MakeFinishRecoveryErrorJson("verifyTarget", err, recoveryPath);
+    if (!create) {
+        err = folder.Delete(temporaryName);
+        if (err != NoError) return MakeFinishRecoveryErrorJson("cleanup", err, recoveryPath);
+    }
+    return GS::UniString();
 }

@@ -8,6 +8,7 @@
 
 #include "GS/Types.hpp"
 #include "GS/UniString.hpp"
+#include "IO/Location.hpp"
 
 // A profile file, a text to save and a method's argument hold at most this many bytes.
 constexpr std::size_t MaxFinishProfileBytes = 2097152;
@@ -34,8 +35,17 @@ bool IsProfileFileName(const GS::UniString& name);
 // A drive path ("C:\…", "c:/…") or a network path ("\\server\…", "//server/…").
 bool IsAbsoluteFolderPath(const GS::UniString& path);
 
+// The whole file: 0 on success, else the platform's code, 0x81060068 for a file of 0 or more than
+// 2,097,152 bytes, 0x81060001 for a short read. The file is closed on every path.
+GSErrCode ReadProfileFile(const IO::Location& file, std::string& bytes);
 // The value pretty-printed with four spaces of indentation; empty when writing fails.
 std::string WriteProfileJson(const rapidjson::Value& value);
 
 // The error reply with the path of the file that holds what a failed save could not place.
 GS::UniString MakeFinishRecoveryErrorJson(const char* stage, GSErrCode code, const GS::UniString& recoveryPath);
+
+// Writes the new bytes under the name through a temporary file in the same folder, checking that
+// the file still holds the expected bytes (in create mode: that the name is free) before and
+// just before replacing it. Empty on success, else the error reply of the failed stage.
+GS::UniString SaveProfileFileAtomically(const IO::Location& folder, const GS::UniString& name,
+                                        const std::string& expected, const std::string& bytes, bool create);
