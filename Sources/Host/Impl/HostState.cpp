@@ -2,6 +2,7 @@
 
 #include "Editing.hpp"
 #include "Fonts.hpp"
+#include "HostFiles.hpp"
 #include "HostInput.hpp"
 #include "Project.hpp"
 
@@ -34,6 +35,7 @@ void Reset()
     HostImpl::ResetEditing();
     ResetProject();
     Fonts::ClearInstalled();
+    ResetFiles();
 }
 
 }  // namespace Host

@@ -17,6 +17,8 @@ public:
     bool ConvertFromString(const UniString& text);
     static Guid FromString(const UniString& text);
     UniString ToUniString() const;
+    // Makes this a new GUID, one that nothing in the open project uses.
+    GSErrCode Generate();
 
     bool IsNull() const;
     void Clear() { bytes_.fill(0); }

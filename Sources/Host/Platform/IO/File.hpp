@@ -16,7 +16,8 @@ public:
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    // NoError when the file exists (or was created).
+    // NoError when the file exists (or was created). In the sandbox a link is never opened
+    // (AccessDenied).
     GSErrCode GetStatus() const { return status_; }
     GSErrCode Open(OpenMode mode);
     GSErrCode Close();
@@ -39,5 +40,7 @@ constexpr GSErrCode AccessDenied = static_cast<GSErrCode>(0x80020005);
 constexpr GSErrCode WriteFailed = static_cast<GSErrCode>(0x8002000C);
 constexpr GSErrCode ReadFailed = static_cast<GSErrCode>(0x8002000D);
 constexpr GSErrCode NotOpened = static_cast<GSErrCode>(0x80020011);
+constexpr GSErrCode NotSupported = static_cast<GSErrCode>(0x80020032);
+constexpr GSErrCode FileExists = static_cast<GSErrCode>(0x80020050);
 
 }  // namespace IO

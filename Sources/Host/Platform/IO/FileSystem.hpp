@@ -6,6 +6,10 @@ namespace IO {
 
 class FileSystem {
 public:
+    enum SpecialLocation { UserDocuments };
+
+    // The user's documents, C:\Users\User\Documents; the folder is made in the sandbox when missing.
+    GSErrCode GetSpecialLocation(SpecialLocation id, Location* location) const;
     // Removes the file.
     GSErrCode Delete(const Location& location) const;
     // Gives the file the new name in its folder. A file already there under that name is
