@@ -73,8 +73,8 @@ TEST(FinishPaletteRunner, CallsBeforeThePaletteIsOpenAreBadInput)
         // The start dialog cancelled: no palette.
         {{"--answer", "0", "--menu", "15", "--js", "finish", "GetFinishOptions"},
          "quillmark: argument 11 (--js): the finish palette is not open\n"},
-        {{"--palette-message", "finish", "6", "--js", "finish", "GetFinishProfiles", "\"C:\\\\\""},
-         "quillmark: argument 10 (--js): the finish palette's page has no function GetFinishProfiles\n"},
+        {{"--palette-message", "finish", "6", "--js", "finish", "GetFinishTypes"},
+         "quillmark: argument 10 (--js): the finish palette's page has no function GetFinishTypes\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--user-folder", folder, "--out", folder + "/out.json"};

@@ -83,7 +83,7 @@ protected:
     }
 };
 
-TEST_F(FinishPaletteTest, OpensFromItsResourceWithTheSixFunctionsAndNoPage)
+TEST_F(FinishPaletteTest, OpensFromItsResourceWithItsFunctionsAndNoPage)
 {
     EXPECT_EQ(RoomBookDG::GetPaletteRefId(), 1518630234);
     EXPECT_FALSE(RoomBookDG::HasInstance());
@@ -113,7 +113,9 @@ TEST_F(FinishPaletteTest, OpensFromItsResourceWithTheSixFunctionsAndNoPage)
     const std::vector<std::string> names = {"GetFinishProperties",          "GetFinishZoneInventory",
                                             "CheckFinishFavorites",         "CreateMissingFinishFavorites",
                                             "ApplyFinishDescriptions",      "GetFinishOptions"};
-    EXPECT_EQ(state.browsers[0].objects[0].functions, names);
+    const std::vector<std::string>& functions = state.browsers[0].objects[0].functions;
+    ASSERT_EQ(functions.size(), 15u);  // the profile methods follow the six
+    EXPECT_EQ(std::vector<std::string>(functions.begin(), functions.begin() + 6), names);
     // The first show already asks the page to refresh; a page still loading has no such function yet.
     EXPECT_EQ(state.browsers[0].scripts, std::vector<std::string>{Refresh});
     const RoomBookDG& palette = RoomBookDG::GetInstance();

@@ -1,9 +1,12 @@
 #include "palette/FinishBridge.hpp"
 
+#include <utility>
+
 #include "API/ErrorCodes.hpp"
 #include "dialogs/RoomBookDG.hpp"
 #include "palette/FinishFavoritesBridge.hpp"
 #include "palette/FinishJson.hpp"
+#include "palette/FinishProfileMethods.hpp"
 #include "palette/FinishPropertiesBridge.hpp"
 #include "palette/ZoneFinishFields.hpp"
 
@@ -83,6 +86,11 @@ bool RoomBookDG::RegisterACAPIJavaScriptObject(RoomBookDG& palette)
     add("ApplyFinishDescriptions", true,
         [](const GS::UniString& argument) { return ApplyFinishDescriptionsToProperties(argument); });
     add("GetFinishOptions", false, [](const GS::UniString&) { return BuildFinishOptionsReply(); });
-    // The nine profile methods join here, after the six direct functions (RegisterFinishProfileMethod).
+    const std::pair<const char*, bool> profileMethods[] = {
+        {"GetFinishProfiles", true}, {"OpenFinishProfile", true},   {"GetFinishState", false},
+        {"SaveFinishType", true},    {"SaveFinishProfile", true},   {"AddFinishType", false},
+        {"DeleteFinishType", true},  {"UpdateFinishZones", true},   {"UpdateAllFinishZones", false},
+    };
+    for (const auto& [name, takesArgument] : profileMethods) RegisterFinishProfileMethod(acapi, palette, name, takesArgument);
     return palette.browser.RegisterAsynchJSObject(acapi);
 }
