@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "HostDialogs.hpp"
+#include "HostFiles.hpp"
 #include "HostPalettes.hpp"
 #include "Palettes.hpp"
 
@@ -49,6 +50,27 @@ bool ParseThrowingCall(const std::string& text, ThrowingCall* throwing)
     if (comma == std::string::npos || comma == 0) return false;
     throwing->call = text.substr(0, comma);
     return ParseInteger(text.substr(comma + 1), &throwing->nth) && throwing->nth >= 1 && throwing->nth <= INT32_MAX;
+}
+
+// OP, OP:N, OP/short or OP/short:N; the operation's own name holds "::".
+bool ParseFailingFileCall(const std::string& text, FailingFileCall* failing)
+{
+    std::string operation = text;
+    const std::size_t colon = text.rfind(':');
+    if (colon != std::string::npos && colon > 0 && text[colon - 1] != ':' && colon + 1 < text.size()) {
+        if (!ParseInteger(text.substr(colon + 1), &failing->nth) || failing->nth < 1 || failing->nth > INT32_MAX)
+            return false;
+        operation = text.substr(0, colon);
+    }
+    const std::string shortSuffix = "/short";
+    if (operation.size() > shortSuffix.size() &&
+        operation.compare(operation.size() - shortSuffix.size(), shortSuffix.size(), shortSuffix) == 0) {
+        operation.resize(operation.size() - shortSuffix.size());
+        if (operation != "File::ReadBin" && operation != "File::WriteBin") return false;
+        failing->shortTransfer = true;
+    }
+    failing->operation = operation;
+    return Host::IsFileOperation(operation);
 }
 
 bool LooksLikeJson(const std::string& text) { return !text.empty() && (text[0] == '{'); }
@@ -110,6 +132,20 @@ bool ParseArguments(const std::vector<std::string>& args, Options* options, std:
                 return false;
             }
             options->throwingCalls.push_back(throwing);
+        } else if (arg == "--file-root") {
+            if (!value(&options->fileRoot)) return false;
+            options->fileRootGiven = true;
+        } else if (arg == "--fail-io") {
+            FailingFileCall failing;
+            failing.place = place;
+            std::string text;
+            if (!value(&text)) return false;
+            if (!ParseFailingFileCall(text, &failing)) {
+                *error = place + ": a file operation (File::ReadBin ...), OP:N with N from 1 on or "
+                                 "File::ReadBin/short, File::WriteBin/short expected, got \"" + text + "\"";
+                return false;
+            }
+            options->failingFileCalls.push_back(failing);
         } else if (arg == "--menu") {
             action.kind = Action::Menu;
             if (!value(&action.text)) return false;
@@ -289,6 +325,12 @@ std::string UsageText(const std::string& menuItems)
            "  --user-folder DIR     an existing folder for the host's special folders, where the\n"
            "                        settings file lives (default $XDG_CONFIG_HOME/quillmark or\n"
            "                        ~/.config/quillmark, made when missing)\n"
+           "  --file-root DIR       an existing folder that drive (C:\\...) and network paths\n"
+           "                        (\\\\server\\share\\...) map onto (default the user folder's\n"
+           "                        \"files\", made when missing)\n"
+           "  --fail-io OP[:N]      the Nth call (default 1) after start-up of the file operation OP\n"
+           "                        fails (Folder::Exchange, File::ReadBin ...; docs/runner.md);\n"
+           "                        File::ReadBin/short and File::WriteBin/short move half the bytes\n"
            "  --out FILE            write the project after the last action (its folder must exist)\n"
            "  --summary             after the last action, print on standard error how many elements\n"
            "                        and values changed, were added and removed, by element type\n"

@@ -29,6 +29,14 @@ struct ThrowingCall {
     std::string place;
 };
 
+// A file operation made to fail (--fail-io OP[:N]).
+struct FailingFileCall {
+    std::string operation;
+    long long nth = 1;
+    bool shortTransfer = false;  // OP/short: a read or write that moves half the bytes
+    std::string place;
+};
+
 struct Options {
     std::string projectPath;
     std::string language = "ENG";
@@ -40,6 +48,9 @@ struct Options {
     bool summary = false;
     bool refuseUndo = false;
     std::vector<ThrowingCall> throwingCalls;
+    std::string fileRoot;  // --file-root: where drive and network paths live
+    bool fileRootGiven = false;
+    std::vector<FailingFileCall> failingFileCalls;
     std::string bridge;  // --bridge: after the actions, the named palette speaks JSON lines
     int servePort = -1;  // --serve: after the actions, listen on 127.0.0.1 (0: a free port)
     bool help = false;

@@ -20,6 +20,7 @@
 #include "Host.hpp"
 #include "HostCalls.hpp"
 #include "HostDialogs.hpp"
+#include "HostFiles.hpp"
 #include "HostEditing.hpp"
 #include "HostInput.hpp"
 #include "HostMonitoring.hpp"
@@ -488,6 +489,8 @@ int main(int argc, char** argv)
     if (!options.outPath.empty() && !CheckOutPath(options.outPath, &error)) return BadInput(error);
     if (options.userFolderGiven && !std::filesystem::is_directory(options.userFolder))
         return BadInput("--user-folder " + options.userFolder + ": no such folder");
+    if (options.fileRootGiven && !std::filesystem::is_directory(options.fileRoot))
+        return BadInput("--file-root " + options.fileRoot + ": no such folder");
     // Texts the add-on gave its items at start-up are checked once it has started.
     for (const Runner::Action& action : options.actions)
         if (action.kind == Runner::Action::Menu && IsNumber(action.text) && Runner::FindMenuItem(items, action.text) == 0)
@@ -530,6 +533,13 @@ int main(int argc, char** argv)
     }
     for (API_SpecFolderID id : {API_UserDocumentsFolderID, API_ApplicationFolderID, API_UserPreferencesFolderID})
         Host::SetSpecialFolder(id, userFolder);
+    std::string fileRoot = options.fileRoot;
+    if (!options.fileRootGiven) {
+        fileRoot = userFolder + "/files";
+        std::error_code ec;
+        std::filesystem::create_directories(fileRoot, ec);
+    }
+    Host::SetFileRoot(fileRoot);
     Host::SetApplicationLanguage(GS::UniString(options.language));
     if (options.clockGiven) {
         Host::SetClock(options.clock);
@@ -575,6 +585,11 @@ int main(int argc, char** argv)
         std::cerr << "shell: " << (open.operation.empty() ? "open" : open.operation) << " " << open.file << std::endl;
     });
 
+    // Counted from here, so what start-up reads takes no failure meant for an action.
+    for (const Runner::FailingFileCall& failing : options.failingFileCalls)
+        Host::FailFileOperation(failing.operation,
+            failing.shortTransfer ? Host::ShortTransfer : Host::DefaultFileFailure(failing.operation),
+            static_cast<Int32>(failing.nth));
     for (const Runner::Action& action : options.actions) {
         const int code = RunAction(action, items);
         if (code != 0) {
@@ -593,6 +608,12 @@ int main(int argc, char** argv)
         if (made < throwing.nth)
             std::cerr << "quillmark: " << throwing.place << ": " << throwing.call << " was called " << made
                       << " times, nothing was thrown" << std::endl;
+    }
+    for (const Runner::FailingFileCall& failing : options.failingFileCalls) {
+        const Int32 made = Host::GetFileOperationCount(failing.operation);
+        if (made < failing.nth)
+            std::cerr << "quillmark: " << failing.place << ": " << failing.operation << " was called " << made
+                      << " times, nothing failed" << std::endl;
     }
     if (options.summary)
         for (const std::string& line : Runner::SummaryLines(loadedText, Host::SaveProjectText()))
