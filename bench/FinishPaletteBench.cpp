@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include <rapidjson/document.h>
@@ -99,68 +100,64 @@ void Report(benchmark::State& state, double seconds, int zones)
     state.counters["ms/zone"] += seconds * 1000.0 / zones;
 }
 
-void Average(benchmark::State& state)
+// Runs the body with the add-on started, then turns the summed counters into averages.
+void WithAddOn(benchmark::State& state, const std::function<void(int zones)>& body)
 {
+    std::string error;
+    Bench::AddOnSession session(&error);
+    if (!session.ok) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    body(static_cast<int>(state.range(0)));
     for (const char* name : {"ms/zone", "pushes"})
         if (state.counters.count(name) != 0) state.counters[name].flags = benchmark::Counter::kAvgIterations;
 }
 
 void BM_FinishZoneInventory(benchmark::State& state)
 {
-    const int zones = static_cast<int>(state.range(0));
-    std::string error;
-    Bench::AddOnSession session(&error);
-    if (!session.ok) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    if (!LoadFresh(state, ZoneFinishProjectText(zones))) return;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        const std::string reply = BuildFinishZoneInventoryReply().ToUtf8();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (ReadyPresets(reply) != zones) {
-            state.SkipWithError(("not every preset ready: " + reply.substr(0, 300)).c_str());
-            return;
+    WithAddOn(state, [&state](int zones) {
+        if (!LoadFresh(state, ZoneFinishProjectText(zones))) return;
+        for (auto _ : state) {
+            const auto start = Clock::now();
+            const std::string reply = BuildFinishZoneInventoryReply().ToUtf8();
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            if (ReadyPresets(reply) != zones) {
+                state.SkipWithError(("not every preset ready: " + reply.substr(0, 300)).c_str());
+                return;
+            }
+            Report(state, seconds, zones);
         }
-        Report(state, seconds, zones);
-    }
-    Average(state);
+    });
 }
 
 // rerun: time a second update of the same type, which finds every zone carrying it already.
 void RunUpdate(benchmark::State& state, bool rerun)
 {
-    const int zones = static_cast<int>(state.range(0));
-    std::string error;
-    Bench::AddOnSession session(&error);
-    if (!session.ok) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    const std::string text = ZoneFinishProjectText(zones);
-    rapidjson::Document types;
-    types.Parse(KitchenType);
-    Int64 pushes = 0;
-    for (auto _ : state) {
-        if (!LoadFresh(state, text)) return;
-        if (rerun && UpdateCount(Update(types, pushes), "updated") != zones) {
-            state.SkipWithError("the first update did not change every zone");
-            return;
+    WithAddOn(state, [&state, rerun](int zones) {
+        const std::string text = ZoneFinishProjectText(zones);
+        rapidjson::Document types;
+        types.Parse(KitchenType);
+        Int64 pushes = 0;
+        for (auto _ : state) {
+            if (!LoadFresh(state, text)) return;
+            if (rerun && UpdateCount(Update(types, pushes), "updated") != zones) {
+                state.SkipWithError("the first update did not change every zone");
+                return;
+            }
+            pushes = 0;
+            const auto start = Clock::now();
+            const std::string reply = Update(types, pushes);
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            if (UpdateCount(reply, rerun ? "unchanged" : "updated") != zones) {
+                state.SkipWithError(("not every zone " + std::string(rerun ? "unchanged: " : "updated: ") +
+                                     reply.substr(0, 300)).c_str());
+                return;
+            }
+            Report(state, seconds, zones);
+            state.counters["pushes"] += static_cast<double>(pushes);
         }
-        pushes = 0;
-        const auto start = Clock::now();
-        const std::string reply = Update(types, pushes);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (UpdateCount(reply, rerun ? "unchanged" : "updated") != zones) {
-            state.SkipWithError(("not every zone " + std::string(rerun ? "unchanged: " : "updated: ") +
-                                 reply.substr(0, 300)).c_str());
-            return;
-        }
-        Report(state, seconds, zones);
-        state.counters["pushes"] += static_cast<double>(pushes);
-    }
-    Average(state);
+    });
 }
 
 void BM_FinishZoneUpdate(benchmark::State& state) { RunUpdate(state, false); }
