@@ -132,6 +132,24 @@ TEST_F(HostMaterialAttributesTest, CallsAreCountedAndCanFail)
     EXPECT_EQ(Host::GetHostCallCount("ACAPI_Attribute_GetPropertyValues"), 1);
 }
 
+TEST_F(HostMaterialAttributesTest, AFailedGetLeavesTheRecordAndTheSearchByNameAlone)
+{
+    Host::FailHostCall("ACAPI_Attribute_Get", APIERR_MEMFULL, 1);
+    API_Attribute attribute;
+    attribute.header = Head(API_BuildingMaterialID, kBrick);
+    EXPECT_EQ(ACAPI_Attribute_Get(&attribute), NoError);
+    EXPECT_EQ(attribute.header.name, "Brick");
+    attribute.header = Head(API_BuildingMaterialID, kPlaster);
+    EXPECT_EQ(ACAPI_Attribute_Get(&attribute), APIERR_MEMFULL);
+    EXPECT_TRUE(attribute.header.name.IsEmpty());
+
+    API_Attr_Head byName = Head(API_BuildingMaterialID, 0);
+    byName.name = "Plaster";
+    EXPECT_EQ(ACAPI_Attribute_Search(&byName), NoError);
+    EXPECT_EQ(byName.index, kPlaster);
+    EXPECT_EQ(Host::GetHostCallCount("ACAPI_Attribute_Get"), 2);
+}
+
 TEST_F(HostMaterialAttributesTest, ClassificationItemsFollowTheProjectsSystems)
 {
     GS::Array<GS::Pair<API_Guid, API_Guid>> items;

@@ -190,6 +190,7 @@ TEST_F(FinishFavoritesBridgeTest, OptionFailuresNameTheirStage)
         {"ACAPI_Toolbox_GetToolBoxInfo", 0, "favorites"},
         {"ACAPI_Favorite_GetNum", 2, "favorites"},
         {"ACAPI_Attribute_GetAttributesByType", 0, "materials"},
+        {"ACAPI_Attribute_Get", 2, "material"},  // Tile, after Paint and the deleted 2
     };
     for (const auto& c : cases) {
         Load("finish_favorites_palette.json");
@@ -200,6 +201,24 @@ TEST_F(FinishFavoritesBridgeTest, OptionFailuresNameTheirStage)
             << c.call;
         Host::FailHostCall(c.call, NoError);
     }
+
+    // Only the host's deleted-attribute answer skips a material.
+    Load("finish_favorites_palette.json");
+    Host::FailHostCall("ACAPI_Attribute_Get", APIERR_ATTRIBUTE_DELETED);
+    const std::string reply = BuildFinishOptionsReply().ToUtf8();
+    EXPECT_NE(reply.find("\"aboveCeiling\":[],"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("\"wallBottomFinishes\":[]}"), std::string::npos) << reply;
+}
+
+TEST_F(FinishFavoritesBridgeTest, FavouriteOptionsCompareNamesExactly)
+{
+    LoadText(R"({"favorites": [{"name": "Row", "type": "Object"}, {"name": "row", "type": "Wall"},
+                 {"name": "Row ", "type": "Beam"}]})");
+    GS::UniString options;
+    ASSERT_EQ(BuildFinishOptionList(options), NoError);
+    // The toolbox lists walls, columns, beams, ... objects.
+    EXPECT_EQ(options.ToUtf8(), "{\"id\":\"row\",\"name\":\"row\"},{\"id\":\"Row \",\"name\":\"Row \"},"
+                                "{\"id\":\"Row\",\"name\":\"Row\"}");
 }
 
 }  // namespace

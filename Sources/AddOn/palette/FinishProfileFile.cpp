@@ -1,7 +1,5 @@
 #include "palette/FinishProfileFile.hpp"
 
-#include <cstring>
-#include <initializer_list>
 #include <unordered_set>
 
 #include <rapidjson/prettywriter.h>
@@ -14,30 +12,10 @@
 
 namespace {
 
-constexpr rapidjson::SizeType MaxFinishStringBytes = 4096;
 constexpr rapidjson::SizeType MaxFinishIdBytes = 256;
 constexpr USize MaxProfileNameLength = 255;
-constexpr USize MaxFinishTextLength = 4096;
 // The host's answer for a name that is already taken.
 constexpr GSErrCode NameAlreadyExists = static_cast<GSErrCode>(0x81010206);
-
-bool HasExactKeys(const rapidjson::Value& value, std::initializer_list<const char*> names)
-{
-    if (!value.IsObject() || value.MemberCount() != names.size()) return false;
-    for (const char* name : names) {
-        if (!value.HasMember(name)) return false;
-    }
-    return true;
-}
-
-bool IsProfileString(const rapidjson::Value& value, bool nullAllowed)
-{
-    if (value.IsNull()) return nullAllowed;
-    return value.IsString() && value.GetStringLength() <= MaxFinishStringBytes &&
-           std::memchr(value.GetString(), 0, value.GetStringLength()) == nullptr;
-}
-
-bool IsStringOrNull(const rapidjson::Value& value) { return IsProfileString(value, true); }
 
 // Null and the empty string both mean that no finish is set.
 bool IsUnset(const rapidjson::Value& value) { return value.IsNull() || value.GetStringLength() == 0; }
@@ -71,15 +49,6 @@ bool HasJsonExtension(const GS::UniString& name)
     return true;
 }
 
-// The profile texts allow any character from U+0020 on.
-bool IsPrintable(const GS::UniString& text)
-{
-    for (const GS::UniChar c : text) {
-        if (c < 0x20) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 const char NewFinishProfileText[] = "{\"format\":\"QuillmarkFinishProfiles\",\"version\":1,\"types\":[]}";
@@ -100,37 +69,37 @@ bool IsFinishHeight(const rapidjson::Value& value)
 
 bool IsValidFinishType(const rapidjson::Value& type)
 {
-    if (!HasExactKeys(type, {"id", "name", "ceiling", "aboveCeiling", "floor", "walls", "columns", "wallBottom"})) {
+    const auto optional = [](const rapidjson::Value& value) { return IsFinishJsonString(value, true); };
+    if (!HasExactFinishKeys(type,
+                            {"id", "name", "ceiling", "aboveCeiling", "floor", "walls", "columns", "wallBottom"})) {
         return false;
     }
     const rapidjson::Value& id = type["id"];
-    if (!IsProfileString(id, false) || id.GetStringLength() < 1 || id.GetStringLength() > MaxFinishIdBytes) {
+    if (!IsFinishJsonString(id, false) || id.GetStringLength() < 1 || id.GetStringLength() > MaxFinishIdBytes) {
         return false;
     }
-    if (!IsProfileString(type["name"], false)) return false;
+    if (!IsFinishJsonString(type["name"], false)) return false;
 
     const rapidjson::Value& ceiling = type["ceiling"];
-    if (!HasExactKeys(ceiling, {"type", "plinth", "heightMm", "byZoneHeight"}) || !IsStringOrNull(ceiling["type"]) ||
-        !IsStringOrNull(ceiling["plinth"]) || !IsFinishHeight(ceiling["heightMm"]) ||
-        !ceiling["byZoneHeight"].IsBool()) {
+    if (!HasExactFinishKeys(ceiling, {"type", "plinth", "heightMm", "byZoneHeight"}) || !optional(ceiling["type"]) ||
+        !optional(ceiling["plinth"]) || !IsFinishHeight(ceiling["heightMm"]) || !ceiling["byZoneHeight"].IsBool()) {
         return false;
     }
     const rapidjson::Value& aboveCeiling = type["aboveCeiling"];
-    if (!HasExactKeys(aboveCeiling, {"type"}) || !IsStringOrNull(aboveCeiling["type"])) return false;
+    if (!HasExactFinishKeys(aboveCeiling, {"type"}) || !optional(aboveCeiling["type"])) return false;
     const rapidjson::Value& floor = type["floor"];
-    if (!HasExactKeys(floor, {"type", "plinth"}) || !IsStringOrNull(floor["type"]) ||
-        !IsStringOrNull(floor["plinth"])) {
+    if (!HasExactFinishKeys(floor, {"type", "plinth"}) || !optional(floor["type"]) || !optional(floor["plinth"])) {
         return false;
     }
     const rapidjson::Value& walls = type["walls"];
-    if (!HasExactKeys(walls, {"finish"}) || !IsStringOrNull(walls["finish"])) return false;
+    if (!HasExactFinishKeys(walls, {"finish"}) || !optional(walls["finish"])) return false;
     const rapidjson::Value& columns = type["columns"];
-    if (!HasExactKeys(columns, {"sameAsWalls", "finish"}) || !columns["sameAsWalls"].IsBool() ||
-        !IsStringOrNull(columns["finish"])) {
+    if (!HasExactFinishKeys(columns, {"sameAsWalls", "finish"}) || !columns["sameAsWalls"].IsBool() ||
+        !optional(columns["finish"])) {
         return false;
     }
     const rapidjson::Value& wallBottom = type["wallBottom"];
-    return HasExactKeys(wallBottom, {"finish", "heightMm"}) && IsStringOrNull(wallBottom["finish"]) &&
+    return HasExactFinishKeys(wallBottom, {"finish", "heightMm"}) && optional(wallBottom["finish"]) &&
            IsFinishHeight(wallBottom["heightMm"]);
 }
 
@@ -149,7 +118,7 @@ bool IsUsableFinishType(const rapidjson::Value& type)
 
 bool IsValidFinishProfile(const rapidjson::Value& document)
 {
-    if (!HasExactKeys(document, {"format", "version", "types"})) return false;
+    if (!HasExactFinishKeys(document, {"format", "version", "types"})) return false;
     const rapidjson::Value& format = document["format"];
     if (!format.IsString() || Bytes(format) != "QuillmarkFinishProfiles") return false;
     const rapidjson::Value& version = document["version"];
@@ -171,7 +140,7 @@ bool IsValidFinishProfile(const rapidjson::Value& document)
 
 bool IsProfileFileName(const GS::UniString& name)
 {
-    if (name.IsEmpty() || name.GetLength() > MaxProfileNameLength || !IsPrintable(name)) return false;
+    if (!IsFinishText(name) || name.GetLength() > MaxProfileNameLength) return false;
     if (name.Contains(u'/') || name.Contains(u'\\') || name.Contains(u':')) return false;
     const GS::UniChar last = name.GetLast();
     return last != u' ' && last != u'.' && HasJsonExtension(name) && IO::Name(name).IsLegal();
@@ -179,7 +148,7 @@ bool IsProfileFileName(const GS::UniString& name)
 
 bool IsAbsoluteFolderPath(const GS::UniString& path)
 {
-    if (path.GetLength() <= 2 || path.GetLength() > MaxFinishTextLength || !IsPrintable(path)) return false;
+    if (path.GetLength() <= 2 || !IsFinishText(path)) return false;
     const bool drive = IsAsciiLetter(path[0]) && path[1] == u':' && (path[2] == u'/' || path[2] == u'\\');
     const bool network = (path[0] == u'\\' && path[1] == u'\\') || (path[0] == u'/' && path[1] == u'/');
     return drive || network;

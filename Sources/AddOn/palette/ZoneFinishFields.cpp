@@ -15,11 +15,11 @@
 #include "ParamDict.hpp"
 #include "PropertyCache.hpp"
 #include "palette/FinishJson.hpp"
+#include "palette/FinishProfileFile.hpp"
 #include "roombook/ReadParamMap.hpp"
 
 namespace {
 
-constexpr API_ElemFilterFlags ZoneEditableFilter = 0x613;
 constexpr double MaxIndex = 2147483647.0;
 constexpr double WholeTolerance = 1e-6;
 const char* const TypeParam = "{@gdl:tip_otd}";
@@ -33,18 +33,6 @@ std::vector<GS::UniString> Keys(std::initializer_list<const char*> keys)
 }
 
 bool IsText(const ParamValue& value) { return value.val.type == API_PropertyStringValueType; }
-
-// The unrounded number when the reader kept one.
-double NumberOf(const ParamValue& value)
-{
-    return value.val.hasRawDouble ? value.val.rawDoubleValue : value.val.doubleValue;
-}
-
-bool IsSingleValued(const ParamValue& value)
-{
-    const API_PropertyCollectionType type = DefinitionOf(value).collectionType;
-    return type == API_PropertySingleCollectionType || type == API_PropertySingleChoiceEnumerationCollectionType;
-}
 
 const ParamValue* ValidValue(const ParamDict& values, const GS::UniString& key)
 {
@@ -86,7 +74,7 @@ bool ReadLengthMm(const ParamValue& value, Int32& mm)
     if (type == API_PropertyIntegerValueType)
         metres = value.val.intValue;
     else if (type == API_PropertyRealValueType)
-        metres = NumberOf(value);
+        metres = FinishNumberOf(value);
     else
         return false;
     if (!std::isfinite(metres) || metres < 0.0) return false;
@@ -103,7 +91,7 @@ bool ReadFlag(const ParamValue& value, Int32& flag)
     double number = 0.0;
     switch (value.val.type) {
         case API_PropertyIntegerValueType: number = value.val.intValue; break;
-        case API_PropertyRealValueType: number = NumberOf(value); break;
+        case API_PropertyRealValueType: number = FinishNumberOf(value); break;
         case API_PropertyBooleanValueType: number = value.val.boolValue ? 1.0 : 0.0; break;
         default: return false;
     }
@@ -261,7 +249,7 @@ GS::UniString InventoryItem(const ZoneFinishContext& context, const API_Guid& zo
     item += ",\"source\":" + JsonEscapeFinish(source);
     item += ",\"rawName\":" + JsonEscapeFinish(type != nullptr ? type->rawName : GS::UniString());
     item += ",\"editable\":";
-    item += ACAPI_Element_Filter(zoneGuid, ZoneEditableFilter) ? "true" : "false";
+    item += IsEditableFinishZone(zoneGuid) ? "true" : "false";
     if (std::strcmp(status, "ready") == 0)
         item += BuildZoneFinishPreset(context, values, zoneGuid, *type);
     else
@@ -303,6 +291,23 @@ const ZoneFinishField& ZoneFinishFieldByName(const char* name)
     for (const ZoneFinishField& field : ZoneFinishFieldTable())
         if (std::strcmp(field.name, name) == 0) return field;
     throw std::logic_error(std::string("no zone finish field ") + name);
+}
+
+double FinishNumberOf(const ParamValue& value)
+{
+    return value.val.hasRawDouble ? value.val.rawDoubleValue : value.val.doubleValue;
+}
+
+bool IsSingleValuedFinishSource(const ParamValue& value)
+{
+    const API_PropertyCollectionType type = DefinitionOf(value).collectionType;
+    return type == API_PropertySingleCollectionType || type == API_PropertySingleChoiceEnumerationCollectionType;
+}
+
+bool IsEditableFinishZone(const API_Guid& zone)
+{
+    // Editable and visible: the set the finishing run uses for zones.
+    return ACAPI_Element_Filter(zone, static_cast<API_ElemFilterFlags>(0x613));
 }
 
 bool HasFinishMarker(const GS::UniString& description, const GS::UniString& marker)
@@ -398,7 +403,7 @@ const ParamValue* ReadZoneFinishField(const ZoneFinishField& field, const ZoneFi
     // Stays so when the caller rejects the value.
     status = "unsupported";
     if (source->isArray) return nullptr;
-    if (!gdlMode && !IsSingleValued(*source)) return nullptr;
+    if (!gdlMode && !IsSingleValuedFinishSource(*source)) return nullptr;
     return source;
 }
 
@@ -411,7 +416,7 @@ bool ParamValueToPositiveIndex(const ParamValue& value, Int32& index)
         return true;
     }
     if (data.type == API_PropertyRealValueType) {
-        const double number = NumberOf(value);
+        const double number = FinishNumberOf(value);
         if (!std::isfinite(number) || number <= 0.0 || number > MaxIndex) return false;
         const double whole = std::round(number);
         if (std::fabs(number - whole) > WholeTolerance || whole < 1.0) return false;
@@ -435,7 +440,7 @@ bool ParamValueToMaterialName(const ParamValue& value, GS::UniString& name)
 {
     const ParamValueData& data = value.val;
     if ((data.type == API_PropertyIntegerValueType && data.intValue == 0) ||
-        (data.type == API_PropertyRealValueType && NumberOf(value) == 0.0)) {
+        (data.type == API_PropertyRealValueType && FinishNumberOf(value) == 0.0)) {
         name.Clear();
         return true;
     }
@@ -469,7 +474,7 @@ GS::UniString BuildZoneFinishPreset(const ZoneFinishContext& context, const Para
 {
     GS::UniString trimmed = typeValue.val.uniStringValue;
     trimmed.Trim();
-    if (trimmed.IsEmpty() || typeValue.isArray || (!typeValue.fromGDLparam && !IsSingleValued(typeValue)))
+    if (trimmed.IsEmpty() || typeValue.isArray || (!typeValue.fromGDLparam && !IsSingleValuedFinishSource(typeValue)))
         return Unsupported("name");
     const bool gdlMode = typeValue.fromGDLparam;
     PresetReader reader(context, zoneValues, gdlMode);
@@ -483,7 +488,7 @@ GS::UniString BuildZoneFinishPreset(const ZoneFinishContext& context, const Para
 
     const GS::UniString preset = PresetText(zoneGuid, typeValue.val.uniStringValue, values);
     rapidjson::Document document;
-    if (!ZoneFinishSchema::ParseObject(preset, document) || !ZoneFinishSchema::IsValidFinishType(document))
+    if (!ParseFinishJsonArgument(preset, document) || !IsValidFinishType(document))
         return Unsupported("schema");
     return ",\"presetStatus\":\"ready\",\"presetField\":\"\",\"preset\":" + preset;
 }
@@ -501,112 +506,3 @@ GS::UniString BuildFinishZoneInventoryReply()
     reply += "]}";
     return reply;
 }
-
-// ---- finish type rules ----
-
-namespace ZoneFinishSchema {
-
-namespace {
-
-constexpr size_t MaxTextBytes = 2097152;
-constexpr unsigned MaxDepth = 16;
-constexpr rapidjson::SizeType MaxStringBytes = 4096;
-
-bool DepthWithin(const std::string& text)
-{
-    unsigned depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > MaxDepth) return false;
-        } else if (c == ']' || c == '}') {
-            if (depth > 0) --depth;
-        }
-    }
-    return true;
-}
-
-bool IsString(const rapidjson::Value& value, bool nullAllowed)
-{
-    if (value.IsNull()) return nullAllowed;
-    if (!value.IsString() || value.GetStringLength() > MaxStringBytes) return false;
-    return std::memchr(value.GetString(), 0, value.GetStringLength()) == nullptr;
-}
-
-bool HasExactKeys(const rapidjson::Value& value, std::initializer_list<const char*> names)
-{
-    if (!value.IsObject() || value.MemberCount() != names.size()) return false;
-    for (const char* name : names)
-        if (!value.HasMember(name)) return false;
-    return true;
-}
-
-bool IsEmptyText(const rapidjson::Value& value) { return value.IsNull() || value.GetStringLength() == 0; }
-
-bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-}  // namespace
-
-bool ParseObject(const GS::UniString& text, rapidjson::Document& document)
-{
-    const std::string bytes = text.ToUtf8();
-    if (bytes.empty() || bytes.size() > MaxTextBytes || bytes.find('\0') != std::string::npos) return false;
-    if (!DepthWithin(bytes)) return false;
-    document.Parse(bytes.c_str(), bytes.size());
-    return !document.HasParseError() && document.IsObject();
-}
-
-bool IsFinishHeight(const rapidjson::Value& value) { return value.IsNull() || (value.IsInt() && value.GetInt() >= 0); }
-
-bool IsValidFinishType(const rapidjson::Value& v)
-{
-    if (!HasExactKeys(v, {"id", "name", "ceiling", "aboveCeiling", "floor", "walls", "columns", "wallBottom"}))
-        return false;
-    if (!IsString(v["id"], false) || v["id"].GetStringLength() < 1 || v["id"].GetStringLength() > 256) return false;
-    if (!IsString(v["name"], false)) return false;
-    const rapidjson::Value& ceiling = v["ceiling"];
-    if (!HasExactKeys(ceiling, {"type", "plinth", "heightMm", "byZoneHeight"}) || !IsString(ceiling["type"], true) ||
-        !IsString(ceiling["plinth"], true) || !IsFinishHeight(ceiling["heightMm"]) || !ceiling["byZoneHeight"].IsBool())
-        return false;
-    const rapidjson::Value& above = v["aboveCeiling"];
-    if (!HasExactKeys(above, {"type"}) || !IsString(above["type"], true)) return false;
-    const rapidjson::Value& floor = v["floor"];
-    if (!HasExactKeys(floor, {"type", "plinth"}) || !IsString(floor["type"], true) || !IsString(floor["plinth"], true))
-        return false;
-    const rapidjson::Value& walls = v["walls"];
-    if (!HasExactKeys(walls, {"finish"}) || !IsString(walls["finish"], true)) return false;
-    const rapidjson::Value& columns = v["columns"];
-    if (!HasExactKeys(columns, {"sameAsWalls", "finish"}) || !columns["sameAsWalls"].IsBool() ||
-        !IsString(columns["finish"], true))
-        return false;
-    const rapidjson::Value& bottom = v["wallBottom"];
-    return HasExactKeys(bottom, {"finish", "heightMm"}) && IsString(bottom["finish"], true) &&
-           IsFinishHeight(bottom["heightMm"]);
-}
-
-bool IsUsableFinishType(const rapidjson::Value& v)
-{
-    if (!IsValidFinishType(v)) return false;
-    const std::string name(v["name"].GetString(), v["name"].GetStringLength());
-    bool blank = true;
-    for (const char c : name)
-        if (!IsWhiteSpace(c)) blank = false;
-    if (blank) return false;
-    const rapidjson::Value& bottom = v["wallBottom"];
-    if (!IsEmptyText(bottom["finish"]) && bottom["heightMm"].IsNull()) return false;
-    const rapidjson::Value& ceiling = v["ceiling"];
-    if (IsEmptyText(ceiling["type"]) || ceiling["byZoneHeight"].GetBool()) return true;
-    return !ceiling["heightMm"].IsNull() && ceiling["heightMm"].GetInt() >= 100;
-}
-
-}  // namespace ZoneFinishSchema

@@ -4,8 +4,6 @@
 // of those values that the zone update shares.
 #include <vector>
 
-#include <rapidjson/document.h>
-
 #include "API/APIGuid.hpp"
 #include "GS/Array.hpp"
 #include "GS/Types.hpp"
@@ -32,6 +30,13 @@ struct ZoneFinishField {
 const std::vector<ZoneFinishField>& ZoneFinishFieldTable();
 // The table's field of that name; the name must be one of the table's.
 const ZoneFinishField& ZoneFinishFieldByName(const char* name);
+
+// The unrounded number when the reader kept one, else the rounded one.
+double FinishNumberOf(const ParamValue& value);
+// A property of a single value or a single-choice enumeration.
+bool IsSingleValuedFinishSource(const ParamValue& value);
+// The zone passes the host's element filter 0x613.
+bool IsEditableFinishZone(const API_Guid& zone);
 
 // The description carries marker and not marker + "_", both case-sensitive.
 bool HasFinishMarker(const GS::UniString& description, const GS::UniString& marker);
@@ -70,14 +75,3 @@ GS::UniString MakePresetStatusJson(const char* status, const GS::UniString& fiel
 
 // {"success":true,"zones":[…]} or the error reply.
 GS::UniString BuildFinishZoneInventoryReply();
-
-// The finish type object rules the preset and the zone update need. They stand in here until the
-// profile file rules are shared, and follow them exactly.
-namespace ZoneFinishSchema {
-// An object text of at most 2,097,152 bytes without NUL, nesting at most 16.
-bool ParseObject(const GS::UniString& text, rapidjson::Document& document);
-bool IsValidFinishType(const rapidjson::Value& value);
-bool IsFinishHeight(const rapidjson::Value& value);
-// Valid, and fit to be written into zones.
-bool IsUsableFinishType(const rapidjson::Value& value);
-}  // namespace ZoneFinishSchema

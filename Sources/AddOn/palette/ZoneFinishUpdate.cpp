@@ -4,7 +4,6 @@
 #include <string>
 
 #include "API/Attributes.hpp"
-#include "API/ElementFilter.hpp"
 #include "API/ErrorCodes.hpp"
 #include "API/Undo.hpp"
 #include "CommonFunction.hpp"
@@ -12,10 +11,10 @@
 #include "GS/Guid.hpp"
 #include "GS/HashSet.hpp"
 #include "palette/FinishJson.hpp"
+#include "palette/FinishProfileFile.hpp"
 
 namespace {
 
-constexpr API_ElemFilterFlags ZoneEditableFilter = 0x613;
 constexpr USize MaxTypes = 1000;
 constexpr USize GdlTextLimit = 511;
 constexpr double Tolerance = 1e-6;
@@ -31,24 +30,11 @@ void Report(const FinishUpdateProgress& progress, const char* stage, UInt32 curr
     }
 }
 
-double NumberOf(const ParamValue& value)
-{
-    return value.val.hasRawDouble ? value.val.rawDoubleValue : value.val.doubleValue;
-}
-
 GS::UniString Utf8Text(const rapidjson::Value& value)
 {
     if (!value.IsString()) return GS::UniString();
     return GS::UniString(std::string(value.GetString(), value.GetStringLength()));
 }
-
-bool IsSingleValued(const ParamValue& value)
-{
-    const API_PropertyCollectionType type = DefinitionOf(value).collectionType;
-    return type == API_PropertySingleCollectionType || type == API_PropertySingleChoiceEnumerationCollectionType;
-}
-
-bool IsEditableZone(const API_Guid& zone) { return ACAPI_Element_Filter(zone, ZoneEditableFilter); }
 
 bool IsWhole(double number) { return std::fabs(number - std::round(number)) <= Tolerance; }
 
@@ -121,7 +107,7 @@ bool PlanAutoMaterials(const ParamDict& zoneValues, ParamDict& plan, GS::UniStri
     switch (automatic->val.type) {
         case API_PropertyBooleanValueType: number = automatic->val.boolValue ? 1.0 : 0.0; break;
         case API_PropertyIntegerValueType: number = automatic->val.intValue; break;
-        case API_PropertyRealValueType: number = NumberOf(*automatic); break;
+        case API_PropertyRealValueType: number = FinishNumberOf(*automatic); break;
         default: return false;
     }
     if (!std::isfinite(number) || (number != 0.0 && number != 1.0)) return false;
@@ -204,7 +190,7 @@ void Scan(UpdateRun& run)
 void PrepareZone(UpdateRun& run, const rapidjson::Value& type, ZoneUpdate& record)
 {
     const API_Guid& zone = record.zoneGuid;
-    if (!IsEditableZone(zone)) {
+    if (!IsEditableFinishZone(zone)) {
         record.outcome = "locked";
         return;
     }
@@ -334,7 +320,7 @@ GS::UniString UpdateFinishZoneTypes(const rapidjson::Value& types, const FinishU
 {
     if (!types.IsArray() || types.Size() > MaxTypes) return MakeFinishErrorJson("types", APIERR_BADPARS);
     for (const rapidjson::Value& type : types.GetArray())
-        if (!ZoneFinishSchema::IsUsableFinishType(type)) return MakeFinishErrorJson("type", APIERR_BADPARS);
+        if (!IsUsableFinishType(type)) return MakeFinishErrorJson("type", APIERR_BADPARS);
     if (HasRepeats(types)) return MakeFinishErrorJson("type", APIERR_BADPARS);
 
     UpdateRun run{types, progress, {}, {}, {}, {}, {}, {}, 0, 0};
@@ -407,7 +393,7 @@ bool PlanZoneFinishField(const ZoneFinishField& field, const GS::UniString& text
         return false;
     }
     if (source->isArray) return false;
-    if (!gdlMode && (!DefinitionOf(*source).canValueBeEditable || !IsSingleValued(*source))) return false;
+    if (!gdlMode && (!DefinitionOf(*source).canValueBeEditable || !IsSingleValuedFinishSource(*source))) return false;
     ParamValue planned = FreshCopy(*source);
     if (!FillPlannedValue(field.kind, text, number, gdlMode, planned)) return false;
     // Two fields sharing one source must agree.
@@ -425,7 +411,7 @@ bool IsSameFinishValue(const ParamValue& planned, const ParamValue& read)
     switch (planned.val.type) {
         case API_PropertyIntegerValueType: return read.val.intValue == planned.val.intValue;
         case API_PropertyRealValueType: {
-            const double number = NumberOf(read);
+            const double number = FinishNumberOf(read);
             return std::isfinite(number) && std::fabs(number - planned.val.doubleValue) <= Tolerance;
         }
         case API_PropertyStringValueType: return read.val.uniStringValue == planned.val.uniStringValue;
@@ -472,7 +458,7 @@ GSErrCode WriteZoneFinishes(GS::Array<ZoneUpdate>& records, const FinishUpdatePr
                             const ParamDictByElement& verifyValues)
 {
     for (ZoneUpdate& record : records) {
-        if (!record.hasPlan || IsEditableZone(record.zoneGuid)) continue;
+        if (!record.hasPlan || IsEditableFinishZone(record.zoneGuid)) continue;
         record.stopField = "unavailable";
         return APIERR_GENERAL;
     }

@@ -1,6 +1,7 @@
 // Finding attributes by name and writing layers back.
 #include "API/Attributes.hpp"
 #include "API/ErrorCodes.hpp"
+#include "AttributeRead.hpp"
 #include "HostState.hpp"
 #include "Project.hpp"
 #include "ProjectModel.hpp"
@@ -19,7 +20,7 @@ GSErrCode ACAPI_Attribute_Search(API_Attr_Head* header)
     attribute.header.typeID = header->typeID;
     attribute.header.index = 0;
     attribute.header.name = header->name;
-    const GSErrCode err = ACAPI_Attribute_Get(&attribute);
+    const GSErrCode err = HostImpl::ReadAttribute(&attribute);
     if (err != NoError) return err;
     header->index = attribute.header.index;
     return NoError;

@@ -2,11 +2,14 @@
 
 #include "API/AttributeList.hpp"
 #include "API/ErrorCodes.hpp"
+#include "AttributeRead.hpp"
 #include "HostCallState.hpp"
 #include "Project.hpp"
 #include "ProjectModel.hpp"
 
-GSErrCode ACAPI_Attribute_Get(API_Attribute* attribute)
+namespace HostImpl {
+
+GSErrCode ReadAttribute(API_Attribute* attribute)
 {
     if (attribute == nullptr) return APIERR_BADPARS;
     API_Attr_Head& head = attribute->header;
@@ -18,6 +21,14 @@ GSErrCode ACAPI_Attribute_Get(API_Attribute* attribute)
     head.guid = layer->guid;
     head.flags = (layer->hidden ? APILay_Hidden : 0) | (layer->locked ? APILay_Locked : 0);
     return NoError;
+}
+
+}  // namespace HostImpl
+
+GSErrCode ACAPI_Attribute_Get(API_Attribute* attribute)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Attribute_Get")) return failure;
+    return HostImpl::ReadAttribute(attribute);
 }
 
 GSErrCode ACAPI_Attribute_GetDef(API_AttrTypeID typeID, API_AttributeIndex index, API_AttributeDef* defs)
