@@ -39,7 +39,8 @@ using namespace Roombook;
 
 // Every call the host layer counts, but for the per-polygon and per-tool sub-counts.
 const char* const CountedCalls[] = {
-    "ACAPI::MEP::CollectAllMEPElements", "ACAPI_AddOnIdentifier_Application", "ACAPI_Attribute_GetAttributesByType",
+    "ACAPI::MEP::CollectAllMEPElements", "ACAPI_AddOnIdentifier_Application", "ACAPI_Attribute_Get",
+    "ACAPI_Attribute_GetAttributesByType",
     "ACAPI_Attribute_GetClassificationItems", "ACAPI_Attribute_GetDef", "ACAPI_Attribute_GetPropertyValues",
     "ACAPI_AutoText_GetAutoTexts", "ACAPI_AutoText_SetAnAutoText", "ACAPI_Classification_CreateClassificationItem",
     "ACAPI_Command_Invoke", "ACAPI_Database_ChangeCurrentDatabase", "ACAPI_Database_GetCurrentDatabase",
