@@ -45,7 +45,8 @@ constexpr Int32 SyncAllMenuItem = 2;
 
 // Every call the host counts; writes change the project.
 const char* const CountedReads[] = {
-    "ACAPI_AddOnIdentifier_Application", "ACAPI_Attribute_Get", "ACAPI_Attribute_GetAttributesByType", "ACAPI_AutoText_GetAutoTexts",
+    "ACAPI_AddOnIdentifier_Application", "ACAPI_Attribute_Get", "ACAPI_Attribute_GetAttributesByType",
+    "ACAPI_AutoText_GetAutoTexts",
     "ACAPI_Element_Get", "ACAPI_Element_GetConnectedElements", "ACAPI_Element_GetElemList",
     "ACAPI_Element_GetHeader", "ACAPI_Element_GetPropertyValue", "ACAPI_Element_GetPropertyValues",
     "ACAPI_Element_GetPropertyValuesByGuid",
