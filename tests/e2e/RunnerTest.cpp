@@ -228,7 +228,8 @@ TEST(Runner, HelpListsEveryAction)
     for (const char* word : {"--menu", "--answer", "--point", "--select", "--command", "--event", "--change", "--wait",
                              "--undo", "--lang", "--user-folder", "--out", "--clock", "--refuse-undo",
                              "--throw-after", "--request", "--serve", "--idle", "--palette-message", "--js",
-                             "--refuse-commands", "--bridge", "page: SCRIPT", "shell: open URL"})
+                             "--refuse-commands", "--bridge", "--file-root", "--fail-io", "page: SCRIPT",
+                             "shell: open URL"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 
