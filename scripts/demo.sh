@@ -121,3 +121,53 @@ echo
 echo "== the property palette page on examples/sample.json, W-1 and W-2 selected, Monitor tab: light and dark theme =="
 QUILLMARK_RUNNER="$runner" QUILLMARK_FIXTURES_DIR="$here/tests/fixtures" \
     node "$here/tests/browser/screenshots.js" "$build/artifacts"
+
+echo
+echo "== the finishing palette on examples/finishing-palette.json: menu item 15 answered \"Configure\","
+echo "   the zone inventory, then a profile made in C:\\Profiles and a type added to it =="
+palette="$here/examples/finishing-palette.json"
+files="$work/files"  # C:\Profiles is $files/C/Profiles
+mkdir -p "$files/C/Profiles"
+# Each reply is a JSON text the page receives as a string: shown as the text itself.
+replies() { node -e '
+    for (const line of require("fs").readFileSync(0, "utf8").split("\n"))
+        if (line.startsWith("reply: ")) console.log("reply: " + JSON.parse(line.slice(7)));'; }
+finish() { "$runner" "$palette" --user-folder "$work" --file-root "$files" --answer 1 --menu 15 "$@" 2>/dev/null; }
+finish --js finish GetFinishZoneInventory \
+    --js finish OpenFinishProfile '"{\"folder\":\"C:\\\\Profiles\",\"name\":\"demo.json\",\"create\":true}"' \
+    --js finish AddFinishType --out "$work/palette-before.json" | replies | tee "$work/palette-replies.txt"
+id="$(grep -o '"type":{"id":"[^"]*"' "$work/palette-replies.txt" | sed 's/.*"id":"//; s/"$//')"
+kitchen='{"id":"'"$id"'","name":"Kitchen",'
+kitchen+='"ceiling":{"type":"qlmrk ceil","plinth":"qlmrk cornice","heightMm":2600,"byZoneHeight":false},'
+kitchen+='"aboveCeiling":{"type":"Paint"},"floor":{"type":"qlmrk floor","plinth":"qlmrk skirting"},'
+kitchen+='"walls":{"finish":"Tile"},"columns":{"sameAsWalls":true,"finish":null},'
+kitchen+='"wallBottom":{"finish":"Plaster","heightMm":900}}'
+as_js_string() { node -e 'console.log(JSON.stringify(process.argv[1]))' "$1"; }
+echo
+echo "== the new type named Kitchen and given its finishes (SaveFinishType),"
+echo "   then written into the zones named Kitchen (UpdateAllFinishZones) =="
+finish --js finish OpenFinishProfile '"{\"folder\":\"C:\\\\Profiles\",\"name\":\"demo.json\",\"create\":false}"' \
+    --js finish SaveFinishType "$(as_js_string "$kitchen")" \
+    --js finish UpdateAllFinishZones '"{\"progressId\":\"demo\"}"' --out "$work/palette-after.json" | replies
+echo
+echo "== the zones it changed: each GDL parameter written, before -> after =="
+node -e '
+    const fs = require("fs");
+    const params = (file) => Object.fromEntries(JSON.parse(fs.readFileSync(file, "utf8")).elements
+        .filter((e) => e.gdlParameters)
+        .map((e) => [e.id + " " + e.guid, Object.fromEntries(e.gdlParameters.map((p) => [p.name, p.value]))]));
+    const before = params(process.argv[1]), after = params(process.argv[2]);
+    let changed = 0;
+    for (const zone of Object.keys(after)) {
+        for (const [name, value] of Object.entries(after[zone])) {
+            if (JSON.stringify(value) === JSON.stringify(before[zone][name])) continue;
+            const was = before[zone][name] === undefined ? "(empty)" : JSON.stringify(before[zone][name]);
+            console.log(`${zone}  ${name}: ${was} -> ${JSON.stringify(value)}`);
+            ++changed;
+        }
+    }
+    if (changed === 0) console.log("(nothing)");' "$work/palette-before.json" "$work/palette-after.json"
+echo
+echo "== the profile file C:\\Profiles\\demo.json =="
+cat "$files/C/Profiles/demo.json"
+echo
