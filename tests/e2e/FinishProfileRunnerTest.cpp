@@ -16,9 +16,11 @@ namespace {
 
 using TestHost::RunResult;
 
-const char* const OpenNew = "\"{\\\"folder\\\":\\\"C:\\\\\\\\Profiles\\\",\\\"name\\\":\\\"demo.json\\\",\\\"create\\\":true}\"";
+// The page's arguments are JSON texts sent as strings.
+const char* const OpenNew =
+    R"("{\"folder\":\"C:\\\\Profiles\",\"name\":\"demo.json\",\"create\":true}")";
 const char* const OpenSaved =
-    "\"{\\\"folder\\\":\\\"C:\\\\\\\\Profiles\\\",\\\"name\\\":\\\"demo.json\\\",\\\"create\\\":false}\"";
+    R"("{\"folder\":\"C:\\\\Profiles\",\"name\":\"demo.json\",\"create\":false}")";
 
 // The page's argument: the text as a JSON string.
 std::string AsJsonString(const std::string& text)
@@ -34,8 +36,9 @@ std::string AsJsonString(const std::string& text)
 std::string KitchenType(const std::string& id)
 {
     return "{\"id\":\"" + id +
-           "\",\"name\":\"Kitchen\",\"ceiling\":{\"type\":\"qlmrk ceil\",\"plinth\":\"qlmrk cornice\",\"heightMm\":2600,"
-           "\"byZoneHeight\":false},\"aboveCeiling\":{\"type\":\"Paint\"},\"floor\":{\"type\":\"qlmrk floor\","
+           "\",\"name\":\"Kitchen\",\"ceiling\":{\"type\":\"qlmrk ceil\",\"plinth\":\"qlmrk cornice\","
+           "\"heightMm\":2600,\"byZoneHeight\":false},\"aboveCeiling\":{\"type\":\"Paint\"},"
+           "\"floor\":{\"type\":\"qlmrk floor\","
            "\"plinth\":\"qlmrk skirting\"},\"walls\":{\"finish\":\"Tile\"},\"columns\":{\"sameAsWalls\":true,"
            "\"finish\":null},\"wallBottom\":{\"finish\":\"Plaster\",\"heightMm\":900}}";
 }
@@ -76,7 +79,8 @@ TEST(FinishProfileRunner, AProfileTypeIsSavedWrittenIntoItsZonesAndUndone)
     const std::string marker = "\\\"type\\\":{\\\"id\\\":\\\"";
     const size_t at = run.out.find(marker);
     ASSERT_NE(at, std::string::npos) << run.out;
-    const std::string id = run.out.substr(at + marker.size(), run.out.find('\\', at + marker.size()) - at - marker.size());
+    const size_t from = at + marker.size();
+    const std::string id = run.out.substr(from, run.out.find('\\', from) - from);
 
     actions = palette;
     actions.insert(actions.end(), {"--js", "finish", "OpenFinishProfile", OpenSaved, "--js", "finish", "SaveFinishType",

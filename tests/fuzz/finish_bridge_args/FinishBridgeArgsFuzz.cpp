@@ -124,7 +124,7 @@ void LaySandbox()
     fs::remove_all(root / "C", ignored);
     fs::create_directories(root / "C" / "Profiles" / "old.json");
     WriteFile(root / "C" / "Profiles" / "a.json", Profile);
-    WriteFile(root / "C" / "Profiles" / "B.JSON", "{\"format\":\"QuillmarkFinishProfiles\",\"version\":1,\"types\":[]}");
+    WriteFile(root / "C" / "Profiles" / "B.JSON", NewFinishProfileText);
     WriteFile(root / "C" / "Profiles" / "notes.txt", "not a profile");
 }
 
@@ -228,12 +228,15 @@ void CheckTakeProgressId(const GS::UniString& argument)
     const bool taken = TakeProgressId(id, document);
     const rapidjson::Value::ConstMemberIterator member = before.FindMember("progressId");
     if (!taken) {
-        if (document != before) Fuzz::Fail("a refused progress id changed the object", argument.ToUtf8(), Write(document));
-        if (member == before.MemberEnd()) Fuzz::Fail("an object without a progress id is refused", argument.ToUtf8(), "");
+        if (document != before)
+            Fuzz::Fail("a refused progress id changed the object", argument.ToUtf8(), Write(document));
+        if (member == before.MemberEnd())
+            Fuzz::Fail("an object without a progress id is refused", argument.ToUtf8(), "");
         return;
     }
     if (member == before.MemberEnd()) {
-        if (!id.IsEmpty() || document != before) Fuzz::Fail("no progress id, yet one taken", argument.ToUtf8(), id.ToUtf8());
+        if (!id.IsEmpty() || document != before)
+            Fuzz::Fail("no progress id, yet one taken", argument.ToUtf8(), id.ToUtf8());
         return;
     }
     const std::string bytes = id.ToUtf8();
@@ -298,7 +301,8 @@ void CheckRules(Parser parser, const GS::UniString& text)
     const std::u16string units = Utf16(text);
     const std::string utf8 = text.ToUtf8();
     if (parser == FinishMarker) {
-        if (IsFinishMarker(text) != IsMarker(units)) Fuzz::Fail("the marker rule", utf8, IsMarker(units) ? "marker" : "no");
+        if (IsFinishMarker(text) != IsMarker(units))
+            Fuzz::Fail("the marker rule", utf8, IsMarker(units) ? "a marker" : "no marker");
         return;
     }
     if (parser == AbsoluteFolderPath) {
@@ -318,7 +322,8 @@ void CheckRules(Parser parser, const GS::UniString& text)
     if (!legal) {
         // A name that is no JSON string the palette takes is refused before the name rule.
         const bool argument = Stage(reply) == "argument" && (HasNul(units) || utf8.size() > 4096);
-        if (Stage(reply) != "profilePath" && !argument) Fuzz::Fail("opening takes a name the rule refuses", utf8, reply);
+        if (Stage(reply) != "profilePath" && !argument)
+            Fuzz::Fail("opening takes a name the rule refuses", utf8, reply);
         return;
     }
     if (IsRefusal(reply)) {
@@ -360,7 +365,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::string stateBefore = parser == OpenProfile ? Call("GetFinishState", "") : "";
         const std::string reply = Call(name, utf8.empty() ? "" : AsJsonString(utf8));
         if (IsRefusal(reply)) {
-            if (Host::SaveProjectText() != projectBefore) Fuzz::Fail("a refusal changed the project", name + " " + utf8, reply);
+            if (Host::SaveProjectText() != projectBefore)
+                Fuzz::Fail("a refusal changed the project", name + " " + utf8, reply);
             const auto filesAfter = ListSandbox();
             if (filesAfter != filesBefore && reply.find("\"recoveryFile\"") == std::string::npos)
                 Fuzz::Fail("a refusal changed the files", name + " " + utf8 + "\n" + reply, Shown(filesAfter));
