@@ -31,6 +31,7 @@
 #include "Definitions.hpp"
 #include "HostFiles.hpp"
 #include "HostPalettes.hpp"
+#include "IO/Location.hpp"
 #include "Project.hpp"
 #include "dialogs/RoomBookDG.hpp"
 #include "palette/FinishJson.hpp"
@@ -327,7 +328,12 @@ void CheckRules(Parser parser, const GS::UniString& text)
         return;
     }
     if (IsRefusal(reply)) {
-        if (Stage(reply) != "exists") Fuzz::Fail("a legal new profile name cannot be made", utf8, reply);
+        // The sandbox's file system holds names of at most 255 bytes, the host's of 255 characters: a longer one
+        // fails the rename onto it, and the new text stays in the recovery file.
+        const bool tooLong = utf8.size() > 255 && Stage(reply) == "replace" &&
+                             reply.find(std::to_string(static_cast<int>(IO::BadName))) != std::string::npos &&
+                             reply.find("\"recoveryFile\":\"C:\\\\Profiles\\\\QuillmarkFinish-") != std::string::npos;
+        if (Stage(reply) != "exists" && !tooLong) Fuzz::Fail("a legal new profile name cannot be made", utf8, reply);
         return;
     }
     const std::string listed = Call("GetFinishProfiles", AsJsonString("C:\\Profiles"));
