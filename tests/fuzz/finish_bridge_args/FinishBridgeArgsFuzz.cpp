@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 
 #include <rapidjson/document.h>
@@ -216,36 +217,49 @@ void CheckRewrite(const GS::UniString& argument)
     rapidjson::Document second;
     if (!ParseFinishJsonArgument(GS::UniString(written), second))
         Fuzz::Fail("a JSON argument written again is refused", argument.ToUtf8(), written);
-    if (second != first) Fuzz::Fail("a JSON argument written again differs", argument.ToUtf8(), written);
+    // Compared as written: rapidjson's own equality takes the first of two members of one name on both sides.
+    if (Write(second) != written) Fuzz::Fail("a JSON argument written again differs", written, Write(second));
+}
+
+// The members as written, in name order: member order does not count.
+std::multiset<std::string> Members(const rapidjson::Value& object)
+{
+    std::multiset<std::string> members;
+    for (const auto& member : object.GetObject()) members.insert(Write(member.name) + ":" + Write(member.value));
+    return members;
 }
 
 void CheckTakeProgressId(const GS::UniString& argument)
 {
     rapidjson::Document document;
     if (!ParseFinishJsonArgument(argument, document)) return;
-    rapidjson::Document before;
-    before.CopyFrom(document, before.GetAllocator());
+    const std::string before = Write(document);
+    const std::multiset<std::string> membersBefore = Members(document);
+    const rapidjson::Value::ConstMemberIterator member = document.FindMember("progressId");
+    const bool hasMember = member != document.MemberEnd();
+    const std::string expected =
+        hasMember && member->value.IsString() ? std::string(member->value.GetString(), member->value.GetStringLength())
+                                              : "";
+    std::multiset<std::string> membersLeft = membersBefore;
+    if (hasMember) membersLeft.erase(membersLeft.find(Write(member->name) + ":" + Write(member->value)));
+
     GS::UniString id;
     const bool taken = TakeProgressId(id, document);
-    const rapidjson::Value::ConstMemberIterator member = before.FindMember("progressId");
     if (!taken) {
-        if (document != before)
-            Fuzz::Fail("a refused progress id changed the object", argument.ToUtf8(), Write(document));
-        if (member == before.MemberEnd())
-            Fuzz::Fail("an object without a progress id is refused", argument.ToUtf8(), "");
+        if (Write(document) != before) Fuzz::Fail("a refused progress id changed the object", before, Write(document));
+        if (!hasMember) Fuzz::Fail("an object without a progress id is refused", before, "");
         return;
     }
-    if (member == before.MemberEnd()) {
-        if (!id.IsEmpty() || document != before)
-            Fuzz::Fail("no progress id, yet one taken", argument.ToUtf8(), id.ToUtf8());
+    if (!hasMember) {
+        if (!id.IsEmpty() || Write(document) != before)
+            Fuzz::Fail("no progress id, yet one taken", before, id.ToUtf8());
         return;
     }
     const std::string bytes = id.ToUtf8();
-    if (bytes.empty() || bytes.size() > 128 || !member->value.IsString() ||
-        bytes != std::string(member->value.GetString(), member->value.GetStringLength()))
-        Fuzz::Fail("the progress id taken is not the member's 1-128 bytes", argument.ToUtf8(), bytes);
-    if (document.HasMember("progressId") || document.MemberCount() + 1 != before.MemberCount())
-        Fuzz::Fail("the progress id stays in the object", argument.ToUtf8(), Write(document));
+    if (bytes.empty() || bytes.size() > 128 || bytes != expected)
+        Fuzz::Fail("the progress id taken is not the member's 1-128 bytes", before, bytes);
+    if (Members(document) != membersLeft)
+        Fuzz::Fail("the object keeps more than the other members", before, Write(document));
 }
 
 bool HasNul(const std::u16string& text) { return text.find(u'\0') != std::u16string::npos; }
