@@ -148,6 +148,11 @@ TEST_F(HostFilesTest, NamesTheHostAccepts)
     for (const Case& c : cases) EXPECT_EQ(IO::Name(c.name).IsLegal(), c.legal) << c.name;
     EXPECT_TRUE(IO::Name(GS::UniString(std::string(255, 'a'))).IsLegal());
     EXPECT_FALSE(IO::Name(GS::UniString(std::string(256, 'a'))).IsLegal());
+    // The sandbox's file system counts bytes: 127 two-byte letters fit, 128 do not.
+    std::string cyrillic;
+    for (int i = 0; i < 127; ++i) cyrillic += "ж";
+    EXPECT_TRUE(IO::Name(GS::UniString(cyrillic + "a")).IsLegal());
+    EXPECT_FALSE(IO::Name(GS::UniString(cyrillic + "ж")).IsLegal());
 }
 
 TEST_F(HostFilesTest, NamesMatchWhateverTheirCaseKeepingTheSpellingOnDisk)

@@ -333,6 +333,8 @@ void CheckRules(Parser parser, const GS::UniString& text)
     }
     const bool legal = IsProfileFileName(text);
     if (legal && !MeetsFileNameShape(units)) Fuzz::Fail("the file name rule takes a bad name", utf8, "");
+    // The sandbox's file system holds names of at most 255 bytes.
+    if (legal && utf8.size() > 255) Fuzz::Fail("the file name rule takes a name the sandbox cannot hold", utf8, "");
     const std::string reply = Call("OpenFinishProfile", OpenArgument(utf8, true));
     if (!legal) {
         // A name that is no JSON string the palette takes is refused before the name rule.
@@ -342,12 +344,7 @@ void CheckRules(Parser parser, const GS::UniString& text)
         return;
     }
     if (IsRefusal(reply)) {
-        // The sandbox's file system holds names of at most 255 bytes, the host's of 255 characters: a longer one
-        // fails the rename onto it, and the new text stays in the recovery file.
-        const bool tooLong = utf8.size() > 255 && Stage(reply) == "replace" &&
-                             reply.find(std::to_string(static_cast<int>(IO::BadName))) != std::string::npos &&
-                             reply.find("\"recoveryFile\":\"C:\\\\Profiles\\\\QuillmarkFinish-") != std::string::npos;
-        if (Stage(reply) != "exists" && !tooLong) Fuzz::Fail("a legal new profile name cannot be made", utf8, reply);
+        if (Stage(reply) != "exists") Fuzz::Fail("a legal new profile name cannot be made", utf8, reply);
         return;
     }
     const std::string listed = Call("GetFinishProfiles", AsJsonString("C:\\Profiles"));

@@ -29,6 +29,8 @@ bool Name::IsLegal() const
 {
     const USize length = text_.GetLength();
     if (length == 0 || length > 255 || text_ == "." || text_ == "..") return false;
+    // The sandbox keeps names on the machine's file system, which holds at most 255 bytes of UTF-8.
+    if (text_.ToUtf8().size() > 255) return false;
     for (const GS::UniChar c : text_) {
         if (c < 0x20) return false;
         for (const char bad : {'<', '>', ':', '"', '/', '\\', '|', '?', '*'})
