@@ -60,7 +60,8 @@ const FinishTypes = (() => {
     const bandOn = !bandOff(v);
     const bandFinish = bandOn ? textOf(v.wallBottom.finish) : '';
     return JSON.stringify([
-      textOf(v.ceiling.type), textOf(v.ceiling.plinth), byZone ? 0 : (v.ceiling.heightMm === null ? 0 : v.ceiling.heightMm),
+      textOf(v.ceiling.type), textOf(v.ceiling.plinth),
+      byZone || v.ceiling.heightMm === null ? 0 : v.ceiling.heightMm,
       byZone ? '' : textOf(v.aboveCeiling.type), textOf(v.floor.type), textOf(v.floor.plinth), textOf(v.walls.finish),
       v.columns.sameAsWalls ? textOf(v.walls.finish) : textOf(v.columns.finish), bandFinish,
       bandOn && bandFinish !== '' ? v.wallBottom.heightMm : 0,
@@ -87,7 +88,8 @@ const FinishTypes = (() => {
       reply.profiles.every((name) => typeof name === 'string' && /^[^\\/]+\.json$/i.test(name));
   }
 
-  const GUID = /^(\{[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\}|[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12})$/i;
+  const GUID_BODY = '[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}';
+  const GUID = new RegExp('^(\\{' + GUID_BODY + '\\}|' + GUID_BODY + ')$', 'i');
   const ZONE_OUTCOMES = ['updated', 'unchanged', 'locked', 'failed'];
   const isCount = (n) => Number.isSafeInteger(n) && n >= 0;
 
@@ -116,7 +118,7 @@ const FinishTypes = (() => {
     const wanted = new Set(ids);
     const seen = new Set();
     for (const entry of reply.results) {
-      if (!finishIsRecord(entry) || typeof entry.id !== 'string' || !wanted.has(entry.id) || seen.has(entry.id)) return false;
+      if (!finishIsRecord(entry) || !wanted.has(entry.id) || seen.has(entry.id)) return false;
       seen.add(entry.id);
       if (!checkReportEntry(entry)) return false;
     }
@@ -167,14 +169,15 @@ const FinishTypes = (() => {
     return zone.presetField || zone.presetStatus || t('finish.project.unresolved', { count: 1 });
   }
 
+  const zoneLine = (zone) => E('div', { dataset: { role: 'zone-problem' } }, NOTE, zone.id + ': ' + zoneProblem(zone));
+
   function variantSummary(v) {
     const parts = [v.ceiling.type, v.floor.type, v.walls.finish].filter((x) => x !== null && x !== '');
     return parts.length ? parts.join(' / ') : t('finish.off');
   }
 
   // ---- Elements ----------------------------------------------------------------------------------
-  // Buttons and fields take the page's "btn" and "input" classes; these add to them.
-  const BUTTON = '';
+  // Buttons and fields take the page's "btn" and "input" classes; this adds to them.
   const FIELD = 'min-width:0;';
   const NOTE = 'color:var(--ac-text-secondary);font-size:11px;';
   const ERROR = 'color:var(--ac-danger);font-size:11px;';
@@ -251,17 +254,18 @@ const FinishTypes = (() => {
       change: () => commitFolder(),
       keydown: (e) => { if (e.key === 'Enter') commitFolder(); },
     } }, FIELD + 'flex:1 1 auto;');
-    d.name = E('input', { type: 'text', placeholder: t('finish.storage.nameHint'), dataset: { role: 'profile-name' }, on: {
+    d.name = E('input', { type: 'text', placeholder: t('finish.storage.nameHint'), dataset: { role: 'profile-name' },
+      on: {
       input: () => refreshControls(),
       keydown: (e) => { if (e.key === 'Enter') enterName(); },
     } }, FIELD + 'flex:1 1 auto;');
     d.name.setAttribute('list', d.profilesList.id);
     d.load = E('button', { type: 'button', dataset: { role: 'load' }, on: { click: () => openProfile(false) } },
-      BUTTON, t('finish.storage.load'));
+      '', t('finish.storage.load'));
     d.create = E('button', { type: 'button', dataset: { role: 'create' }, on: { click: () => openProfile(true) } },
-      BUTTON, t('finish.storage.create'));
+      '', t('finish.storage.create'));
     d.save = E('button', { type: 'button', dataset: { role: 'save' }, on: { click: () => saveMerged() } },
-      BUTTON, t('finish.project.save'));
+      '', t('finish.project.save'));
     d.profileStatus = E('div', { dataset: { role: 'profile-status' } }, NOTE + 'white-space:pre-line;');
     const labelled = (key, field) => E('label', {}, 'display:flex;gap:6px;align-items:center;',
       E('span', {}, NOTE + 'flex:0 0 auto;', t(key)), field);
@@ -272,12 +276,12 @@ const FinishTypes = (() => {
       E('div', {}, 'display:flex;gap:6px;flex-wrap:wrap;', d.load, d.create, d.save), d.profileStatus);
 
     d.add = E('button', { type: 'button', dataset: { role: 'add' }, on: { click: () => addType() } },
-      BUTTON, t('finish.add'));
+      '', t('finish.add'));
     d.actionStatus = E('div', { dataset: { role: 'action-status' } }, NOTE + 'flex:1 1 auto;white-space:pre-line;');
     d.cancel = E('button', { type: 'button', dataset: { role: 'cancel' }, on: { click: () => disarm() } },
-      BUTTON, t('finish.cancel'));
-    d.updateAll = E('button', { type: 'button', dataset: { role: 'update-all' }, on: { click: () => writeAll() } },
-      BUTTON + 'background:var(--ac-accent);color:var(--ac-accent-contrast);border-color:var(--ac-accent);',
+      '', t('finish.cancel'));
+    d.updateAll = E('button', { type: 'button', className: 'btn primary', dataset: { role: 'update-all' },
+      on: { click: () => writeAll() } }, '',
       t('finish.updateAll'));
     show(d.cancel, false);
     const actions = E('div', { dataset: { role: 'actions' } }, 'display:flex;gap:6px;align-items:center;',
@@ -574,13 +578,13 @@ const FinishTypes = (() => {
     const edit = () => cardEdited(card);
     d.write = E('button', { type: 'button', title: writeTitle(), dataset: { role: 'write' }, on: {
       click: (e) => { e.stopPropagation(); writeOne(card); },
-    } }, BUTTON + 'padding:2px 7px;border-radius:50%;flex:0 0 auto;', '\u21bb');
+    } }, 'padding:2px 7px;border-radius:50%;flex:0 0 auto;', '\u21bb');
     d.title = E('span', { dataset: { role: 'title' } }, 'font-weight:600;overflow-wrap:anywhere;');
     d.chips = E('div', { dataset: { role: 'chips' } }, 'display:flex;flex-wrap:wrap;gap:4px;');
     d.count = E('span', { dataset: { role: 'count' } }, NOTE + 'flex:0 0 auto;');
     d.fold = E('button', { type: 'button', dataset: { role: 'fold' }, on: {
       click: (e) => { e.stopPropagation(); toggleCard(card); },
-    } }, BUTTON + 'padding:2px 7px;flex:0 0 auto;');
+    } }, 'padding:2px 7px;flex:0 0 auto;');
     d.header = E('div', { dataset: { role: 'header' }, on: { click: () => toggleCard(card) } },
       'display:flex;gap:8px;align-items:center;cursor:pointer;',
       d.write, E('div', {}, 'display:flex;flex-direction:column;gap:3px;flex:1 1 auto;min-width:0;', d.title, d.chips),
@@ -590,7 +594,7 @@ const FinishTypes = (() => {
     d.status = E('div', { dataset: { role: 'status' } }, NOTE + 'white-space:pre-line;');
     d.result = E('div', { dataset: { role: 'result' } }, NOTE + 'white-space:pre-line;color:var(--ac-text-primary);');
     d.retry = E('button', { type: 'button', dataset: { role: 'retry' }, on: { click: () => retrySave(card) } },
-      BUTTON + 'align-self:flex-start;', t('finish.storage.retry'));
+      'align-self:flex-start;', t('finish.storage.retry'));
     show(d.retry, false);
 
     d.name = E('input', { type: 'text', value: card.type.name, dataset: { field: 'name' }, on: { input: () => {
@@ -613,7 +617,8 @@ const FinishTypes = (() => {
       } }, FIELD);
       d.choice[f.key] = select;
     }
-    d.ceilingHeight = E('input', { type: 'text', value: card.heightText.ceiling, dataset: { field: 'ceilingHeight' }, on: {
+    d.ceilingHeight = E('input', { type: 'text', value: card.heightText.ceiling, dataset: { field: 'ceilingHeight' },
+      on: {
       input: () => {
         card.heightText.ceiling = d.ceilingHeight.value;
         card.type.ceiling.heightMm = parseHeight(d.ceilingHeight.value).value;
@@ -641,7 +646,7 @@ const FinishTypes = (() => {
     d.bottomError = E('div', { dataset: { role: 'bottom-error' } }, ERROR, t('finish.error.height'));
     d.bottomOff = E('div', { dataset: { role: 'bottom-off' } }, NOTE, t('finish.field.bottomOff'));
     d.remove = E('button', { type: 'button', dataset: { role: 'delete' }, on: { click: () => deleteClicked(card) } },
-      BUTTON + 'align-self:flex-start;color:var(--ac-danger);', t('finish.delete'));
+      'justify-self:start;color:var(--ac-danger);', t('finish.delete'));
     show(d.remove, !card.project);
 
     d.body = E('div', { dataset: { role: 'body' } }, 'display:grid;gap:6px;',
@@ -710,7 +715,8 @@ const FinishTypes = (() => {
     const value = (x) => (textOf(x) === '' ? t('finish.notSet') : x);
     setText(d.title, v.name.trim() || t('finish.noName'));
     d.chips.replaceChildren(chip(t('finish.chip.ceiling', { value: value(v.ceiling.type) })),
-      chip(t('finish.chip.floor', { value: value(v.floor.type) })), chip(t('finish.chip.walls', { value: value(v.walls.finish) })),
+      chip(t('finish.chip.floor', { value: value(v.floor.type) })),
+      chip(t('finish.chip.walls', { value: value(v.walls.finish) })),
       chip(bandOff(v) ? t('finish.chip.bottomOff') : t('finish.chip.bottom', { value: value(v.wallBottom.finish) })));
     setText(d.count, zoneCountText(card));
     setText(d.fold, card.open ? '\u25be' : '\u25b8');
@@ -787,10 +793,10 @@ const FinishTypes = (() => {
     }
     setText(d.compare, text);
     d.compare.style.color = warn ? 'var(--ac-warning)' : '';
-    d.root.style.borderColor = warn ? 'var(--ac-warning)' : '';
+    d.root.style.borderColor = warn ? 'var(--ac-warning)' : 'var(--ac-border)';
     if (!warn || card.project || !g) return;
     if (g.unresolved.length) {
-      for (const zone of g.unresolved) d.compareExtra.appendChild(E('div', {}, NOTE, zone.id + ': ' + zoneProblem(zone)));
+      for (const zone of g.unresolved) d.compareExtra.appendChild(zoneLine(zone));
       return;
     }
     if (g.variants.length === 1) card.variantChoice = g.variants[0].key;
@@ -799,8 +805,9 @@ const FinishTypes = (() => {
       disarm();
       drawCardControls(card);
     });
-    d.variantUse = E('button', { type: 'button', dataset: { role: 'use-variant' }, on: { click: () => useVariant(card) } },
-      BUTTON + 'align-self:flex-start;', t('finish.project.use'));
+    d.variantUse = E('button', { type: 'button', dataset: { role: 'use-variant' },
+      on: { click: () => useVariant(card) } },
+      'align-self:flex-start;', t('finish.project.use'));
     d.compareExtra.append(d.variantSelect, d.variantUse);
   }
 
@@ -991,7 +998,8 @@ const FinishTypes = (() => {
     runUpdate(cards, async (progressId) => {
       setLines(tab.dom.actionStatus, t('finish.running'), false);
       const report = await ACBridge.storageCall('UpdateAllFinishZones',
-        progressId ? JSON.stringify({ progressId }) : undefined, (r) => checkWriteReport(r, cards.map((c) => c.type.id)));
+        progressId ? JSON.stringify({ progressId }) : undefined,
+        (r) => checkWriteReport(r, cards.map((c) => c.type.id)));
       const totals = { matched: 0, updated: 0, unchanged: 0, locked: 0, failed: 0 };
       for (const entry of report.results) {
         for (const k of Object.keys(totals)) totals[k] += entry[k];
@@ -1128,7 +1136,7 @@ const FinishTypes = (() => {
       parts.push(E('div', { dataset: { role: 'project-line' } }, '', g.name + ' \u2014 ' + zonesText(g.zones.length) +
         ' \u00b7 ' + count));
     }
-    for (const zone of g.unresolved) parts.push(E('div', {}, NOTE, zone.id + ': ' + zoneProblem(zone)));
+    for (const zone of g.unresolved) parts.push(zoneLine(zone));
     const root = E('div', { dataset: { role: 'project-box', name: g.name } },
       'display:flex;flex-direction:column;gap:6px;padding:8px;border:1px solid var(--ac-warning);border-radius:6px;' +
       'background:var(--ac-warning-soft);color:var(--ac-text-primary);', ...parts);
