@@ -1,6 +1,7 @@
 #include "Bridge.hpp"
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "ElementRefs.hpp"
 #include "Host.hpp"
 #include "HostCalls.hpp"
+#include "HostFiles.hpp"
 #include "HostPalettes.hpp"
 #include "HostUndo.hpp"
 #include "Project.hpp"
@@ -275,6 +277,47 @@ std::string State(const Bridge& bridge)
     });
 }
 
+// A file of the sandbox written or removed behind the add-on's back, as another program would.
+std::string FileAction(Members& m)
+{
+    namespace fs = std::filesystem;
+    const rapidjson::Value& line = m.line;
+    if (!m.OnlyThese({"host", "path", "text", "delete"})) return ErrorLine(m.error);
+    if (!line.HasMember("path") || !line["path"].IsString()) return ErrorLine("\"path\" must be a text");
+    if (line.HasMember("delete") && !line["delete"].IsBool()) return ErrorLine("\"delete\" must be true or false");
+    const bool remove = line.HasMember("delete") && line["delete"].GetBool();
+    if (remove && line.HasMember("text")) return ErrorLine("\"text\" and \"delete\" cannot go together");
+    if (!remove && (!line.HasMember("text") || !line["text"].IsString())) return ErrorLine("\"text\" must be a text");
+    const std::string hostPath(line["path"].GetString(), line["path"].GetStringLength());
+    const std::string path = Host::MapFilePath(hostPath);
+    if (path.empty()) return AckLine("file", {false, "\"" + hostPath + "\" is not a file path in the sandbox"});
+    std::error_code ec;
+    // A link could lead out of the sandbox.
+    if (fs::is_symlink(fs::symlink_status(path, ec))) return AckLine("file", {false, "\"" + hostPath + "\" is a link"});
+    if (fs::is_directory(path, ec)) return AckLine("file", {false, "\"" + hostPath + "\" is a folder"});
+    if (remove) {
+        if (!fs::remove(path, ec))
+            return AckLine("file", {false, ec ? ec.message() : "\"" + hostPath + "\" does not exist"});
+    } else {
+        fs::create_directories(fs::path(path).parent_path(), ec);
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file.write(line["text"].GetString(), line["text"].GetStringLength());
+        file.close();
+        if (!file) return AckLine("file", {false, "cannot write \"" + hostPath + "\""});
+    }
+    return AckLine("file", {}, [&](Writer& w) {
+        w.Key("path");
+        Text(w, hostPath);
+        if (remove) {
+            w.Key("deleted");
+            w.Bool(true);
+        } else {
+            w.Key("bytes");
+            w.Uint(line["text"].GetStringLength());
+        }
+    });
+}
+
 std::string HostAction(const Bridge& bridge, const rapidjson::Value& line)
 {
     if (!line["host"].IsString()) return ErrorLine("\"host\" must be a text");
@@ -296,6 +339,7 @@ std::string HostAction(const Bridge& bridge, const rapidjson::Value& line)
         }
         return AckLine(action, {});
     }
+    if (action == "file") return FileAction(m);
     if (action == "message") {
         if (!m.OnlyThese({"host", "id"}) || !m.Integer("id", 1, 7, &a)) return ErrorLine(m.error);
         return SendMessage(bridge, a);

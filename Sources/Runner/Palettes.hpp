@@ -6,11 +6,19 @@
 
 namespace Runner {
 
+// How the user opens a palette: a menu item, and the answer its dialog first asks for (0: none).
+struct PaletteOpening {
+    int menuItem = 0;
+    int answer = 0;
+};
+
 // The GUID the add-on registers the named palette under; null for a name no palette has.
 const API_Guid* FindPalette(const std::string& name);
-// The menu item that shows and hides the named palette; 0 for a name no palette has.
-int PaletteMenuItem(const std::string& name);
-// The names, for messages: "property or finish"; only those with a menu item when asked.
-std::string PaletteNames(bool withMenuItemOnly = false);
+// The palette --bridge names: the palette's own name, or another name it is known by; empty for none.
+std::string BridgePaletteName(const std::string& name);
+// How the named palette is opened; a menu item 0 for a name no palette has.
+PaletteOpening OpenPaletteBy(const std::string& name);
+// The names, for messages: "property or finish".
+std::string PaletteNames();
 
 }  // namespace Runner

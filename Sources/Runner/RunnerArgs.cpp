@@ -199,9 +199,11 @@ bool ParseArguments(const std::vector<std::string>& args, Options* options, std:
             }
             options->servePort = static_cast<int>(port);
         } else if (arg == "--bridge") {
-            if (!value(&options->bridge)) return false;
-            if (PaletteMenuItem(options->bridge) == 0) {
-                *error = place + ": " + PaletteNames(true) + " expected, got \"" + options->bridge + "\"";
+            std::string name;
+            if (!value(&name)) return false;
+            options->bridge = BridgePaletteName(name);
+            if (options->bridge.empty()) {
+                *error = place + ": property, finish or finishing expected, got \"" + name + "\"";
                 return false;
             }
         } else if (arg == "--event") {
@@ -345,13 +347,16 @@ std::string UsageText(const std::string& menuItems)
            "                        (413), no Content-Length (411), not POST (405), not / (404), not\n"
            "                        application/json (415), an Origin header or a Host other than\n"
            "                        127.0.0.1:PORT or localhost:PORT (403)\n"
-           "  --bridge property     after the actions, open the palette as its menu item does and\n"
+           "  --bridge property|finish\n"
+           "                        after the actions, open the palette as the user does (menu item\n"
+           "                        18; for finish, also \"finishing\": menu item 15 answered 1) and\n"
            "                        speak JSON lines: {\"page\"} and {\"functions\"} first, then one\n"
            "                        answer per line read from standard input ({\"id\",\"call\",\"arg\"}\n"
            "                        or {\"host\": select, idle, message, size, loaded, refuse, fail,\n"
-           "                        state}), pushes as {\"push\"}, {\"reload\"}, {\"size\"}; until the\n"
-           "                        input ends. Pages finish loading only at {\"host\":\"loaded\"}, and\n"
-           "                        everything else the run prints goes to standard error\n"
+           "                        state, file}), pushes as {\"push\"} (those of a call before its\n"
+           "                        reply), {\"reload\"}, {\"size\"}; until the input ends. Pages\n"
+           "                        finish loading only at {\"host\":\"loaded\"}, and everything else\n"
+           "                        the run prints goes to standard error\n"
            "  --throw-after CALL,N  the Nth call of the host function CALL in the run (start-up\n"
            "                        included) throws std::bad_alloc, as a host out of memory would;\n"
            "                        for tests of the add-on's failure handling\n"

@@ -455,9 +455,11 @@ void RunBridge(const std::string& name, const std::string& loadedText, const std
     bridge.write = [&protocol](const std::string& line) { protocol << line << '\n' << std::flush; };
     Host::PaletteWindowState state;
     if (!Host::GetPaletteState(bridge.palette, &state) || !state.visible) {
+        const Runner::PaletteOpening opening = Runner::OpenPaletteBy(name);
+        if (opening.answer != 0) Host::QueueDialogAnswer(opening.answer);
         GSErrCode result = NoError;
         std::string error;
-        if (!Host::RunMenuItem(Runner::PaletteMenuItem(name), &result, &error))
+        if (!Host::RunMenuItem(opening.menuItem, &result, &error))
             std::cerr << "quillmark: --bridge " << name << ": " << error << std::endl;
     }
     Runner::AnnounceBridge(bridge);

@@ -63,11 +63,14 @@ class Harness {
   // Starts the runner on FIXTURE (a file of tests/fixtures) and the browser, and loads the page.
   // The page is not told that it finished loading until the test sends "loaded".
   // With bind false the page is opened without the "ACAPI" object, as outside the host.
-  static async open(fixture, { bridge = 'property', args = [], bind = true } = {}) {
+  // BRIDGE 'finish' opens the finishing palette as "Configure" does. Every harness has a file
+  // sandbox of its own (`fileRoot`, the runner's --file-root); FILES ({'C:\\Profiles\\a.json': text})
+  // are written into it before the page loads.
+  static async open(fixture, { bridge = 'property', args = [], bind = true, files = {} } = {}) {
     const h = new Harness();
     h.bind = bind;
     try {
-      await h.start(fixture, bridge, args);
+      await h.start(fixture, bridge, args, files);
     } catch (e) {
       await h.close();
       throw e;
@@ -75,11 +78,21 @@ class Harness {
     return h;
   }
 
-  async start(fixture, bridge, args) {
+  // The finishing palette's page on FIXTURE, with the options of `open`.
+  static openFinish(fixture = 'finish_page.json', options = {}) {
+    return Harness.open(fixture, { ...options, bridge: 'finish' });
+  }
+
+  async start(fixture, bridge, args, files) {
     const { runner, fixtures } = paths();
     this.userFolder = fs.mkdtempSync(path.join(os.tmpdir(), 'quillmark-browser-'));
+    this.fileRoot = path.join(this.userFolder, 'files');
+    fs.mkdirSync(this.fileRoot);
+    // A test's own --file-root comes after this one and wins.
+    const given = args.indexOf('--file-root');
+    if (given >= 0 && given + 1 < args.length) this.fileRoot = args[given + 1];
     this.child = spawn(runner, [path.join(fixtures, fixture), '--user-folder', this.userFolder, '--clock', '0',
-      ...args, '--bridge', bridge], { stdio: ['pipe', 'pipe', 'pipe'] });
+      '--file-root', this.fileRoot, ...args, '--bridge', bridge], { stdio: ['pipe', 'pipe', 'pipe'] });
     this.child.stderr.setEncoding('utf8');
     this.child.stderr.on('data', (text) => { this.stderr += text; });
     this.child.stdin.on('error', () => {});  // a runner that died is reported by 'exit'
@@ -107,6 +120,8 @@ class Harness {
     }
     this.html = page.page;
     this.functions = functions.functions;
+    // Through the runner, so the paths mean what they mean to the add-on.
+    for (const [hostPath, text] of Object.entries(files)) await this.file(hostPath, text);
 
     this.context = await (await launchedBrowser()).newContext();
     this.page = await this.context.newPage();
@@ -258,6 +273,19 @@ class Harness {
   message(id) { return this.host({ host: 'message', id }); }
   userResize(width, height) { return this.host({ host: 'size', width, height }); }
   state() { return this.host({ host: 'state' }); }
+  // Another program writes (or removes) a file of the sandbox by its host path ('C:\\Profiles\\a.json').
+  file(hostPath, text) { return this.host({ host: 'file', path: hostPath, text }); }
+  deleteFile(hostPath) { return this.host({ host: 'file', path: hostPath, delete: true }); }
+
+  // The text of a file of the sandbox by its drive path, spelled as on disk; null when there is none.
+  fileText(hostPath) {
+    const match = /^([A-Za-z]):[\\/](.*)$/.exec(hostPath);
+    if (!match) throw new Error(`a drive path expected, got ${hostPath}`);
+    const names = match[2].split(/[\\/]/).filter((name) => name !== '' && name !== '.');
+    if (names.includes('..')) throw new Error(`no ".." in ${hostPath}`);
+    const file = path.join(this.fileRoot, match[1].toUpperCase(), ...names);
+    return fs.existsSync(file) ? fs.readFileSync(file, 'utf8') : null;
+  }
 
   // Selects ELEMENTS and lets the palette push them into the page (the end of loading, then an
   // idle event), and waits until the page has handled every reply.
@@ -337,8 +365,8 @@ class Harness {
     if (this.failure) throw this.failure;
   }
 
-  // Ends the runner (end of input), the page's context and the user folder, whatever state they
-  // are in.
+  // Ends the runner (end of input), the page's context and the user folder with the file sandbox
+  // in it, whatever state they are in.
   async close() {
     if (this.context) await this.context.close().catch(() => {});
     if (this.child && !this.exited) {

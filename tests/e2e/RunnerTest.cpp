@@ -153,8 +153,7 @@ TEST(Runner, BadInputGivesOneLineAndExitCodeTwo)
         {{"--js", "property", "GetPropertyValue", "{\"a\":"}, "(--js): the argument: line 1, column 6"},
         {{"--refuse-commands", "-1"}, "a number of commands from 0 on expected"},
         {{"--refuse-commands", "two"}, "a number of commands expected, got \"two\""},
-        {{"--bridge", "finishing"}, "property expected, got \"finishing\""},
-        {{"--bridge", "finish"}, "property expected, got \"finish\""},
+        {{"--bridge", "nowhere"}, "property, finish or finishing expected, got \"nowhere\""},
         {{"--bridge", "property", "--serve", "0"}, "--bridge and --serve"},
     };
     for (const Case& c : cases) {
@@ -228,7 +227,7 @@ TEST(Runner, HelpListsEveryAction)
     for (const char* word : {"--menu", "--answer", "--point", "--select", "--command", "--event", "--change", "--wait",
                              "--undo", "--lang", "--user-folder", "--out", "--clock", "--refuse-undo",
                              "--throw-after", "--request", "--serve", "--idle", "--palette-message", "--js",
-                             "--refuse-commands", "--bridge", "--file-root", "--fail-io", "page: SCRIPT",
+                             "--refuse-commands", "--bridge property|finish", "--file-root", "--fail-io", "page: SCRIPT",
                              "shell: open URL"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
