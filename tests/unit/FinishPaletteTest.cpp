@@ -105,8 +105,9 @@ TEST_F(FinishPaletteTest, OpensFromItsResourceWithItsFunctionsAndNoPage)
     EXPECT_EQ(state.layout.items[0].width, 760);
     EXPECT_EQ(state.layout.items[0].height, 700);
     ASSERT_EQ(state.browsers.size(), 1u);
-    // The page comes with its resource; without it the browser shows an empty one.
-    EXPECT_EQ(state.browsers[0].html, "");
+    // The page is the module's data resource, Russian whatever the host's language.
+    EXPECT_NE(state.browsers[0].html.find("<html lang=\"ru\">"), std::string::npos);
+    EXPECT_NE(state.browsers[0].html.find("<title>Archicad — Отделка зон</title>"), std::string::npos);
     EXPECT_EQ(state.browsers[0].loads, 1);
     ASSERT_EQ(state.browsers[0].objects.size(), 1u);
     EXPECT_EQ(state.browsers[0].objects[0].name, "ACAPI");
