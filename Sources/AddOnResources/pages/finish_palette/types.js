@@ -1100,6 +1100,10 @@ const FinishTypes = (() => {
         type.id = uniqueId(candidate.type.id, '-project', taken);
         entry.card = makeCard(type, { project: true, open: false });
         entry.variantKey = candidate.key;
+      } else if (taken.has(entry.card.type.id)) {
+        // A profile opened since took its id.
+        entry.card.type.id = uniqueId(candidate.type.id, '-project', taken);
+        entry.card.dom.root.dataset.typeId = entry.card.type.id;
       } else {
         taken.add(entry.card.type.id);
       }
