@@ -127,3 +127,44 @@ test('create, then load: the new file is made, listed and opened again', async (
     await h.close();
   }
 });
+
+// Crafted replies in place of the add-on's: the page's own checks of a profile state and a list.
+test('a profile state or a profile list that breaks the contract is refused', async () => {
+  const h = await openPage({ [`${FOLDER}\\Base.json`]: profileText([KITCHEN]) });
+  try {
+    await scan(h, FOLDER);
+    const state = (over) => ({ success: true, storageReady: true, folder: FOLDER, name: 'Base.json', types: [KITCHEN],
+      ...over });
+    const refused = [
+      state({ name: 'Other.json' }),
+      state({ storageReady: false }),
+      state({ folder: '' }),
+      state({ types: [KITCHEN, KITCHEN] }),
+      state({ types: [{ ...KITCHEN, ceiling: { ...KITCHEN.ceiling, heightMm: -1 } }] }),
+      state({ types: [{ ...KITCHEN, walls: {} }] }),
+      state({ defaultFolder: 5 }),
+    ];
+    for (const [index, reply] of refused.entries()) {
+      await h.page.evaluate((r) => {
+        window.ACAPI.OpenFinishProfile = () => {
+          window.__opened = (window.__opened || 0) + 1;
+          return Promise.resolve(JSON.stringify(r));
+        };
+      }, reply);
+      await h.page.fill('[data-role=profile-name]', 'Base');
+      await h.page.click('[data-role=load]');
+      await h.until((n) => window.__opened === n && !document.querySelector('[data-role=load]').disabled, index + 1,
+        'the open over');
+      assert.equal(await status(h), 'Ошибка: OpenFinishProfile: Ошибка связи с Archicad', JSON.stringify(reply));
+    }
+    assert.equal(await h.page.locator(STORED).count(), 0);
+
+    await h.page.evaluate(() => {
+      window.ACAPI.GetFinishProfiles = () => Promise.resolve(JSON.stringify({ success: true, profiles: ['a\\b.json'] }));
+    });
+    await scan(h, 'C:\\Other');
+    assert.equal(await status(h), 'Ошибка: GetFinishProfiles: Ошибка связи с Archicad');
+  } finally {
+    await h.close();
+  }
+});

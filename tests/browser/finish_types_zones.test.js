@@ -166,3 +166,42 @@ test('while a write runs: progress shows, the controls are locked and a refresh 
     await h.close();
   }
 });
+
+// Crafted replies in place of the add-on's: the page's own check of a write report.
+test('a write report that does not fit the request is refused whole', async () => {
+  const h = await openProfile([KITCHEN]);
+  try {
+    const zone = (id, status) => ({ id, status, field: '', errorCode: 0 });
+    const G1 = '0A1B2C3D-0000-4000-8000-000000000001';
+    const G2 = '{0a1b2c3d-0000-4000-8000-000000000002}';
+    const entry = (over) => ({ id: 't-kitchen', matched: 2, updated: 2, unchanged: 0, locked: 0, failed: 0,
+      zones: [zone(G1, 'updated'), zone(G2, 'updated')], ...over });
+    const report = (results, over) => ({ success: true, results, unread: 0, ambiguous: 0, ...over });
+    const refused = [
+      report([entry({ zones: [zone(G1, 'updated'), zone(G1.toLowerCase(), 'updated')] })]),
+      report([entry({ updated: 1 })]),
+      report([entry({ zones: [zone(G1, 'updated'), zone(G2, 'failed')] })]),
+      report([entry({ zones: [zone(G1, 'updated'), zone('not-a-guid', 'updated')] })]),
+      report([entry({ id: 't-other' })]),
+      report([entry(), entry()]),
+      report([]),
+      report([entry()], { unread: -1 }),
+    ];
+    const accepted = report([entry()]);
+    for (const reply of [...refused, accepted]) {
+      await h.page.evaluate((r) => { window.ACAPI.UpdateFinishZones = () => Promise.resolve(JSON.stringify(r)); }, reply);
+      await h.page.click(`${card('t-kitchen')} [data-role=write]`);
+      await h.page.click(`${card('t-kitchen')} [data-role=write]`);
+      await h.until(() => !document.querySelector('[data-role=add]').disabled, undefined, 'the write over');
+      await h.quiet();
+      const shown = await h.page.locator(`${card('t-kitchen')} [data-role=result]`).innerText();
+      if (reply === accepted) {
+        assert.equal(shown, 'Совпало: 2; обновлено: 2; без изменений: 0; заблокировано: 0; ошибок: 0');
+      } else {
+        assert.equal(shown, 'UpdateFinishZones: Ошибка связи с Archicad', JSON.stringify(reply));
+      }
+    }
+  } finally {
+    await h.close();
+  }
+});
