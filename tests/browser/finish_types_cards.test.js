@@ -53,7 +53,7 @@ async function shown(h) {
   }, CARD);
 }
 
-test('a ceiling below 100 mm and a band without height do not validate; errors show after a write attempt', async () => {
+test('a ceiling under 100 mm and a band without height fail; errors show after a write attempt', async () => {
   const h = await openProfile();
   try {
     const confirm = 'Подтвердите запись в зоны повторным нажатием';

@@ -64,12 +64,14 @@ test('typed file names: parsed, matched against the scan, refused', async () => 
     ];
     for (const c of cases) {
       await h.page.fill('[data-role=profile-name]', c.typed);
-      assert.deepEqual(await buttons(h), { load: c.load, create: c.create, invalid: c.invalid }, JSON.stringify(c.typed));
+      const expected = { load: c.load, create: c.create, invalid: c.invalid };
+      assert.deepEqual(await buttons(h), expected, JSON.stringify(c.typed));
     }
     // Another letter case loads the file under the scanned spelling.
     await h.page.fill('[data-role=profile-name]', 'bAsE');
     await h.page.press('[data-role=profile-name]', 'Enter');
-    await h.until(() => document.querySelector('[data-role=card][data-project=false]'), undefined, 'the loaded profile');
+    await h.until(() => document.querySelector('[data-role=card][data-project=false]'), undefined,
+      'the loaded profile');
     await h.quiet();
     const open = h.calls.find((c) => c.call === 'OpenFinishProfile');
     assert.deepEqual(JSON.parse(open.arg), { folder: FOLDER, name: 'Base.json', create: false });
@@ -114,7 +116,8 @@ test('create, then load: the new file is made, listed and opened again', async (
 
     await h.page.fill('[data-role=profile-name]', 'Base');
     await h.page.click('[data-role=load]');
-    await h.until(() => document.querySelectorAll('[data-role=card][data-project=false]').length === 1, undefined, 'Base loaded');
+    await h.until(() => document.querySelectorAll('[data-role=card][data-project=false]').length === 1, undefined,
+      'Base loaded');
     await h.quiet();
     // The rescan after opening lists the new file: it loads now, and cannot be created again.
     await h.page.fill('[data-role=profile-name]', 'новый');
@@ -160,7 +163,8 @@ test('a profile state or a profile list that breaks the contract is refused', as
     assert.equal(await h.page.locator(STORED).count(), 0);
 
     await h.page.evaluate(() => {
-      window.ACAPI.GetFinishProfiles = () => Promise.resolve(JSON.stringify({ success: true, profiles: ['a\\b.json'] }));
+      const reply = JSON.stringify({ success: true, profiles: ['a\\b.json'] });
+      window.ACAPI.GetFinishProfiles = () => Promise.resolve(reply);
     });
     await scan(h, 'C:\\Other');
     assert.equal(await status(h), 'Ошибка: GetFinishProfiles: Ошибка связи с Archicad');

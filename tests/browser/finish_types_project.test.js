@@ -43,7 +43,8 @@ const boxes = (h) => h.page.evaluate(() => [...document.querySelectorAll('[data-
   variants: box.querySelector(':scope > [data-role=variants]') ? box.querySelector(':scope > [data-role=variants]')
     .options.length - 1 : 0,
   card: box.querySelector('[data-role=card]') ? box.querySelector('[data-role=card]').dataset.typeId : null,
-  line: box.querySelector('[data-role=project-line]') ? box.querySelector('[data-role=project-line]').textContent : null,
+  line: box.querySelector('[data-role=project-line]') ? box.querySelector('[data-role=project-line]').textContent
+    : null,
 })));
 
 test('project variants: chosen before the merged save, saved under "-import" ids', async () => {

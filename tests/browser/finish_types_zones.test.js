@@ -111,7 +111,8 @@ test('"Обновить все" refuses an invalid card, then writes every type 
     assert.equal(await h.page.evaluate(() => document.activeElement.dataset.field), 'name');
     await h.page.click('[data-role=update-all]');
     assert.equal(await text(h, '[data-role=action-status]'), 'Исправьте ошибки в типах');
-    assert.equal(await h.page.getAttribute(`${card(added)} [data-field=name]`, 'title'), 'Укажите непустое название типа');
+    assert.equal(await h.page.getAttribute(`${card(added)} [data-field=name]`, 'title'),
+      'Укажите непустое название типа');
     assert.equal(callsOf(h, 'UpdateAllFinishZones').length, 0);
 
     await h.page.fill(`${card(added)} [data-field=name]`, 'Склад');
@@ -124,7 +125,8 @@ test('"Обновить все" refuses an invalid card, then writes every type 
       undefined, 'the totals');
     await h.quiet();
     assert.equal(await text(h, '[data-role=action-status]'),
-      'Совпало: 4; обновлено: 2; без изменений: 1; заблокировано: 1; ошибок: 0\nТип зоны не прочитан: 0; неоднозначен: 0');
+      'Совпало: 4; обновлено: 2; без изменений: 1; заблокировано: 1; ошибок: 0\n' +
+      'Тип зоны не прочитан: 0; неоднозначен: 0');
     assert.equal(await text(h, `${card('t-hall')} [data-role=result]`),
       'Совпало: 1; обновлено: 0; без изменений: 1; заблокировано: 0; ошибок: 0');
     assert.equal(await text(h, `${card(added)} [data-role=result]`),
@@ -189,7 +191,9 @@ test('a write report that does not fit the request is refused whole', async () =
     ];
     const accepted = report([entry()]);
     for (const reply of [...refused, accepted]) {
-      await h.page.evaluate((r) => { window.ACAPI.UpdateFinishZones = () => Promise.resolve(JSON.stringify(r)); }, reply);
+      await h.page.evaluate((r) => {
+        window.ACAPI.UpdateFinishZones = () => Promise.resolve(JSON.stringify(r));
+      }, reply);
       await h.page.click(`${card('t-kitchen')} [data-role=write]`);
       await h.page.click(`${card('t-kitchen')} [data-role=write]`);
       await h.until(() => !document.querySelector('[data-role=add]').disabled, undefined, 'the write over');
