@@ -22,7 +22,8 @@ test('without a bridge the page waits, calls nothing, and connects once the obje
   await withFinishPage({ bind: false }, async (h) => {
     await h.until(() => document.getElementById('top-note').textContent.startsWith('Ошибка'));
     assert.equal(await note(h), 'Ошибка: Нет подключения к Archicad. Ожидание моста…');
-    assert.equal(await h.page.textContent('#properties-status'), 'Запись описаний недоступна: нет подключения к Archicad');
+    assert.equal(await h.page.textContent('#properties-status'),
+      'Запись описаний недоступна: нет подключения к Archicad');
     await h.runFor(500);
     assert.deepEqual(h.calls, []);
 
@@ -62,37 +63,37 @@ test('the bridge client checks every reply', async () => {
   await withFinishPage({}, async (h) => {
     await h.quiet();
     // Each case puts a crafted function on the page's bridge object and runs one client operation.
+    const LINK = 'Ошибка связи с Archicad';
+    const zones = (...list) => ({ success: true, zones: list.map((z) => ({
+      id: 'z', type: '', rawName: '', editable: true, status: 'empty', source: 'none', ...z })) });
+    const ready = { type: 'A', rawName: 'A', status: 'ready', source: 'gdl' };
+    const noOptions = { ceilingPlinths: [], aboveCeiling: [], floorTypes: [], floorPlinths: [], wallFinishes: [],
+      columnFinishes: [], wallBottomFinishes: [] };
     const cases = [
       ['options: an option without a name', 'options', 'GetFinishOptions',
-        { success: true, ceilingTypes: [{ id: 'a', name: '' }], ceilingPlinths: [], aboveCeiling: [], floorTypes: [],
-          floorPlinths: [], wallFinishes: [], columnFinishes: [], wallBottomFinishes: [] },
-        'Ошибка связи с Archicad'],
-      ['options: a list missing', 'options', 'GetFinishOptions', { success: true }, 'Ошибка связи с Archicad'],
+        { success: true, ceilingTypes: [{ id: 'a', name: '' }], ...noOptions }, LINK],
+      ['options: a list missing', 'options', 'GetFinishOptions', { success: true }, LINK],
       ['options: refused', 'options', 'GetFinishOptions', { success: false, errorCode: -2130313215 },
         'Не удалось прочитать данные проекта (код -2130313215)'],
       ['project read: the member is no array', 'read', 'GetFinishProperties', { success: true, properties: {} },
         'Не удалось прочитать данные проекта (код ?)'],
       ['storage call: stage, code and recovery file', 'storage', 'GetFinishState',
-        { success: false, stage: 'write', errorCode: -5, recoveryFile: 'C:\\p\\a.json.tmp' }, 'write: -5 / C:\\p\\a.json.tmp'],
+        { success: false, stage: 'write', errorCode: -5, recoveryFile: 'C:\\p\\a.json.tmp' },
+        'write: -5 / C:\\p\\a.json.tmp'],
       ['storage call: without a stage', 'storage', 'GetFinishState', { success: false }, 'GetFinishState: ?'],
-      ['storage call: the check fails', 'checked', 'GetFinishState', { success: true }, 'GetFinishState: Ошибка связи с Archicad'],
-      ['zones: an id twice', 'zones', 'GetFinishZoneInventory', { success: true, zones: [
-        { id: 'z', type: '', rawName: '', editable: true, status: 'empty', source: 'none' },
-        { id: 'z', type: '', rawName: '', editable: true, status: 'empty', source: 'none' }] }, 'Ошибка связи с Archicad'],
-      ['zones: ready without a source', 'zones', 'GetFinishZoneInventory', { success: true, zones: [
-        { id: 'z', type: 'A', rawName: 'A', editable: true, status: 'ready', source: 'none' }] }, 'Ошибка связи с Archicad'],
-      ['zones: an unknown status', 'zones', 'GetFinishZoneInventory', { success: true, zones: [
-        { id: 'z', type: '', rawName: '', editable: true, status: 'odd', source: 'gdl' }] }, 'Ошибка связи с Archicad'],
-      ['zones: a ready preset missing', 'zones', 'GetFinishZoneInventory', { success: true, zones: [
-        { id: 'z', type: 'A', rawName: 'A', editable: true, status: 'ready', source: 'gdl', presetStatus: 'ready',
-          presetField: '', preset: null }] }, 'Ошибка связи с Archicad'],
-      ['zones: a negative preset index', 'zones', 'GetFinishZoneInventory', { success: true, zones: [
-        { id: 'z', type: 'A', rawName: 'A', editable: true, status: 'ready', source: 'gdl', presetStatus: 'unread',
-          presetField: 'f', preset: null, presetIndex: -1 }] }, 'Ошибка связи с Archicad'],
-      ['zones: accepted', 'zones', 'GetFinishZoneInventory', { success: true, zones: [
-        { id: 'z', type: 'A', rawName: 'A', editable: false, status: 'ready', source: 'property', presetStatus: 'unread',
-          presetField: 'f', preset: null, presetIndex: 2 }] }, 'ok'],
-      ['reply not JSON', 'read', 'GetFinishProperties', '{', 'GetFinishProperties: Ошибка связи с Archicad'],
+      ['storage call: the check fails', 'checked', 'GetFinishState', { success: true }, 'GetFinishState: ' + LINK],
+      ['zones: an id twice', 'zones', 'GetFinishZoneInventory', zones({}, {}), LINK],
+      ['zones: ready without a source', 'zones', 'GetFinishZoneInventory', zones({ ...ready, source: 'none' }), LINK],
+      ['zones: an unknown status', 'zones', 'GetFinishZoneInventory', zones({ status: 'odd' }), LINK],
+      ['zones: editable missing', 'zones', 'GetFinishZoneInventory', zones({ editable: undefined }), LINK],
+      ['zones: a ready preset missing', 'zones', 'GetFinishZoneInventory',
+        zones({ ...ready, presetStatus: 'ready', presetField: '', preset: null }), LINK],
+      ['zones: a negative preset index', 'zones', 'GetFinishZoneInventory',
+        zones({ ...ready, presetStatus: 'unread', presetField: 'f', preset: null, presetIndex: -1 }), LINK],
+      ['zones: accepted', 'zones', 'GetFinishZoneInventory', zones({ id: 'y' },
+        { ...ready, editable: false, source: 'property', presetStatus: 'unread', presetField: 'f', preset: null,
+          presetIndex: 2 }), 'ok'],
+      ['reply not JSON', 'read', 'GetFinishProperties', '{', 'GetFinishProperties: ' + LINK],
     ];
     for (const [label, operation, name, reply, expected] of cases) {
       const got = await h.page.evaluate(async ({ operation, name, reply }) => {
