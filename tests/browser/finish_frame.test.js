@@ -260,3 +260,24 @@ test('the theme switch sets the sixteen variables of each theme', async () => {
     assert.equal(await h.page.evaluate(() => getComputedStyle(document.body).backgroundColor), 'rgb(20, 22, 26)');
   });
 });
+
+test('a storage operation locks the page, reports its failure and is refused while locked', async () => {
+  await withFinishPage({}, async (h) => {
+    await h.quiet();
+    const result = await h.page.evaluate(async () => {
+      const seen = {};
+      const ok = await storageOperation(async () => {
+        seen.busy = state.storageBusy;
+        seen.nested = await storageOperation(() => { seen.nestedRan = true; });
+        seen.favorites = document.querySelector('[data-check=favorites]').disabled;
+      });
+      const failed = await storageOperation(() => { throw new Error('conflict: -2130313215'); });
+      return { ok, failed, seen, busyAfter: state.storageBusy, note: document.getElementById('top-note').textContent };
+    });
+    assert.deepEqual(result, {
+      ok: true, failed: false, seen: { busy: true, nested: false, favorites: true }, busyAfter: false,
+      note: 'Ошибка: conflict: -2130313215',
+    });
+    assert.equal(await h.page.getAttribute('#top-note', 'class'), 'note error');
+  });
+});
