@@ -558,8 +558,12 @@ async function startupRead(reconnect) {
     state.optionsError = '';
     state.inventory = null;
     state.inventoryError = '';
+    state.storageReady = false;
+    state.folder = '';
+    state.name = '';
     typesTab().reset();
     setTopNote('');
+    clearFavoritesMessage();
   }
   refreshLocks();
   if (bridgeThere()) {
@@ -607,6 +611,8 @@ window.refreshFinishProject = function refreshFinishProject() {
 async function storageOperation(fn) {
   if (isLocked()) return false;
   typesTab().disarm();
+  const note = document.getElementById('top-note');
+  if (note && note.classList.contains('error')) setTopNote('');
   state.storageBusy = true;
   refreshLocks();
   try {
@@ -634,6 +640,6 @@ function startPage() {
     if (event.persisted) return;
     stopPolling();
     state.closing = true;
-    typesTab().savePendingEdits();
+    Promise.resolve().then(() => typesTab().savePendingEdits()).catch(() => {});
   });
 }

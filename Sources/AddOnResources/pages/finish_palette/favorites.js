@@ -83,6 +83,10 @@ function setFavoritesMessage(text, isError) {
   favorites.message.classList.toggle('error', Boolean(isError));
 }
 
+function clearFavoritesMessage() {
+  if (favorites.message) setFavoritesMessage('', false);
+}
+
 function disarmFavorites() {
   if (favorites.armTimer !== null) clearTimeout(favorites.armTimer);
   favorites.armTimer = null;
