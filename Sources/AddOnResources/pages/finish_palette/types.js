@@ -207,8 +207,10 @@ const FinishTypes = (() => {
   const writeTitle = () => t(I18N_CATALOG.some((e) => e.key === 'finish.updateZones') ? 'finish.updateZones'
     : 'finish.updateAll');
 
+  // An empty line takes no room.
   function setLines(el, text, danger) {
     setText(el, text);
+    el.hidden = !text;
     el.style.color = danger ? 'var(--ac-danger)' : '';
   }
 
@@ -281,13 +283,13 @@ const FinishTypes = (() => {
     d.cancel = E('button', { type: 'button', dataset: { role: 'cancel' }, on: { click: () => disarm() } },
       '', t('finish.cancel'));
     d.updateAll = E('button', { type: 'button', className: 'btn primary', dataset: { role: 'update-all' },
-      on: { click: () => writeAll() } }, '',
+      on: { click: () => writeAll() } }, 'margin-left:auto;',
       t('finish.updateAll'));
     show(d.cancel, false);
     const actions = E('div', { dataset: { role: 'actions' } }, 'display:flex;gap:6px;align-items:center;',
       d.add, d.actionStatus, d.cancel, d.updateAll);
 
-    d.progressSlot = E('div', { dataset: { role: 'progress-slot' } }, '');
+    d.progressSlot = E('div', { dataset: { role: 'progress-slot' } }, 'display:contents;');
     d.optionsHint = E('div', { dataset: { role: 'options-hint' } }, ERROR);
     show(d.optionsHint, false);
     d.zoneStatus = E('div', { dataset: { role: 'zone-status' } }, NOTE + 'flex:1 1 auto;', t('finish.check.running'));
@@ -300,8 +302,9 @@ const FinishTypes = (() => {
     d.projectBoxes = E('div', { dataset: { role: 'project-types' } }, 'display:flex;flex-direction:column;gap:8px;');
     d.empty = E('div', { dataset: { role: 'empty' } }, NOTE + 'padding:12px 0;text-align:center;', t('finish.empty'));
 
-    container.append(d.profilesList, ...Object.values(d.lists), profile, actions, d.progressSlot, d.optionsHint, zones,
-      d.cards, d.projectBoxes, d.empty);
+    container.appendChild(E('div', {}, 'display:flex;flex-direction:column;gap:8px;', d.profilesList,
+      ...Object.values(d.lists), profile, actions, d.progressSlot, d.optionsHint, zones, d.cards, d.projectBoxes,
+      d.empty));
     adoptProgressArea();
     fillOptionLists();
     drawProfileStatus();
@@ -592,7 +595,9 @@ const FinishTypes = (() => {
     d.compare = E('div', { dataset: { role: 'compare' } }, NOTE);
     d.compareExtra = E('div', { dataset: { role: 'compare-extra' } }, 'display:flex;flex-direction:column;gap:3px;');
     d.status = E('div', { dataset: { role: 'status' } }, NOTE + 'white-space:pre-line;');
-    d.result = E('div', { dataset: { role: 'result' } }, NOTE + 'white-space:pre-line;color:var(--ac-text-primary);');
+    d.result = E('div', { dataset: { role: 'result' } }, 'white-space:pre-line;');
+    d.status.hidden = true;
+    d.result.hidden = true;
     d.retry = E('button', { type: 'button', dataset: { role: 'retry' }, on: { click: () => retrySave(card) } },
       'align-self:flex-start;', t('finish.storage.retry'));
     show(d.retry, false);
@@ -791,10 +796,11 @@ const FinishTypes = (() => {
         warn = card.project || differs || g.unresolved.length > 0 || g.variants.length > 1;
       }
     }
-    setText(d.compare, text);
+    setLines(d.compare, text, false);
     d.compare.style.color = warn ? 'var(--ac-warning)' : '';
     d.root.style.borderColor = warn ? 'var(--ac-warning)' : 'var(--ac-border)';
-    if (!warn || card.project || !g) return;
+    d.compareExtra.hidden = !warn || card.project || !g;
+    if (d.compareExtra.hidden) return;
     if (g.unresolved.length) {
       for (const zone of g.unresolved) d.compareExtra.appendChild(zoneLine(zone));
       return;
