@@ -16,8 +16,8 @@ const KITCHEN = {
 };
 const profileText = (types) => JSON.stringify({ format: 'QuillmarkFinishProfiles', version: 1, types });
 
-async function openPage() {
-  const h = await Harness.openFinish('finish_page.json');
+async function openPage(fixture = 'finish_page.json') {
+  const h = await Harness.openFinish(fixture);
   await h.until(() => document.querySelector('[data-role=folder]').value !== '' &&
     !document.querySelector('[data-role=folder]').disabled && state.inventory, undefined, 'the start-up read');
   await h.quiet();
@@ -138,6 +138,38 @@ test('markup in a type name, a favourite and a material name renders literally',
     });
     await h.runFor(1000);
     assert.equal(await h.page.evaluate(() => window.__pwned), undefined);
+  } finally {
+    await h.close();
+  }
+});
+
+test('zones whose settings cannot be read: listed with their problems, and no merged save', async () => {
+  const h = await openPage('finish_types_unresolved.json');
+  try {
+    const [unread, unsupported] = await zoneIds(h, 'Склад');
+    const problems = [`${unread}: walls.finish`, `${unsupported}: Не поддерживается пресетом: ceiling.enabled`];
+    const lines = (selector) => h.page.evaluate((s) =>
+      [...document.querySelectorAll(`${s} [data-role=zone-problem]`)].map((el) => el.textContent), selector);
+    assert.deepEqual(await boxes(h), [{ name: 'Склад', variants: 0, card: null,
+      line: 'Склад — 2 зоны · Настройки не прочитаны: 2' }]);
+    assert.deepEqual(await lines('[data-role=project-box]'), problems);
+
+    await h.file(FILE, profileText([]));
+    await load(h, FOLDER, 'Base');
+    await h.page.click('[data-role=save]');
+    assert.equal(await h.page.locator('[data-role=profile-status]').innerText(),
+      'Не удалось сохранить тип «Склад»: выберите вариант или устраните ошибки чтения');
+
+    // A stored type of that name: the box goes, the card lists the zones.
+    await h.page.click('[data-role=add]');
+    await h.until(() => document.querySelector('[data-role=card][data-project=false] [data-field=name]'), undefined,
+      'the added type');
+    await h.quiet();
+    await h.page.fill('[data-role=card][data-project=false] [data-field=name]', 'Склад');
+    assert.deepEqual(await boxes(h), []);
+    assert.equal(await h.page.locator('[data-role=card][data-project=false] [data-role=compare]').innerText(),
+      'Настройки не прочитаны: 2 · Сравнение недоступно');
+    assert.deepEqual(await lines('[data-role=card][data-project=false]'), problems);
   } finally {
     await h.close();
   }

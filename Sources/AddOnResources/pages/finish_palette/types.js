@@ -605,6 +605,8 @@ const FinishTypes = (() => {
     d.name = E('input', { type: 'text', value: card.type.name, dataset: { field: 'name' }, on: { input: () => {
       card.type.name = d.name.value;
       edit();
+      // The project's names without a stored type change with it.
+      if (!card.project) drawProject();
     } } }, FIELD);
     d.nameError = E('div', {}, ERROR, t('finish.error.name'));
     d.text = {};
