@@ -169,3 +169,20 @@ test('"Удалить тип" deletes on a second click within 3 s only', async 
     await h.close();
   }
 });
+
+// A crafted reply in place of the add-on's: an added type must be new to the page.
+test('"Добавить тип" refuses a returned id that already has a card', async () => {
+  const h = await openProfile();
+  try {
+    await h.page.evaluate((type) => {
+      window.ACAPI.AddFinishType = () => Promise.resolve(JSON.stringify({ success: true, type }));
+    }, { ...PLAIN, name: '' });
+    await h.page.click('[data-role=add]');
+    await h.until(() => !document.querySelector('[data-role=add]').disabled, undefined, 'the add over');
+    assert.equal(await h.page.locator('[data-role=profile-status]').innerText(),
+      'Ошибка: AddFinishType: Ошибка связи с Archicad');
+    assert.equal(await h.page.locator('[data-role=card][data-project=false]').count(), 1);
+  } finally {
+    await h.close();
+  }
+});

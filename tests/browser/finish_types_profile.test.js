@@ -105,8 +105,9 @@ test('create, then load: the new file is made, listed and opened again', async (
   const h = await openPage({ [`${FOLDER}\\Base.json`]: profileText([KITCHEN]) });
   try {
     await scan(h, FOLDER);
+    // Enter creates when the name is not there to load.
     await h.page.fill('[data-role=profile-name]', 'Новый');
-    await h.page.click('[data-role=create]');
+    await h.page.press('[data-role=profile-name]', 'Enter');
     await h.until(() => /Новый\.json$/.test(document.querySelector('[data-role=profile-status]').textContent),
       undefined, 'the new profile open');
     await h.quiet();
