@@ -419,7 +419,7 @@ window.setFinishUpdateProgress = function setFinishUpdateProgress(progress) {
 // ---- Check panels ------------------------------------------------------------------------------
 // run() resolves to {rows: [{name, found, text}], summary}; answers of forgotten data are dropped.
 function createCheckPanel(tabId, firstLabel, run) {
-  const panel = { result: null, running: null, generation: 0, enabled: () => true };
+  const panel = { result: null, running: null, generation: 0 };
   panel.button = h('button', {
     className: 'btn', type: 'button', dataset: { check: tabId }, on: { click: () => panel.run() },
   }, t(firstLabel));
@@ -479,7 +479,7 @@ function createCheckPanel(tabId, firstLabel, run) {
   };
 
   panel.refresh = () => {
-    panel.button.disabled = Boolean(panel.running) || isLocked() || state.initialising || !panel.enabled();
+    panel.button.disabled = Boolean(panel.running) || isLocked() || state.initialising;
   };
 
   const tab = findTab(tabId);
