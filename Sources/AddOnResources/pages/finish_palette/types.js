@@ -292,7 +292,8 @@ const FinishTypes = (() => {
     d.progressSlot = E('div', { dataset: { role: 'progress-slot' } }, 'display:contents;');
     d.optionsHint = E('div', { dataset: { role: 'options-hint' } }, ERROR);
     show(d.optionsHint, false);
-    d.zoneStatus = E('div', { dataset: { role: 'zone-status' } }, NOTE + 'flex:1 1 auto;', t('finish.check.running'));
+    // Filled once an inventory read starts: without a bridge there is none.
+    d.zoneStatus = E('div', { dataset: { role: 'zone-status' } }, NOTE + 'flex:1 1 auto;');
     d.refresh = E('button', { type: 'button', dataset: { role: 'refresh' }, on: { click: () => {
       if (typeof window.refreshFinishProject === 'function') window.refreshFinishProject();
     } } }, 'flex:0 0 auto;white-space:nowrap;', t('finish.refresh'));
