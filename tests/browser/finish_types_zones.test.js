@@ -58,6 +58,7 @@ test('a zone write is armed by a first click, moved by another card, confirmed b
     assert.equal(await text(h, `${card('t-hall')} [data-role=compare]`), 'Совпадает с проектом');
     assert.equal(await text(h, `${card('t-kitchen')} [data-role=count]`), '3 зоны');
     assert.equal(await text(h, `${card('t-hall')} [data-role=count]`), '1 зона');
+    assert.equal(await h.page.getAttribute(`${card('t-kitchen')} [data-role=write]`, 'title'), 'Обновить зоны этого типа');
     await h.page.click(`${card('t-kitchen')} [data-role=write]`);
     assert.equal(await text(h, '[data-role=action-status]'), CONFIRM);
     assert.equal(await h.page.isVisible('[data-role=cancel]'), true);

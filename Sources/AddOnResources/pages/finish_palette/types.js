@@ -203,9 +203,7 @@ const FinishTypes = (() => {
     if (why !== undefined) el.title = on ? '' : why;
   }
 
-  // "Обновить зоны этого типа" has no key in the catalogue yet; until it has, the nearest text.
-  const writeTitle = () => t(I18N_CATALOG.some((e) => e.key === 'finish.updateZones') ? 'finish.updateZones'
-    : 'finish.updateAll');
+  const writeTitle = () => t('finish.updateZones');
 
   // An empty line takes no room.
   function setLines(el, text, danger) {
