@@ -28,9 +28,12 @@ async function choose(h, purpose, search, label) {
   await h.page.click(`${row(purpose)} .picker-option:text-is("${label}")`);
 }
 
+// The properties are read again after every apply; a test looks at the page after that read.
 async function apply(h) {
+  const from = h.calls.length;
   await h.page.click('#properties-apply');
   await h.until(() => document.getElementById('properties-status').textContent.startsWith('Записано'));
+  await h.untilCalled('GetFinishProperties', from);
   await h.quiet();
 }
 
