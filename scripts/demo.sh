@@ -118,7 +118,8 @@ echo "== the property palette: menu item 18, W-1 and W-2 selected, an idle event
     | grep -E '^(page|reply):'
 
 echo
-echo "== the property palette page on examples/sample.json, W-1 and W-2 selected, Monitor tab: light and dark theme =="
+echo "== the palette pages in the light and dark theme: the property palette on examples/sample.json, W-1 and W-2"
+echo "   selected, Monitor tab; the finishing palette's types tab on examples/finishing-palette.json with a profile open =="
 QUILLMARK_RUNNER="$runner" QUILLMARK_FIXTURES_DIR="$here/tests/fixtures" \
     node "$here/tests/browser/screenshots.js" "$build/artifacts"
 

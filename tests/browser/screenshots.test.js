@@ -6,7 +6,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { writePaletteScreenshots, PALETTE } = require('./screenshots');
+const { writePaletteScreenshots, writeFinishScreenshots, PALETTE, FINISH_PALETTE } = require('./screenshots');
 
 // A PNG's signature and its size from the IHDR chunk.
 function pngSize(file) {
@@ -22,5 +22,14 @@ test('palette-light.png and palette-dark.png of the sample project', async () =>
   const files = await writePaletteScreenshots(outDir);
   assert.deepEqual(files.map((f) => path.basename(f)), ['palette-light.png', 'palette-dark.png']);
   for (const file of files) assert.deepEqual(pngSize(file), PALETTE);
+  assert.notDeepEqual(fs.readFileSync(files[0]), fs.readFileSync(files[1]), 'both themes look the same');
+});
+
+test('finish-light.png and finish-dark.png of the finishing sample with a profile open', async () => {
+  const outDir = process.env.QUILLMARK_ARTIFACTS_DIR;
+  assert.ok(outDir, 'QUILLMARK_ARTIFACTS_DIR must be set (CTest sets it)');
+  const files = await writeFinishScreenshots(outDir);
+  assert.deepEqual(files.map((f) => path.basename(f)), ['finish-light.png', 'finish-dark.png']);
+  for (const file of files) assert.deepEqual(pngSize(file), FINISH_PALETTE);
   assert.notDeepEqual(fs.readFileSync(files[0]), fs.readFileSync(files[1]), 'both themes look the same');
 });
