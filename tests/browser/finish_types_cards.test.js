@@ -125,6 +125,22 @@ test('two edits within 400 ms send one save; an edit during a held save is sent 
   }
 });
 
+test('an edit still waiting for its 400 ms is saved when the page closes', async () => {
+  const h = await openProfile();
+  try {
+    await h.page.fill(field('name'), 'Офис закрыт');
+    await h.runFor(100);
+    assert.equal(saves(h).length, 0);
+    await h.page.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: false })));
+    await h.untilCalled('SaveFinishType');
+    await h.quiet();
+    assert.equal(saves(h).length, 1);
+    assert.equal(storedTypes(h)[0].name, 'Офис закрыт');
+  } finally {
+    await h.close();
+  }
+});
+
 test('a file changed behind the page: the save shows the conflict and offers a retry', async () => {
   const h = await openProfile();
   try {
