@@ -3,7 +3,7 @@
 // the last edit through one queue, a save refused because the file changed, deletion armed 3 s.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { Harness } = require('./harness');
+const { profileText, openWithProfile } = require('./finish-helpers');
 
 const FOLDER = 'C:\\Profiles';
 const FILE = `${FOLDER}\\Base.json`;
@@ -13,29 +13,10 @@ const PLAIN = {
   aboveCeiling: { type: null }, floor: { type: null, plinth: null }, walls: { finish: null },
   columns: { sameAsWalls: true, finish: null }, wallBottom: { finish: null, heightMm: null },
 };
-const profileText = (types) => JSON.stringify({ format: 'QuillmarkFinishProfiles', version: 1, types });
 const CARD = '[data-role=card][data-type-id=t-plain]';
 
 // The page with Base.json holding TYPES, opened.
-async function openProfile(types = [PLAIN]) {
-  const h = await Harness.openFinish('finish_page.json', { files: { [FILE]: profileText(types) } });
-  try {
-    await h.until(() => document.querySelector('[data-role=folder]').value !== '' &&
-      !document.querySelector('[data-role=folder]').disabled, undefined, 'the start-up read');
-    await h.page.fill('[data-role=folder]', FOLDER);
-    await h.page.press('[data-role=folder]', 'Enter');
-    await h.until(() => /^Найдено/.test(document.querySelector('[data-role=profile-status]').textContent),
-      undefined, 'the scan');
-    await h.page.fill('[data-role=profile-name]', 'Base.json');
-    await h.page.click('[data-role=load]');
-    await h.until(() => document.querySelector('[data-role=card][data-project=false]'), undefined, 'the profile');
-    await h.quiet();
-    return h;
-  } catch (e) {
-    await h.close();
-    throw e;
-  }
-}
+const openProfile = (types = [PLAIN]) => openWithProfile('finish_page.json', FILE, types);
 
 const field = (name) => `${CARD} [data-field=${name}]`;
 const saves = (h) => h.calls.filter((c) => c.call === 'SaveFinishType');

@@ -3,7 +3,7 @@
 // name, project-only cards, the merged save with its ids; and project texts shown as text.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { Harness } = require('./harness');
+const { profileText, openFinishPage, loadProfile } = require('./finish-helpers');
 
 const FOLDER = 'C:\\Profiles';
 const FILE = `${FOLDER}\\Base.json`;
@@ -14,27 +14,8 @@ const KITCHEN = {
   aboveCeiling: { type: null }, floor: { type: 'Пол плитка', plinth: 'Плинтус' }, walls: { finish: 'Плитка' },
   columns: { sameAsWalls: true, finish: null }, wallBottom: { finish: 'Плитка', heightMm: 900 },
 };
-const profileText = (types) => JSON.stringify({ format: 'QuillmarkFinishProfiles', version: 1, types });
-
-async function openPage(fixture = 'finish_page.json') {
-  const h = await Harness.openFinish(fixture);
-  await h.until(() => document.querySelector('[data-role=folder]').value !== '' &&
-    !document.querySelector('[data-role=folder]').disabled && state.inventory, undefined, 'the start-up read');
-  await h.quiet();
-  return h;
-}
-
-async function load(h, folder, name) {
-  await h.page.fill('[data-role=folder]', folder);
-  await h.page.press('[data-role=folder]', 'Enter');
-  await h.until(() => /^Найдено/.test(document.querySelector('[data-role=profile-status]').textContent),
-    undefined, 'the scan');
-  await h.page.fill('[data-role=profile-name]', name);
-  await h.page.click('[data-role=load]');
-  await h.until(() => /^Активный файл: /.test(document.querySelector('[data-role=profile-status]').textContent),
-    undefined, 'the profile');
-  await h.quiet();
-}
+const openPage = openFinishPage;
+const load = loadProfile;
 
 // The zone ids of a type name, as the page's inventory holds them.
 const zoneIds = (h, name) => h.page.evaluate((n) => state.inventory.filter((z) => z.type === n).map((z) => z.id), name);

@@ -3,7 +3,7 @@
 // confirming second click, the results, the zones changed, "Обновить все" and a refresh meanwhile.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { Harness } = require('./harness');
+const { openWithProfile } = require('./finish-helpers');
 
 const FOLDER = 'C:\\Profiles';
 const FILE = `${FOLDER}\\Base.json`;
@@ -21,29 +21,10 @@ const HALL = {
   aboveCeiling: { type: null }, floor: { type: 'qlmrk floor', plinth: 'Плинтус' }, walls: { finish: 'Штукатурка' },
   columns: { sameAsWalls: true, finish: null }, wallBottom: { finish: 'Плитка', heightMm: 900 },
 };
-const profileText = (types) => JSON.stringify({ format: 'QuillmarkFinishProfiles', version: 1, types });
 const card = (id) => `[data-role=card][data-type-id="${id}"]`;
 const CONFIRM = 'Подтвердите запись в зоны повторным нажатием';
 
-async function openProfile(types) {
-  const h = await Harness.openFinish('finish_page.json', { files: { [FILE]: profileText(types) } });
-  try {
-    await h.until(() => document.querySelector('[data-role=folder]').value !== '' &&
-      !document.querySelector('[data-role=folder]').disabled, undefined, 'the start-up read');
-    await h.page.fill('[data-role=folder]', FOLDER);
-    await h.page.press('[data-role=folder]', 'Enter');
-    await h.until(() => /^Найдено/.test(document.querySelector('[data-role=profile-status]').textContent),
-      undefined, 'the scan');
-    await h.page.fill('[data-role=profile-name]', 'Base.json');
-    await h.page.click('[data-role=load]');
-    await h.until(() => document.querySelector('[data-role=card][data-project=false]'), undefined, 'the profile');
-    await h.quiet();
-    return h;
-  } catch (e) {
-    await h.close();
-    throw e;
-  }
-}
+const openProfile = (types) => openWithProfile('finish_page.json', FILE, types);
 
 const text = (h, selector) => h.page.locator(selector).innerText();
 const callsOf = (h, name) => h.calls.filter((c) => c.call === name);

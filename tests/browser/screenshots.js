@@ -6,11 +6,26 @@
 // `node screenshots.js OUT_DIR` with QUILLMARK_RUNNER and QUILLMARK_FIXTURES_DIR set.
 const fs = require('node:fs');
 const path = require('node:path');
-const { closeBrowser, Harness } = require('./harness');
+const { closeBrowser } = require('./harness');
+const { openWithProfile } = require('./finish-helpers');
 const { openPage, finishTransitions } = require('./shell-helpers');
 
 const SAMPLE = path.join(__dirname, '..', '..', 'examples', 'sample.json');
 const PALETTE = { width: 420, height: 640 };
+
+// PREFIX-light.png and PREFIX-dark.png of the page at SIZE; THEME tells the page's current theme.
+async function photograph(h, size, theme, prefix) {
+  const files = [];
+  for (const wanted of ['light', 'dark']) {
+    if (await h.page.evaluate(theme) !== wanted) await h.page.click('#theme-toggle');
+    await h.page.mouse.move(size.width - 1, size.height - 1);  // no hover colours
+    await finishTransitions(h.page);
+    const file = `${prefix}-${wanted}.png`;
+    await h.page.screenshot({ path: file });
+    files.push(file);
+  }
+  return files;
+}
 
 async function writePaletteScreenshots(outDir) {
   fs.mkdirSync(outDir, { recursive: true });
@@ -25,14 +40,7 @@ async function writePaletteScreenshots(outDir) {
     // The Monitor tab is the first one shown; choosing it again would only build it anew.
     if (await h.page.evaluate(() => STATE.activeTab) !== 'monitor') throw new Error('the page did not start on the Monitor tab');
     await h.runFor(2000);  // the page's own timers (polls, flashes) have their turn
-    for (const theme of ['light', 'dark']) {
-      if (await h.page.evaluate(() => STATE.theme) !== theme) await h.page.click('#theme-toggle');
-      await h.page.mouse.move(PALETTE.width - 1, PALETTE.height - 1);  // no hover colours
-      await finishTransitions(h.page);
-      const file = path.join(outDir, `palette-${theme}.png`);
-      await h.page.screenshot({ path: file });
-      written.push(file);
-    }
+    written.push(...await photograph(h, PALETTE, () => STATE.theme, path.join(outDir, 'palette')));
     if (h.failure) throw h.failure;
   } finally {
     const exited = await h.close();
@@ -45,7 +53,7 @@ const FINISH_SAMPLE = path.join(__dirname, '..', '..', 'examples', 'finishing-pa
 const FINISH_PALETTE = { width: 760, height: 700 };
 const FINISH_FOLDER = 'C:\\Profiles';
 // Two types as the sample's zones carry them, the kitchen's walls tiled instead.
-const FINISH_PROFILE = JSON.stringify({ format: 'QuillmarkFinishProfiles', version: 1, types: [
+const FINISH_TYPES = [
   { id: 'kitchen', name: 'Kitchen',
     ceiling: { type: 'qlmrk ceil', plinth: 'qlmrk cornice', heightMm: 2700, byZoneHeight: false },
     aboveCeiling: { type: null }, floor: { type: 'qlmrk floor', plinth: 'qlmrk skirting' },
@@ -55,34 +63,19 @@ const FINISH_PROFILE = JSON.stringify({ format: 'QuillmarkFinishProfiles', versi
     aboveCeiling: { type: null }, floor: { type: 'qlmrk floor', plinth: 'qlmrk skirting' },
     walls: { finish: 'Plaster' }, columns: { sameAsWalls: false, finish: 'Plaster' },
     wallBottom: { finish: null, heightMm: null } },
-] }, null, 4);
+];
 
 async function writeFinishScreenshots(outDir) {
   fs.mkdirSync(outDir, { recursive: true });
   const fixture = path.relative(process.env.QUILLMARK_FIXTURES_DIR || '.', FINISH_SAMPLE);
-  const h = await Harness.openFinish(fixture, { files: { [`${FINISH_FOLDER}\\Finishes.json`]: FINISH_PROFILE } });
+  const h = await openWithProfile(fixture, `${FINISH_FOLDER}\\Finishes.json`, FINISH_TYPES);
   const written = [];
   try {
     await h.userResize(FINISH_PALETTE.width, FINISH_PALETTE.height);
-    await h.until(() => document.querySelector('[data-role=folder]').value !== '' &&
-      !document.querySelector('[data-role=folder]').disabled, undefined, 'the start-up read');
-    await h.page.fill('[data-role=folder]', FINISH_FOLDER);
-    await h.page.press('[data-role=folder]', 'Enter');
-    await h.until(() => /^Найдено/.test(document.querySelector('[data-role=profile-status]').textContent),
-      undefined, 'the scan');
-    await h.page.fill('[data-role=profile-name]', 'Finishes.json');
-    await h.page.click('[data-role=load]');
-    await h.until(() => document.querySelectorAll('[data-role=card][data-project=false]').length === 2 &&
-      document.querySelector('[data-role=card] [data-role=count]').textContent === '2 зоны', undefined, 'the profile');
+    await h.until(() => document.querySelector('[data-role=card] [data-role=count]').textContent === '2 зоны',
+      undefined, 'the zone counts');
     await h.quiet();
-    for (const theme of ['light', 'dark']) {
-      if (await h.page.evaluate(() => state.theme) !== theme) await h.page.click('#theme-toggle');
-      await h.page.mouse.move(FINISH_PALETTE.width - 1, FINISH_PALETTE.height - 1);  // no hover colours
-      await finishTransitions(h.page);
-      const file = path.join(outDir, `finish-${theme}.png`);
-      await h.page.screenshot({ path: file });
-      written.push(file);
-    }
+    written.push(...await photograph(h, FINISH_PALETTE, () => state.theme, path.join(outDir, 'finish')));
     if (h.failure) throw h.failure;
   } finally {
     const exited = await h.close();
