@@ -2,11 +2,16 @@
 // project with the property palette open; the project, the add-on and the palette start afresh
 // per input.
 // Property: every line written is one JSON object, and each input line gets exactly one answer
-// besides the pushes, reloads and size changes it causes.
+// besides the pushes, reloads and size changes it causes; file actions touch nothing outside the
+// file sandbox.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <rapidjson/document.h>
 
@@ -14,6 +19,7 @@
 #include "../FuzzInput.hpp"
 #include "Bridge.hpp"
 #include "Definitions.hpp"
+#include "HostFiles.hpp"
 #include "HostPalettes.hpp"
 #include "Project.hpp"
 #include "dialogs/BrowserPalette.hpp"
@@ -26,6 +32,30 @@ const char* const Project = R"({"format": "quillmark-project", "version": 1,
     {"name": "Name", "type": "text"}]}],
   "elements": [{"type": "Wall", "id": "W-1", "properties": {"G/Name": "a"}},
                {"type": "Wall", "id": "W-2", "properties": {"G/Mark": "m"}}]})";
+
+// A sandbox for file actions beside a folder no action may reach; made once per process.
+const std::filesystem::path& SandboxParent()
+{
+    static const std::filesystem::path parent = [] {
+        const std::filesystem::path made = std::filesystem::temp_directory_path() /
+                                           ("quillmark-fuzz-bridge-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(made / "outside");
+        return made;
+    }();
+    return parent;
+}
+
+// Every entry below the sandbox's parent but inside the sandbox itself.
+std::vector<std::string> OutsideEntries()
+{
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(SandboxParent())) {
+        const std::string relative = entry.path().lexically_relative(SandboxParent()).generic_string();
+        if (relative != "root" && relative.rfind("root/", 0) != 0) entries.push_back(relative);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
 
 bool IsCaused(const rapidjson::Document& line)
 {
@@ -40,6 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!Fuzz::StartAddOnOnProject(Project)) Fuzz::Fail("the project does not start", Project, "");
     BrowserPalette::TogglePalette();
     Host::SetIdleFinishesLoading(false);
+    const std::filesystem::path root = SandboxParent() / "root";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    if (!Host::SetFileRoot(root.string())) Fuzz::Fail("the sandbox cannot be set", root.string(), "");
+    const std::vector<std::string> outside = OutsideEntries();
 
     std::vector<std::string> written;
     Runner::Bridge bridge;
@@ -69,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!IsCaused(parsed)) ++answers;
     }
     if (answers != lines + 2) Fuzz::Fail("not one answer per line", input, std::to_string(answers));
+    if (OutsideEntries() != outside) Fuzz::Fail("a file action reached outside the sandbox", input, "");
     BrowserPalette::DestroyInstance();
     Host::Reset();
     return 0;
