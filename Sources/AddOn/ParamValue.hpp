@@ -102,6 +102,9 @@ struct ParamValue {
     bool toQRCode = false;
     bool arrayBoundsFromParams = false;
     bool resetToDefault = false;
+    // An empty name written into a GDL attribute parameter sets index 0 (no attribute); without
+    // it such a write is skipped, so a rule's empty source never wipes an attribute.
+    bool clearsAttribute = false;
     // Queued unchanged, only so that the first element of a run keeps a target other elements
     // write too: never written.
     bool holdsTarget = false;

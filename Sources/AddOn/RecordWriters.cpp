@@ -62,10 +62,11 @@ std::optional<double> GdlNumber(const API_AddParType& parameter, const ParamValu
         case APIParT_FillPat:
         case APIParT_BuildingMaterial:
         case APIParT_Profile: {
+            const bool text = value.val.type == API_PropertyStringValueType;
+            if (text && value.clearsAttribute && value.val.uniStringValue.IsEmpty()) return 0.0;
             API_AttributeIndex index = 0;
-            const bool named = value.val.type == API_PropertyStringValueType &&
-                               API_AttributeIndexFindByName(value.val.uniStringValue,
-                                                            GdlParamAttributeType(parameter.typeID), index);
+            const bool named = text && API_AttributeIndexFindByName(value.val.uniStringValue,
+                                                                    GdlParamAttributeType(parameter.typeID), index);
             if (!named) index = value.val.intValue;
             if (index <= 0) return std::nullopt;
             return static_cast<double>(index);

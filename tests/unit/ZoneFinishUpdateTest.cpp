@@ -310,6 +310,22 @@ TEST_F(ZoneFinishUpdateTest, PropertyMaterialsAreIndexesOrNames)
     }
 }
 
+TEST_F(ZoneFinishUpdateTest, AnUnsetFinishTakesTheMaterialOffAGdlMaterialParameter)
+{
+    Load("zone_finish_gdl.json");
+    UpdatePropertyCache();
+    Host::ClearReport();
+    // The zone's walls hold Plaster (3); the band and the columns keep Tile (7).
+    Update({Type("k", "Kitchen", {{"/walls/finish", "null"}, {"/columns/finish", "\"Plaster\""},
+                                  {"/ceiling/byZoneHeight", "true"}})});
+    EXPECT_EQ(Outcome(0, "Z-FULL"), "updated  0");
+    EXPECT_EQ(Read("Z-FULL", "{@gdl:stwallmat}"), "");
+    EXPECT_EQ(Read("Z-FULL", "{@gdl:stcolumnmat}"), "Plaster");
+    EXPECT_EQ(Read("Z-FULL", "{@gdl:stwalldownmat}"), "Tile");
+    // No search for a material by the empty name.
+    EXPECT_EQ(Host::GetReportText().find("ACAPI_Attribute_Search"), std::string::npos);
+}
+
 TEST_F(ZoneFinishUpdateTest, AZoneLockedAsTheCommandStartsFailsEveryPlannedZone)
 {
     const std::string tipPot = Read("Z-K1", "{@gdl:tip_pot}");

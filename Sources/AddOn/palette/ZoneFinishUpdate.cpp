@@ -68,6 +68,8 @@ bool FillPlannedValue(ZoneFinishKind kind, const GS::UniString& text, double num
             if (!textSource) return false;
             if (gdlMode && text.GetLength() > GdlTextLimit) return false;
             value.val.uniStringValue = text;
+            // A finish left unset takes the material off the zone's parameter.
+            value.clearsAttribute = gdlMode && kind == ZoneFinishKind::Material;
             return true;
         case ZoneFinishKind::Length:
             if (type != API_PropertyRealValueType && !(type == API_PropertyIntegerValueType && IsWhole(number)))
