@@ -4,9 +4,13 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include <benchmark/benchmark.h>
+
 #include "API/ElementFilter.hpp"
 #include "API/Elements.hpp"
+#include "Host.hpp"
 #include "Project.hpp"
+#include "PropertyCache.hpp"
 
 namespace Bench {
 
@@ -228,6 +232,19 @@ std::string FinishProjectText(int rooms)
 bool LoadFinishProject(int rooms, std::string* error)
 {
     return Host::LoadProjectText(FinishProjectText(rooms), "finish-bench.json", error);
+}
+
+bool LoadFresh(benchmark::State& state, const std::string& text, const char* fileName)
+{
+    std::string error;
+    if (!Host::LoadProjectText(text, fileName, &error)) {
+        state.SkipWithError(error.c_str());
+        return false;
+    }
+    PropertyCache::Instance() = PropertyCache();
+    UpdatePropertyCache();
+    Host::ClearReport();
+    return true;
 }
 
 }  // namespace Bench

@@ -10,6 +10,10 @@
 #include "GS/UniString.hpp"
 #include "GeneratedProjects.hpp"
 
+namespace benchmark {
+class State;
+}
+
 namespace Bench {
 
 enum class SyncKind { Wall, Window, Object, Zone };
@@ -53,5 +57,9 @@ std::string FinishProjectText(int rooms);
 
 // Loads it; false with the loader's message.
 bool LoadFinishProject(int rooms, std::string* error);
+
+// Loads the project text under the file name, with the property cache refreshed as the add-on
+// keeps it and an empty report; false after skipping the benchmark with the loader's message.
+bool LoadFresh(benchmark::State& state, const std::string& text, const char* fileName);
 
 }  // namespace Bench

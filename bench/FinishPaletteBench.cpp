@@ -14,13 +14,14 @@
 #include <rapidjson/document.h>
 
 #include "BenchAddOn.hpp"
-#include "Host.hpp"
+#include "BenchProjects.hpp"
 #include "Project.hpp"
-#include "PropertyCache.hpp"
 #include "palette/ZoneFinishFields.hpp"
 #include "palette/ZoneFinishUpdate.hpp"
 
 namespace {
+
+using Bench::LoadFresh;
 
 using Clock = std::chrono::steady_clock;
 
@@ -53,19 +54,6 @@ std::string ZoneFinishProjectText(int zones)
                 Parameter("ispot", "boolean", "true") + "," + Parameter("ispol", "boolean", "true") + "]}";
     }
     return text + "]}";
-}
-
-bool LoadFresh(benchmark::State& state, const std::string& text)
-{
-    std::string error;
-    if (!Host::LoadProjectText(text, "finish-palette-bench.json", &error)) {
-        state.SkipWithError(error.c_str());
-        return false;
-    }
-    PropertyCache::Instance() = PropertyCache();
-    UpdatePropertyCache();
-    Host::ClearReport();
-    return true;
 }
 
 // The number of zones the inventory found ready with a ready preset; -1 for an error reply.
@@ -117,7 +105,7 @@ void WithAddOn(benchmark::State& state, const std::function<void(int zones)>& bo
 void BM_FinishZoneInventory(benchmark::State& state)
 {
     WithAddOn(state, [&state](int zones) {
-        if (!LoadFresh(state, ZoneFinishProjectText(zones))) return;
+        if (!LoadFresh(state, ZoneFinishProjectText(zones), "finish-palette-bench.json")) return;
         for (auto _ : state) {
             const auto start = Clock::now();
             const std::string reply = BuildFinishZoneInventoryReply().ToUtf8();
@@ -140,7 +128,7 @@ void RunUpdate(benchmark::State& state, bool rerun)
         types.Parse(KitchenType);
         Int64 pushes = 0;
         for (auto _ : state) {
-            if (!LoadFresh(state, text)) return;
+            if (!LoadFresh(state, text, "finish-palette-bench.json")) return;
             if (rerun && UpdateCount(Update(types, pushes), "updated") != zones) {
                 state.SkipWithError("the first update did not change every zone");
                 return;

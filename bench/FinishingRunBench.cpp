@@ -23,7 +23,6 @@
 #include "HostCalls.hpp"
 #include "Project.hpp"
 #include "HostUndo.hpp"
-#include "PropertyCache.hpp"
 #include "roombook/FinishCalculation.hpp"
 #include "roombook/FinishFavorites.hpp"
 #include "roombook/FinishLinks.hpp"
@@ -34,6 +33,8 @@
 #include "roombook/SurfaceReading.hpp"
 
 namespace {
+
+using Bench::LoadFresh;
 
 using namespace Roombook;
 
@@ -158,20 +159,6 @@ RunOutcome RunFinishing(GS::Array<API_Guid> zones, bool prefilters, PhaseTimes& 
     return outcome;
 }
 
-// Loads the project afresh, with the property cache as the add-on keeps it; false after a skip.
-bool LoadFresh(benchmark::State& state, const std::string& text)
-{
-    std::string error;
-    if (!Host::LoadProjectText(text, "finish-bench.json", &error)) {
-        state.SkipWithError(error.c_str());
-        return false;
-    }
-    PropertyCache::Instance() = PropertyCache();
-    UpdatePropertyCache();
-    Host::ClearReport();
-    return true;
-}
-
 Int64 ProjectElementCount() { return static_cast<Int64>(Host::GetProject().elements.GetSize()); }
 
 void BM_FinishingRun(benchmark::State& state)
@@ -185,7 +172,7 @@ void BM_FinishingRun(benchmark::State& state)
     }
     const std::string text = Bench::FinishProjectText(rooms);
     for (auto _ : state) {
-        if (!LoadFresh(state, text)) return;
+        if (!LoadFresh(state, text, "finish-bench.json")) return;
         const Int64 elementsBefore = ProjectElementCount();
         const Int64 callsBefore = HostCalls();
         const long startKiB = Bench::StartMemoryWindow();
@@ -218,7 +205,7 @@ void BM_FinishingStages(benchmark::State& state)
     }
     const std::string text = Bench::FinishProjectText(rooms);
     for (auto _ : state) {
-        if (!LoadFresh(state, text)) return;
+        if (!LoadFresh(state, text, "finish-bench.json")) return;
         const GS::Array<API_Guid> zones = Zones();
         const Int64 callsBefore = HostCalls();
         const long startKiB = Bench::StartMemoryWindow();

@@ -58,6 +58,27 @@ inline std::vector<std::string> Split(const std::string& text, const std::string
 
 inline const std::string Nul(1, '\0');
 
+// The bytes as a JSON string, quotes included: quote and backslash escaped, bytes below 0x20 as
+// \u00xx, the rest as they are (so bytes that are no UTF-8 stay so).
+inline std::string AsJsonString(const std::string& text)
+{
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
 // A trap, not abort(): libFuzzer and the replay driver both report it with the input.
 [[noreturn]] inline void Fail(const char* what, const std::string& first, const std::string& second)
 {

@@ -153,25 +153,6 @@ std::string Shown(const std::map<std::string, std::string>& entries)
     return text;
 }
 
-std::string AsJsonString(const std::string& text)
-{
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            static const char hex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
 // The reply text the page gets: the finishing functions answer a JSON text as a string.
 std::string Call(const std::string& name, const std::string& argumentJson)
 {
@@ -307,7 +288,7 @@ bool MeetsFileNameShape(const std::u16string& name)
 
 std::string OpenArgument(const std::string& name, bool create)
 {
-    return AsJsonString(std::string("{\"folder\":\"C:\\\\Profiles\",\"name\":") + AsJsonString(name) +
+    return Fuzz::AsJsonString(std::string("{\"folder\":\"C:\\\\Profiles\",\"name\":") + Fuzz::AsJsonString(name) +
                         ",\"create\":" + (create ? "true" : "false") + "}");
 }
 
@@ -323,7 +304,7 @@ void CheckRules(Parser parser, const GS::UniString& text)
     if (parser == AbsoluteFolderPath) {
         const bool absolute = IsAbsoluteFolderPath(text);
         if (absolute != IsFolderPathText(units)) Fuzz::Fail("the folder rule", utf8, absolute ? "taken" : "refused");
-        const std::string reply = Call("GetFinishProfiles", AsJsonString(utf8));
+        const std::string reply = Call("GetFinishProfiles", Fuzz::AsJsonString(utf8));
         const std::string stage = Stage(reply);
         // A NUL is refused before any rule.
         const bool agrees = absolute ? stage != "folderPath"
@@ -347,7 +328,7 @@ void CheckRules(Parser parser, const GS::UniString& text)
         if (Stage(reply) != "exists") Fuzz::Fail("a legal new profile name cannot be made", utf8, reply);
         return;
     }
-    const std::string listed = Call("GetFinishProfiles", AsJsonString("C:\\Profiles"));
+    const std::string listed = Call("GetFinishProfiles", Fuzz::AsJsonString("C:\\Profiles"));
     if (listed.find(JsonEscapeFinish(text).ToUtf8()) == std::string::npos)
         Fuzz::Fail("a profile made is not listed", utf8, listed);
 }
@@ -380,7 +361,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::string projectBefore = Host::SaveProjectText();
         const auto filesBefore = ListSandbox();
         const std::string stateBefore = parser == OpenProfile ? Call("GetFinishState", "") : "";
-        const std::string reply = Call(name, utf8.empty() ? "" : AsJsonString(utf8));
+        const std::string reply = Call(name, utf8.empty() ? "" : Fuzz::AsJsonString(utf8));
         if (IsRefusal(reply)) {
             if (Host::SaveProjectText() != projectBefore)
                 Fuzz::Fail("a refusal changed the project", name + " " + utf8, reply);

@@ -11,40 +11,16 @@
 #include <rapidjson/document.h>
 
 #include "../FuzzInput.hpp"
+#include "GS/UniString.hpp"
+#include "palette/FinishJson.hpp"
 #include "palette/FinishProfileFile.hpp"
 
 namespace {
 
-bool NestsAtMost16(const std::string& text)
-{
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > 16) return false;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return true;
-}
-
+// As the profile methods take a file's bytes.
 bool TakeProfileText(const std::string& text, rapidjson::Document& document)
 {
-    if (text.empty() || text.size() > MaxFinishProfileBytes || text.find('\0') != std::string::npos) return false;
-    if (!NestsAtMost16(text)) return false;
-    const size_t from = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    document.Parse(text.data() + from, text.size() - from);
-    return !document.HasParseError() && document.IsObject();
+    return ParseFinishJsonArgument(GS::UniString(text), document);
 }
 
 void CheckTypes(const rapidjson::Value& document)

@@ -35,25 +35,6 @@ const char* const Functions[] = {
     "ParsePropertyDescription", "ParsePropertyForElement", "GetClassification", "SetClassification",
     "SetPaletteCollapsed", "GetSpecRuleProperties", "CheckSpecRuleByPropertyGuid"};
 
-std::string AsJsonString(const std::string& text)
-{
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            static const char hex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
 bool IsRefusal(const rapidjson::Value& reply)
 {
     if (!reply.IsObject()) return false;
@@ -80,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Host::FindElement("W-2", &w2);
     Host::SetSelection({w1, w2});
     std::string error;
-    if (!argument.empty() && !Host::CheckBridgeArgument(argument, &error)) argument = AsJsonString(argument);
+    if (!argument.empty() && !Host::CheckBridgeArgument(argument, &error)) argument = Fuzz::AsJsonString(argument);
     const std::string before = Host::SaveProjectText();
 
     std::string reply;
