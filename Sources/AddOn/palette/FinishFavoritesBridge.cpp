@@ -32,15 +32,6 @@ constexpr RecommendedFavorite kRecommended[] = {
     {"qlmrk skirting", Roombook::TypeOtd_Skirting}, {"qlmrk cornice", Roombook::TypeOtd_Cornice},
 };
 
-constexpr API_ElemTypeID kFavoriteTypes[] = {API_WindowID, API_DoorID,   API_WallID,   API_ColumnID,
-                                             API_SlabID,   API_ObjectID, API_ZoneID,   API_BeamID};
-
-GS::UniString NameKey(const GS::UniString& name)
-{
-    GS::UniString key = name.ToLowerCase();
-    key.Trim();
-    return key;
-}
 
 GS::UniString JoinJson(const GS::Array<GS::UniString>& entries)
 {
@@ -87,11 +78,11 @@ GSErrCode BuildMaterialOptionList(GS::UniString& options, const char*& stage)
 
 GSErrCode CollectFinishFavoriteNames(GS::Array<GS::UniString>& names)
 {
-    for (const API_ElemTypeID type : kFavoriteTypes) {
+    for (const API_ElemTypeID type : Roombook::FinishFavoriteTypes) {
         short count = 0;
         GS::Array<GS::UniString> ofType;
         if (const GSErrCode err = GetFavoriteNamesByType(type, count, ofType)) return err;
-        for (const GS::UniString& name : ofType) names.Push(NameKey(name));
+        for (const GS::UniString& name : ofType) names.Push(Roombook::FavoriteKey(name));
     }
     return NoError;
 }
@@ -132,7 +123,7 @@ GSErrCode CreateFinishFavorites(const GS::Array<GS::UniString>& names, const GS:
         const auto skip = [&](const char* reason) {
             skipped.Push("{\"name\":" + JsonEscapeFinish(name) + ",\"reason\":" + JsonEscapeFinish(reason) + "}");
         };
-        if (existing.Contains(NameKey(name))) {
+        if (existing.Contains(Roombook::FavoriteKey(name))) {
             skip("exists");
             continue;
         }

@@ -29,15 +29,6 @@ const char* const TypePrefix = "qlmrk_";
 
 const char* const ReportFunction = "RoomBook favorite";
 
-const API_ElemTypeID ScannedTypes[] = {API_WindowID, API_DoorID, API_WallID, API_ColumnID,
-                                       API_SlabID,   API_ObjectID, API_ZoneID, API_BeamID};
-
-GS::UniString KeyOf(const GS::UniString& name)
-{
-    GS::UniString key = name.ToLowerCase();
-    key.Trim();
-    return key;
-}
 
 bool Has(const FavoriteTable& table, const char* name) { return table.ContainsKey(GS::UniString(name)); }
 
@@ -115,15 +106,25 @@ GS::UniString NameFromMaterial(const GS::UniString& text)
 
 // ---- the table ----
 
+const API_ElemTypeID FinishFavoriteTypes[8] = {API_WindowID, API_DoorID,   API_WallID, API_ColumnID,
+                                               API_SlabID,   API_ObjectID, API_ZoneID, API_BeamID};
+
+GS::UniString FavoriteKey(const GS::UniString& name)
+{
+    GS::UniString key = name.ToLowerCase();
+    key.Trim();
+    return key;
+}
+
 bool MatarialToFavorite_Collect(FavoriteTable& table)
 {
     table.Clear();
-    for (const API_ElemTypeID type : ScannedTypes) {
+    for (const API_ElemTypeID type : FinishFavoriteTypes) {
         short count = 0;
         GS::Array<GS::UniString> names;
         if (GetFavoriteNamesByType(type, count, names) != NoError) continue;
         for (const GS::UniString& name : names) {
-            const GS::UniString key = KeyOf(name);
+            const GS::UniString key = FavoriteKey(name);
             if (table.ContainsKey(key)) continue;
             MatarialToFavorite entry;
             entry.name = key;
@@ -157,7 +158,7 @@ void Favorite_ResolveOtd(MatarialToFavorite& favorite, const FinishMaterial& mat
     };
     const bool byTypeText = typeOtd >= TypeOtd_Floor && typeOtd <= TypeOtd_Cornice;
     if (byTypeText && !typeText.IsEmpty()) {
-        const GS::UniString key = KeyOf(typeText);
+        const GS::UniString key = FavoriteKey(typeText);
         if (matches(key)) return take(key);
         const GS::UniString pattern = "_" + typeText.ToLowerCase() + "_";
         for (const auto& entry : table) {

@@ -14,6 +14,11 @@ namespace Roombook {
 // By lower-cased, trimmed Favorite name.
 using FavoriteTable = GS::HashTable<GS::UniString, MatarialToFavorite>;
 
+// The element types whose Favorites finishing uses, in the order they are scanned.
+extern const API_ElemTypeID FinishFavoriteTypes[8];
+// A Favorite's key in the table: its name lower-cased and trimmed.
+GS::UniString FavoriteKey(const GS::UniString& name);
+
 // ---- the table ----
 
 // Fills the table from the Favorites of windows, doors, walls, columns, slabs, objects, zones
