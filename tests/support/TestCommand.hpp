@@ -1,14 +1,33 @@
 #pragma once
 // An add-on command of the tests' own: its schemas and reply are set by the test, and it
 // counts the calls of Execute, so a test sees whether a request reached it.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "API/AddOnCommands.hpp"
 #include "GS/ObjectState.hpp"
+#include "Host.hpp"
 
 namespace TestHost {
+
+// A command's parameters or reply as JSON, and the error reply of the add-on's commands.
+inline std::string Json(const GS::ObjectState& state) { return Host::ObjectStateToJson(state); }
+
+inline GS::ObjectState Params(const std::string& json)
+{
+    GS::ObjectState state;
+    std::string error;
+    EXPECT_TRUE(Host::ObjectStateFromJson(json, &state, &error)) << error;
+    return state;
+}
+
+inline std::string Error(Int32 code, const std::string& message)
+{
+    return "{\"error\":{\"code\":" + std::to_string(code) + "},\"message\":\"" + message + "\"}";
+}
 
 // Every keyword of the schema subset the host understands.
 inline const char* const EveryKeywordSchema = R"({"type":"object","description":"every keyword",

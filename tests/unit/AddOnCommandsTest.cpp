@@ -36,20 +36,9 @@ const char* const WallsFinish = "5D000000-0000-4000-8000-000000000001";
 const char* const OtherFinish = "5D000000-0000-4000-8000-000000000002";
 const char* const SystemGuid = "5C000000-0000-4000-8000-000000000001";
 
-std::string Json(const GS::ObjectState& state) { return Host::ObjectStateToJson(state); }
-
-GS::ObjectState Params(const std::string& json)
-{
-    GS::ObjectState state;
-    std::string error;
-    EXPECT_TRUE(Host::ObjectStateFromJson(json, &state, &error)) << error;
-    return state;
-}
-
-std::string Error(Int32 code, const std::string& message)
-{
-    return "{\"error\":{\"code\":" + std::to_string(code) + "},\"message\":\"" + message + "\"}";
-}
+using TestHost::Error;
+using TestHost::Json;
+using TestHost::Params;
 
 class AddOnCommandsTest : public TestHost::AddOnTest {
 protected:

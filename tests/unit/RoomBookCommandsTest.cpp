@@ -13,6 +13,7 @@
 #include "HostUndo.hpp"
 #include "PendingServices.hpp"
 #include "ProjectModel.hpp"
+#include "TestCommand.hpp"
 #include "json_commands/RoomBookCommands.hpp"
 
 namespace {
@@ -27,20 +28,9 @@ const char* const NoClass =
     "Required finishing element class `quill_mark_fin_class` not found.\\n"
     "Configure classes according to the add-on documentation.";
 
-std::string Json(const GS::ObjectState& state) { return Host::ObjectStateToJson(state); }
-
-GS::ObjectState Params(const std::string& json)
-{
-    GS::ObjectState state;
-    std::string error;
-    EXPECT_TRUE(Host::ObjectStateFromJson(json, &state, &error)) << error;
-    return state;
-}
-
-std::string Error(Int32 code, const std::string& message)
-{
-    return "{\"error\":{\"code\":" + std::to_string(code) + "},\"message\":\"" + message + "\"}";
-}
+using TestHost::Error;
+using TestHost::Json;
+using TestHost::Params;
 
 std::string GuidText(const API_Guid& guid) { return APIGuidToString(guid).ToUtf8(); }
 
