@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "BenchProjects.hpp"
 #include "Host.hpp"
 #include "Project.hpp"
 #include "PropertyCache.hpp"
@@ -36,15 +37,11 @@ std::string WallWithProperties(bool withRules)
 
 bool LoadWall(benchmark::State& state, API_Guid& wall, bool withRules)
 {
-    std::string error;
-    if (!Host::LoadProjectText(WallWithProperties(withRules), "bench.json", &error) ||
-        !Host::FindElement(GS::UniString("W-1"), &wall)) {
-        state.SkipWithError(error.c_str());
+    if (!Bench::LoadFresh(state, WallWithProperties(withRules), "bench.json")) return false;
+    if (!Host::FindElement(GS::UniString("W-1"), &wall)) {
+        state.SkipWithError("no wall W-1");
         return false;
     }
-    PropertyCache::Instance() = PropertyCache();
-    UpdatePropertyCache();
-    Host::ClearReport();
     return true;
 }
 
