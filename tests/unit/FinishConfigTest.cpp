@@ -64,7 +64,18 @@ std::string ErrorLine(const std::string& message)
     return "Quillmark addon 2.01: !! ERROR !!RoomBook err: " + message;
 }
 
-class FinishConfigTest : public TestHost::AddOnTest {};
+class FinishConfigTest : public TestHost::AddOnTest {
+protected:
+    // A fresh host with the add-on's texts, holding the project.
+    static void LoadAfresh(const std::string& project)
+    {
+        Host::Reset();
+        PropertyCache::Instance() = PropertyCache();
+        std::string error;
+        ASSERT_TRUE(TestHost::LoadAddOnResources(&error)) << error;
+        LoadText(project);
+    }
+};
 
 TEST_F(FinishConfigTest, FailedTestsAreCollectedInTheTextAndShownAsTheirStepsSay)
 {
@@ -98,11 +109,7 @@ TEST_F(FinishConfigTest, FailedTestsAreCollectedInTheTextAndShownAsTheirStepsSay
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Host::Reset();
-        PropertyCache::Instance() = PropertyCache();
-        std::string error;
-        ASSERT_TRUE(TestHost::LoadAddOnResources(&error)) << error;
-        LoadText(Project(c.items, c.properties));
+        LoadAfresh(Project(c.items, c.properties));
         GS::UniString text = "left over";
         EXPECT_EQ(RoomBook_CheckFinishConfig(text), c.valid);
         EXPECT_EQ(text.ToUtf8(), c.text);
@@ -153,11 +160,7 @@ TEST_F(FinishConfigTest, BaseElementLinkIsOnlyReportedAndNeverFailsTheCheck)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Host::Reset();
-        PropertyCache::Instance() = PropertyCache();
-        std::string error;
-        ASSERT_TRUE(TestHost::LoadAddOnResources(&error)) << error;
-        LoadText(Project(ClassItem, c.properties));
+        LoadAfresh(Project(ClassItem, c.properties));
         GS::UniString text;
         EXPECT_TRUE(RoomBook_CheckFinishConfig(text));
         EXPECT_EQ(text.ToUtf8(), "");
