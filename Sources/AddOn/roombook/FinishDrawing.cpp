@@ -1,6 +1,7 @@
 #include "roombook/FinishDrawing.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include "API/ElementMemo.hpp"
 #include "API/ErrorCodes.hpp"
@@ -96,11 +97,11 @@ double PlanLength(const API_Coord& a, const API_Coord& b) { return std::hypot(b.
 
 // ---- walls ----
 
-// Connected windows and doors of a reused wall, all of them finishing ones, are deleted so the
-// new ones can be placed; false with the error code set when the wall may not be touched.
-bool Wall_ClearFinishOpenings(const API_Guid& wallGuid, OtdDrawData& draw, RoomBookContext& context)
+// The windows and doors standing in a reused wall, all of them finishing ones; false with the
+// error code set when the wall may not be touched.
+bool Wall_FinishOpenings(const API_Guid& wallGuid, OtdDrawData& draw, RoomBookContext& context,
+                         GS::Array<API_Guid>& openings)
 {
-    GS::Array<API_Guid> openings;
     for (const API_ElemTypeID type : {API_WindowID, API_DoorID}) {
         const ConnectedElementsRead read = ReadCache_GetConnected(wallGuid, type, 0, &context.readCache);
         if (read.errorCode != NoError) {
@@ -113,13 +114,7 @@ bool Wall_ClearFinishOpenings(const API_Guid& wallGuid, OtdDrawData& draw, RoomB
             openings.Push(guid);
         }
     }
-    if (openings.IsEmpty()) return true;
-    draw.stopRun = true;
-    const GSErrCode err = ACAPI_Element_Delete(openings);
-    if (err == NoError) return true;
-    report_error("Wall_Draw err", "ACAPI_Element_Delete", err, wallGuid);
-    draw.drawError = err;
-    return false;
+    return true;
 }
 
 // The stored wall takes every value of fresh that differs; true when any did.
@@ -157,7 +152,7 @@ bool Wall_TakeValues(API_Element& stored, const API_Element& fresh, bool withMat
 // Reads the reused wall and brings it in line with fresh; the wall to place the openings in is
 // left in stored. False with the record's error code set when the piece fails.
 bool Wall_Change(const API_Guid& reuse, const API_Element& fresh, Int16 material, OtdDrawData& draw,
-                 RoomBookContext& context, API_Element& stored)
+                 RoomBookContext& context, API_Element& stored, GS::Array<API_Guid>& openings)
 {
     stored = API_Element();
     stored.header.guid = reuse;
@@ -172,7 +167,7 @@ bool Wall_Change(const API_Guid& reuse, const API_Element& fresh, Int16 material
     for (const API_Element* wall : {static_cast<const API_Element*>(&stored), &fresh})
         if (wall->wall.type == APIWtyp_Poly || wall->wall.modelElemStructureType == API_ProfileStructure)
             return false;
-    if (!Wall_ClearFinishOpenings(reuse, draw, context)) return false;
+    if (!Wall_FinishOpenings(reuse, draw, context, openings)) return false;
     API_ElementMask mask;
     if (!Wall_TakeValues(stored, fresh, material > 0, mask)) return true;
     draw.stopRun = true;
@@ -224,64 +219,6 @@ bool Wall_Build(const GS::Array<Story>& stories, const Piece& piece, const OtdDr
     return true;
 }
 
-template <class Piece>
-void Wall_DrawPiece(const GS::Array<Story>& stories, const Piece& piece, OtdDrawData& draw, double slantAngle,
-                    GS::Array<OtdOpening>& openings, RoomBookContext& context)
-{
-    const API_Guid reuse = Draw_Begin(draw);
-    draw.stopRun = false;
-    API_Element fresh;
-    if (!Wall_Build(stories, piece, draw, slantAngle, fresh)) return;
-
-    API_Element wall;
-    const bool reused = reuse != APINULLGuid;
-    if (!reused) {
-        wall = fresh;
-        const GSErrCode err = ACAPI_Element_Create(&wall, nullptr);
-        if (err != NoError) {
-            report_error("Wall_Draw err", "ACAPI_Element_Create", err, reuse);
-            draw.drawError = err;
-            return;
-        }
-    } else if (!Wall_Change(reuse, fresh, draw.material.material, draw, context, wall)) {
-        return;
-    }
-
-    const double baseHeight = PieceBaseHeight(piece);
-    GS::Array<API_Guid> placed;
-    bool allPlaced = true;
-    for (OtdOpening& opening : openings) {
-        if (reused) draw.stopRun = true;
-        opening.placedGuid = APINULLGuid;
-        OtdOpening_Draw(wall, opening, baseHeight);
-        if (opening.placedGuid == APINULLGuid) {
-            allPlaced = false;
-            break;
-        }
-        placed.Push(opening.placedGuid);
-    }
-    if (allPlaced) {
-        Draw_Succeed(draw, wall.header.guid, reused, wall.wall.modelElemStructureType,
-                     StructureIndex(wall.wall.modelElemStructureType, wall.wall.buildingMaterial, wall.wall.composite,
-                                    wall.wall.profileAttr));
-        return;
-    }
-
-    draw.drawError = APIERR_BADPARS;
-    if (reused) return;  // the stop-run flag rolls the run back
-    // The windows already placed go with the wall they sit in.
-    GS::Array<API_Guid> removed = placed;
-    removed.Insert(0, wall.header.guid);
-    const GSErrCode err = ACAPI_Element_Delete(removed);
-    report_error("Surface finish", "Opening failed; removing incomplete wall", err, draw.baseGuid);
-    if (err != NoError) {
-        draw.stopRun = true;
-        draw.drawError = err;
-        return;
-    }
-    for (OtdOpening& opening : openings) opening.placedGuid = APINULLGuid;
-}
-
 // Shrinks the opening by the finish thickness on every side that does not reach the wall's
 // top or ends, so the window fits the finished reveal.
 void Opening_AdjustToFinish(const API_Element& wall, OtdOpening& opening, double baseHeight)
@@ -297,6 +234,153 @@ void Opening_AdjustToFinish(const API_Element& wall, OtdOpening& opening, double
         opening.width -= t;
         opening.position += t;
     }
+}
+
+// The window an opening asks for, from the window defaults, the wall and the opening (adjusted to
+// the finish when it says so); false when none can be placed.
+bool Opening_Window(const API_Element& wall, OtdOpening& opening, double baseHeight, API_Element& window,
+                    API_ElementMemo& memo)
+{
+    if (wall.wall.type == APIWtyp_Poly) return false;
+    if (!Window_GetDefault(WindowFavoriteName, window, memo)) return false;
+    window.window.owner = wall.header.guid;
+    window.header.floorInd = wall.header.floorInd;
+    if (opening.clearValues) {
+        window.window.fixPoint = 0;
+        window.window.fixSide = 0;
+    }
+    if (opening.adjustToFinish) Opening_AdjustToFinish(wall, opening, baseHeight);
+    if (opening.width < MinSize || opening.height < MinSize) return false;
+    window.window.objLoc = opening.position;
+    window.window.width = opening.width;
+    window.window.height = opening.height;
+    window.window.lower = opening.lower;
+    return true;
+}
+
+// The windows of the openings in order, up to the first one that cannot be placed; false when
+// one could not.
+bool Openings_Prepare(const API_Element& wall, GS::Array<OtdOpening>& openings, double baseHeight,
+                      GS::Array<API_Element>& windows)
+{
+    for (OtdOpening& opening : openings) {
+        opening.placedGuid = APINULLGuid;
+        API_Element window;
+        MemoGuard memo;
+        if (!Opening_Window(wall, opening, baseHeight, window, memo.memo)) return false;
+        windows.Push(window);
+    }
+    return true;
+}
+
+// The standing window of the same library part, place and size as the one asked for, taken out
+// of the list; the null GUID when none is.
+API_Guid Window_TakeStanding(const API_Element& window, GS::Array<API_Guid>& standing)
+{
+    for (UIndex i = 0; i < standing.GetSize(); ++i) {
+        API_Element stored;
+        stored.header.guid = standing[i];
+        if (ACAPI_Element_Get(&stored) != NoError || stored.header.type.typeID != API_WindowID) continue;
+        const API_WindowType& a = stored.window;
+        const API_WindowType& b = window.window;
+        if (a.openingBase.libInd != b.openingBase.libInd || !nearly_equal(a.objLoc, b.objLoc) ||
+            !nearly_equal(a.lower, b.lower) || !nearly_equal(a.width, b.width) || !nearly_equal(a.height, b.height))
+            continue;
+        const API_Guid guid = standing[i];
+        standing.Delete(i);
+        return guid;
+    }
+    return APINULLGuid;
+}
+
+void Window_Place(const API_Element& wall, const API_Element& prepared, OtdOpening& opening)
+{
+    API_Element window = prepared;
+    MemoGuard memo;
+    API_Element defaults;
+    if (!Window_GetDefault(WindowFavoriteName, defaults, memo.memo)) return;
+    const GSErrCode err = ACAPI_Element_Create(&window, &memo.memo);
+    if (err != NoError) {
+        report_error("OtdOpening_Draw err", "ACAPI_Element_Create", err, wall.header.guid);
+        return;
+    }
+    opening.placedGuid = window.header.guid;
+}
+
+template <class Piece>
+void Wall_DrawPiece(const GS::Array<Story>& stories, const Piece& piece, OtdDrawData& draw, double slantAngle,
+                    GS::Array<OtdOpening>& openings, RoomBookContext& context)
+{
+    const API_Guid reuse = Draw_Begin(draw);
+    draw.stopRun = false;
+    API_Element fresh;
+    if (!Wall_Build(stories, piece, draw, slantAngle, fresh)) return;
+
+    API_Element wall;
+    const bool reused = reuse != APINULLGuid;
+    GS::Array<API_Guid> standing;  // the finishing windows and doors of the reused wall
+    if (!reused) {
+        wall = fresh;
+        const GSErrCode err = ACAPI_Element_Create(&wall, nullptr);
+        if (err != NoError) {
+            report_error("Wall_Draw err", "ACAPI_Element_Create", err, reuse);
+            draw.drawError = err;
+            return;
+        }
+    } else if (!Wall_Change(reuse, fresh, draw.material.material, draw, context, wall, standing)) {
+        return;
+    }
+
+    const double baseHeight = PieceBaseHeight(piece);
+    GS::Array<API_Element> windows;
+    const bool allPrepared = Openings_Prepare(wall, openings, baseHeight, windows);
+    // A window that stands where its opening asks for it is kept, with what users gave it.
+    for (UIndex i = 0; i < windows.GetSize(); ++i) openings[i].placedGuid = Window_TakeStanding(windows[i], standing);
+    if (!standing.IsEmpty()) {
+        draw.stopRun = true;
+        const GSErrCode err = ACAPI_Element_Delete(standing);
+        if (err != NoError) {
+            report_error("Wall_Draw err", "ACAPI_Element_Delete", err, reuse);
+            draw.drawError = err;
+            return;
+        }
+    }
+
+    GS::Array<API_Guid> placed;
+    bool allPlaced = allPrepared;
+    for (UIndex i = 0; i < windows.GetSize() && allPlaced; ++i) {
+        if (openings[i].placedGuid != APINULLGuid) continue;  // kept
+        if (reused) draw.stopRun = true;
+        Window_Place(wall, windows[i], openings[i]);
+        if (openings[i].placedGuid == APINULLGuid) {
+            allPlaced = false;
+            break;
+        }
+        placed.Push(openings[i].placedGuid);
+    }
+    if (allPlaced) {
+        Draw_Succeed(draw, wall.header.guid, reused, wall.wall.modelElemStructureType,
+                     StructureIndex(wall.wall.modelElemStructureType, wall.wall.buildingMaterial, wall.wall.composite,
+                                    wall.wall.profileAttr));
+        return;
+    }
+
+    draw.drawError = APIERR_BADPARS;
+    if (reused) {
+        draw.stopRun = true;  // the run rolls back
+        return;
+    }
+    // The windows already placed go with the wall they sit in.
+    GS::Array<API_Guid> removed = placed;
+    removed.Insert(0, wall.header.guid);
+    const GSErrCode err = ACAPI_Element_Delete(removed);
+    report_error("Surface finish", "Opening failed; removing incomplete wall", err, draw.baseGuid);
+    if (err != NoError) {
+        draw.stopRun = true;
+        draw.drawError = err;
+        return;
+    }
+    for (OtdOpening& opening : openings) opening.placedGuid = APINULLGuid;
 }
 
 // ---- slabs ----
@@ -353,6 +437,10 @@ bool Slab_TakeMaterials(API_Element& stored, Int16 m, TypeOtd typeOtd, API_Eleme
     fresh.slab.sideMat.overridden = true;
     if (typeOtd == TypeOtd_Floor) fresh.slab.topMat.overridden = true;
     if (typeOtd == TypeOtd_Ceil) fresh.slab.botMat.overridden = true;
+    // A face that is not overridden shows the structure's own surface whatever index it holds.
+    for (auto [face, was] : {std::pair{&fresh.slab.topMat, &stored.slab.topMat},
+                             std::pair{&fresh.slab.botMat, &stored.slab.botMat}})
+        if (!face->overridden) face->attributeIndex = was->attributeIndex;
     bool changed = false;
     TAKE_FIELD(slab, API_SlabType, topMat)
     TAKE_FIELD(slab, API_SlabType, sideMat)
@@ -613,22 +701,9 @@ bool Wall_FaceOffset(const API_Element& wall, double& offset)
 
 void OtdOpening_Draw(const API_Element& wall, OtdOpening& opening, double baseHeight)
 {
-    if (wall.wall.type == APIWtyp_Poly) return;
     API_Element window;
     MemoGuard memo;
-    if (!Window_GetDefault(WindowFavoriteName, window, memo.memo)) return;
-    window.window.owner = wall.header.guid;
-    window.header.floorInd = wall.header.floorInd;
-    if (opening.clearValues) {
-        window.window.fixPoint = 0;
-        window.window.fixSide = 0;
-    }
-    if (opening.adjustToFinish) Opening_AdjustToFinish(wall, opening, baseHeight);
-    if (opening.width < MinSize || opening.height < MinSize) return;
-    window.window.objLoc = opening.position;
-    window.window.width = opening.width;
-    window.window.height = opening.height;
-    window.window.lower = opening.lower;
+    if (!Opening_Window(wall, opening, baseHeight, window, memo.memo)) return;
     const GSErrCode err = ACAPI_Element_Create(&window, &memo.memo);
     if (err != NoError) {
         report_error("OtdOpening_Draw err", "ACAPI_Element_Create", err, wall.header.guid);

@@ -108,11 +108,12 @@ void FinishLinks_AddUnlinkedBeams(const API_Guid& zone, const GS::HashTable<API_
 bool FinishType_FitsElementType(Int32 typeOtd, Int32 elementType)
 {
     switch (typeOtd) {
+        // Any band may be drawn from a beam Favorite, and a reveal head always is; it keeps the
+        // wall class of its band.
         case TypeOtd_WallMain:
         case TypeOtd_WallUp:
         case TypeOtd_WallDown:
         case TypeOtd_Column:
-            return elementType == API_WallID || elementType == API_ObjectID;
         case TypeOtd_RevealMain:
         case TypeOtd_RevealUp:
         case TypeOtd_RevealDown:

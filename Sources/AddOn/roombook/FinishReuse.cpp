@@ -4,6 +4,7 @@
 #include <string>
 
 #include "API/ElementMemo.hpp"
+#include "API/Relations.hpp"
 #include "API/ErrorCodes.hpp"
 #include "Geometry/Polygon2D.hpp"
 #include "roombook/FinishClasses.hpp"
@@ -158,6 +159,24 @@ GSErrCode PrepareRoom(OtdRoom& room, GS::HashTable<API_Guid, GS::HashTable<Int32
     return NoError;
 }
 
+// The windows and doors standing in the walls pieces take over go with those walls: drawing a
+// wall keeps the ones it still needs and removes the rest, so none of them is obsolete here.
+GSErrCode TakeStandingOpenings(const GS::HashTable<API_Guid, OtdRoom>& rooms, GS::HashSet<API_Guid>& taken)
+{
+    for (const auto& entry : rooms) {
+        for (const OtdWall& piece : entry.value.walls) {
+            if (piece.draw.otdGuid == APINULLGuid || piece.draw.favorite.type != API_WallID) continue;
+            GS::Array<API_Guid> openings;
+            for (const API_ElemTypeID type : {API_WindowID, API_DoorID})
+                if (const GSErrCode err =
+                        ACAPI_Element_GetConnectedElements(piece.draw.otdGuid, API_ElemType(type), &openings))
+                    return err;
+            for (const API_Guid& guid : openings) taken.Add(guid);
+        }
+    }
+    return NoError;
+}
+
 bool IsCompatible(const API_Element& candidate, const API_Element& defaults)
 {
     if (candidate.header.type.typeID != defaults.header.type.typeID) return false;
@@ -190,6 +209,7 @@ GSErrCode Roombook_PrepareFinishReuse(GS::HashTable<API_Guid, OtdRoom>& rooms, F
         if (zoneLinks == nullptr) continue;
         if (const GSErrCode err = PrepareRoom(room, *zoneLinks, context, state)) return err;
     }
+    if (const GSErrCode err = TakeStandingOpenings(rooms, state.taken)) return err;
     const GS::Array<API_Guid> taken = state.taken.ToArray();
     for (auto& zone : existing)
         for (auto& base : zone.value)
