@@ -268,19 +268,32 @@ TEST_F(HostSpecSupportTest, GroupCallAndToolCommandRecordGroups)
     const API_Guid parent = Host::GetProject().groups[0].guid;
     API_Guid nested;
     ASSERT_EQ(InStep([&] { return ACAPI_ElementGroup_Create(pair, &nested, &parent); }), NoError);
-    // The pair already makes up one top-level group: grouping it again by tool keeps that one.
+    // The root group of an element is found from the group made last that holds it.
+    API_Guid root;
+    ASSERT_EQ(ACAPI_ElementGroup_GetRootGroup(Id("W-3"), &root), NoError);
+    EXPECT_EQ(root, parent);
+    GS::Array<API_Guid> grouped;
+    ASSERT_EQ(ACAPI_ElementGroup_GetAllGroupedElems(group, &grouped), NoError);
+    EXPECT_EQ(grouped, pair);
+    // Grouping by tool always makes a new group, also over a whole existing one.
     const GS::Array<API_Guid> reversed{Id("W-3"), Id("W-2")};
     ASSERT_EQ(InStep([&] { return ACAPI_Element_Tool(reversed, APITool_Group, nullptr); }), NoError);
     const GS::Array<Host::Model::ElementGroup>& groups = Host::GetProject().groups;
-    ASSERT_EQ(groups.GetSize(), 3u);
+    ASSERT_EQ(groups.GetSize(), 4u);
     const GS::Array<API_Guid> triple{Id("W-1"), Id("W-2"), Id("W-3")};
     ASSERT_EQ(InStep([&] { return ACAPI_Element_Tool(triple, APITool_Group, nullptr); }), NoError);
-    ASSERT_EQ(groups.GetSize(), 4u);
+    ASSERT_EQ(groups.GetSize(), 5u);
     EXPECT_EQ(groups[1].guid, group);
     EXPECT_EQ(groups[1].elements, pair);
     EXPECT_EQ(groups[2].parent, parent);
-    EXPECT_EQ(groups[3].parent, APINULLGuid);
-    EXPECT_EQ(groups[3].elements, triple);
+    EXPECT_EQ(groups[3].elements, reversed);
+    EXPECT_EQ(groups[4].parent, APINULLGuid);
+    EXPECT_EQ(groups[4].elements, triple);
+    ASSERT_EQ(ACAPI_ElementGroup_GetRootGroup(Id("W-1"), &root), NoError);
+    EXPECT_EQ(root, groups[4].guid);
+    EXPECT_EQ(ACAPI_ElementGroup_GetRootGroup(API_Guid{1, 2}, &root), APIERR_BADID);
+    EXPECT_EQ(ACAPI_ElementGroup_GetAllGroupedElems(API_Guid{1, 2}, &grouped), APIERR_BADID);
+    EXPECT_EQ(ACAPI_ElementGroup_GetRootGroup(Id("W-1"), nullptr), APIERR_BADPARS);
 
     struct Case {
         const char* what;
@@ -297,7 +310,7 @@ TEST_F(HostSpecSupportTest, GroupCallAndToolCommandRecordGroups)
     for (const Case& c : cases)
         EXPECT_EQ(InStep([&] { return ACAPI_ElementGroup_Create(c.elements, nullptr, &c.parent); }), c.expected)
             << c.what;
-    EXPECT_EQ(groups.GetSize(), 4u);
+    EXPECT_EQ(groups.GetSize(), 5u);
 }
 
 TEST_F(HostSpecSupportTest, GroupCallAndToolCommandFailApart)

@@ -15,6 +15,7 @@ namespace Roombook {
 namespace {
 
 constexpr double MinSize = 1e-4;
+constexpr double PlaceTolerance = 1e-6;
 constexpr UInt64 BeamShapeMemo =
     APIMemoMask_BeamSegment | APIMemoMask_AssemblySegmentCut | APIMemoMask_AssemblySegmentScheme;
 
@@ -72,7 +73,7 @@ DefaultRead ReadDefaults(const OtdDrawData& drawing, PieceKind kind, bool geomet
     return DefaultRead::Skip;
 }
 
-GSErrCode ReusePiece(OtdDrawData& drawing, PieceKind kind, bool geometryReset,
+GSErrCode ReusePiece(OtdDrawData& drawing, PieceKind kind, bool geometryReset, const FinishPlace& place,
                      GS::HashTable<API_Guid, GS::HashTable<Int32, FinishCandidates>>& zoneLinks,
                      const RoomBookContext& context, FinishReuseState& state)
 {
@@ -91,9 +92,15 @@ GSErrCode ReusePiece(OtdDrawData& drawing, PieceKind kind, bool geometryReset,
     const DefaultRead read = ReadDefaults(drawing, kind, geometryReset, defaults, memo);
     GSErrCode err = NoError;
     if (read == DefaultRead::Failed) err = APIERR_BADPARS;
-    if (read == DefaultRead::Read) err = FinishReuse_AssignExisting(drawing, defaults, *candidates, state);
+    if (read == DefaultRead::Read) err = FinishReuse_AssignExisting(drawing, defaults, *candidates, state, place);
     ACAPI_DisposeElemMemoHdls(&memo);
     return err;
+}
+
+template <class Piece>
+FinishPlace PlaceOf(const Piece& piece)
+{
+    return FinishPlace{true, API_Coord{piece.x0, piece.y0}, API_Coord{piece.x1, piece.y1}};
 }
 
 bool WallQualifies(const OtdRoom& room, const OtdWall& wall)
@@ -138,12 +145,13 @@ GSErrCode PrepareRoom(OtdRoom& room, GS::HashTable<API_Guid, GS::HashTable<Int32
 {
     for (OtdWall& wall : room.walls) {
         if (!WallQualifies(room, wall)) continue;
-        const GSErrCode err = ReusePiece(wall.draw, PieceKind::Wall, wall.geometryReset, zoneLinks, context, state);
+        const GSErrCode err =
+            ReusePiece(wall.draw, PieceKind::Wall, wall.geometryReset, PlaceOf(wall), zoneLinks, context, state);
         if (err != NoError) return err;
     }
     for (OtdSlab& slab : room.slabs) {
         if (!SlabQualifies(room, slab)) continue;
-        const GSErrCode err = ReusePiece(slab.draw, PieceKind::Slab, false, zoneLinks, context, state);
+        const GSErrCode err = ReusePiece(slab.draw, PieceKind::Slab, false, FinishPlace(), zoneLinks, context, state);
         if (err == NoError) continue;
         if (slab.draw.baseType != API_MeshID) return err;
         slab.draw.drawError = err;
@@ -152,7 +160,8 @@ GSErrCode PrepareRoom(OtdRoom& room, GS::HashTable<API_Guid, GS::HashTable<Int32
     for (GS::Array<OtdBeam>* list : {&room.skirtings, &room.cornices, &room.floorEdgeStrips}) {
         for (OtdBeam& beam : *list) {
             if (!LinearQualifies(beam)) continue;
-            if (const GSErrCode err = ReusePiece(beam.draw, PieceKind::Linear, false, zoneLinks, context, state))
+            if (const GSErrCode err =
+                    ReusePiece(beam.draw, PieceKind::Linear, false, PlaceOf(beam), zoneLinks, context, state))
                 return err;
         }
     }
@@ -196,6 +205,21 @@ bool IsCompatible(const API_Element& candidate, const API_Element& defaults)
     }
 }
 
+bool SamePoint(const API_Coord& a, const API_Coord& b)
+{
+    return std::fabs(a.x - b.x) <= PlaceTolerance && std::fabs(a.y - b.y) <= PlaceTolerance;
+}
+
+bool LiesAt(const API_Element& candidate, const FinishPlace& place)
+{
+    if (!place.linear) return false;
+    switch (candidate.header.type.typeID) {
+        case API_WallID: return SamePoint(candidate.wall.begC, place.beg) && SamePoint(candidate.wall.endC, place.end);
+        case API_BeamID: return SamePoint(candidate.beam.begC, place.beg) && SamePoint(candidate.beam.endC, place.end);
+        default: return false;
+    }
+}
+
 }  // namespace
 
 GSErrCode Roombook_PrepareFinishReuse(GS::HashTable<API_Guid, OtdRoom>& rooms, FinishLinkTable& existing,
@@ -219,7 +243,7 @@ GSErrCode Roombook_PrepareFinishReuse(GS::HashTable<API_Guid, OtdRoom>& rooms, F
 }
 
 GSErrCode FinishReuse_AssignExisting(OtdDrawData& drawing, const API_Element& defaults, FinishCandidates& candidates,
-                                     FinishReuseState& state)
+                                     FinishReuseState& state, const FinishPlace& place)
 {
     FinishCandidates acceptable;
     for (const auto& candidate : candidates) {
@@ -242,7 +266,7 @@ GSErrCode FinishReuse_AssignExisting(OtdDrawData& drawing, const API_Element& de
         }
         acceptable.Add(guid, true);
     }
-    const API_Guid chosen = FinishReuse_PickCandidate(acceptable, defaults, state.elements);
+    const API_Guid chosen = FinishReuse_PickCandidate(acceptable, defaults, state.elements, place);
     if (chosen == APINULLGuid) return NoError;
     drawing.otdGuid = chosen;
     state.taken.Add(chosen);
@@ -251,18 +275,22 @@ GSErrCode FinishReuse_AssignExisting(OtdDrawData& drawing, const API_Element& de
 }
 
 API_Guid FinishReuse_PickCandidate(FinishCandidates& candidates, const API_Element& defaults,
-                                   const GS::HashTable<API_Guid, API_Element>& elements)
+                                   const GS::HashTable<API_Guid, API_Element>& elements, const FinishPlace& place)
 {
     API_Guid chosen = APINULLGuid;
     std::string chosenText;
+    bool chosenInPlace = false;
     for (const auto& candidate : candidates) {
         if (!candidate.value) continue;
         const API_Element* element = elements.GetPtr(candidate.key);
         if (element == nullptr || !IsCompatible(*element, defaults)) continue;
+        const bool inPlace = LiesAt(*element, place);
+        if (chosenInPlace && !inPlace) continue;
         const std::string text = APIGuidToString(candidate.key).ToUtf8();
-        if (chosen == APINULLGuid || text < chosenText) {
+        if (chosen == APINULLGuid || inPlace != chosenInPlace || text < chosenText) {
             chosen = candidate.key;
             chosenText = text;
+            chosenInPlace = inPlace;
         }
     }
     if (chosen != APINULLGuid) candidates.Delete(chosen);

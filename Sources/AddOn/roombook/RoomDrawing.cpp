@@ -44,6 +44,25 @@ GSErrCode Piece_Register(const API_Guid& zone, const OtdDrawData& draw, Int32 ty
     return NoError;
 }
 
+// True when the elements make up one whole group already: grouping them again would wrap that
+// group in a new one on every run.
+bool Group_Exists(const GS::Array<API_Guid>& elements)
+{
+    API_Guid root = APINULLGuid;
+    for (const API_Guid& guid : elements) {
+        API_Guid own = APINULLGuid;
+        if (ACAPI_ElementGroup_GetRootGroup(guid, &own) != NoError || own == APINULLGuid) return false;
+        if (root == APINULLGuid) root = own;
+        if (own != root) return false;
+    }
+    GS::Array<API_Guid> grouped;
+    if (root == APINULLGuid || ACAPI_ElementGroup_GetAllGroupedElems(root, &grouped) != NoError) return false;
+    if (grouped.GetSize() != elements.GetSize()) return false;
+    for (const API_Guid& guid : grouped)
+        if (!elements.Contains(guid)) return false;
+    return true;
+}
+
 }  // namespace
 
 void OtdWall_Draw(const GS::Array<Story>& stories, OtdWall& piece, LinkTable& links, RoomBookContext& context)
@@ -201,7 +220,7 @@ GSErrCode OtdRoom_Draw(const GS::Array<Story>& stories, OtdRoom& room, LinkTable
         if (const GSErrCode err = Piece_Register(zone, strip.draw, TypeOtd_Floor, links, context, group)) return err;
     }
 
-    if (group.GetSize() > 1) {
+    if (group.GetSize() > 1 && !Group_Exists(group)) {
         if (const GSErrCode err = ACAPI_Element_Tool(group, APITool_Group, nullptr); err != NoError) {
             report_error(RoomDraw, "ACAPI_Grouping_CreateGroup", err, zone);
             return err;

@@ -181,22 +181,38 @@ GSErrCode ACAPI_ElementGroup_Create(const GS::Array<API_Guid>& elemGuids, API_Gu
                      parentGroupGuid != nullptr ? *parentGroupGuid : APINULLGuid);
 }
 
+GSErrCode ACAPI_ElementGroup_GetRootGroup(const API_Guid& elemGuid, API_Guid* rootGroupGuid)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_ElementGroup_GetRootGroup")) return failure;
+    if (rootGroupGuid == nullptr) return APIERR_BADPARS;
+    const Project& project = Host::GetProject();
+    if (Host::Model::FindElement(project, elemGuid) == nullptr) return APIERR_BADID;
+    *rootGroupGuid = APINULLGuid;
+    // The group made last that holds the element, then up through its parents.
+    const Host::Model::ElementGroup* group = nullptr;
+    for (const Host::Model::ElementGroup& candidate : project.groups)
+        if (candidate.elements.Contains(elemGuid)) group = &candidate;
+    while (group != nullptr && group->parent != APINULLGuid) group = Host::Model::FindGroup(project, group->parent);
+    if (group != nullptr) *rootGroupGuid = group->guid;
+    return NoError;
+}
+
+GSErrCode ACAPI_ElementGroup_GetAllGroupedElems(const API_Guid& groupGuid, GS::Array<API_Guid>* elemGuids)
+{
+    if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_ElementGroup_GetAllGroupedElems")) return failure;
+    if (elemGuids == nullptr) return APIERR_BADPARS;
+    const Project& project = Host::GetProject();
+    const Host::Model::ElementGroup* group = Host::Model::FindGroup(project, groupGuid);
+    if (group == nullptr) return APIERR_BADID;
+    // A group lists every element it holds, those of its nested groups included.
+    *elemGuids = group->elements;
+    return NoError;
+}
+
 namespace HostImpl {
 
 GSErrCode GroupByTool(const GS::Array<API_Guid>& elements)
 {
-    // Elements that already make up one whole top-level group are grouped: grouping them
-    // again would only wrap that group in another one.
-    const Project& project = Host::GetProject();
-    for (const Host::Model::ElementGroup& group : project.groups) {
-        if (group.parent != APINULLGuid || group.elements.GetSize() != elements.GetSize()) continue;
-        bool same = true;
-        for (const API_Guid& guid : elements) same = same && group.elements.Contains(guid);
-        if (same && elements.GetSize() >= 2) {
-            if (const GSErrCode err = HostImpl::CheckWriteScope("ACAPI_Element_Tool"); err != NoError) return err;
-            return NoError;
-        }
-    }
     return MakeGroup("ACAPI_Element_Tool", elements, nullptr, APINULLGuid);
 }
 

@@ -27,5 +27,13 @@ GSErrCode ACAPI_Element_Tool(const GS::Array<API_Guid>& elements, API_ToolCmdID 
 GSErrCode ACAPI_ElementGroup_Create(const GS::Array<API_Guid>& elemGuids, API_Guid* groupGuid = nullptr,
                                     const API_Guid* parentGroupGuid = nullptr);
 
+// The outermost group holding the element; null when it is in none. APIERR_BADID for an unknown
+// element, APIERR_BADPARS for a null pointer.
+GSErrCode ACAPI_ElementGroup_GetRootGroup(const API_Guid& elemGuid, API_Guid* rootGroupGuid);
+
+// Every element of the group, those of the groups nested in it included. APIERR_BADID for an
+// unknown group, APIERR_BADPARS for a null list.
+GSErrCode ACAPI_ElementGroup_GetAllGroupedElems(const API_Guid& groupGuid, GS::Array<API_Guid>* elemGuids);
+
 // Whether groups are suspended (APIERR_BADPARS for a null pointer).
 GSErrCode ACAPI_View_IsSuspendGroupOn(bool* isSuspendGroupOn);
