@@ -421,6 +421,39 @@ TEST_F(FinishDrawingTest, ReusedWallWithAnUnclassifiedWindowIsLeftAlone)
     EXPECT_FALSE(Exists(window));
 }
 
+TEST_F(FinishDrawingTest, ReusedWallKeepsTheFinishWindowStandingAtItsOpening)
+{
+    const API_Guid window = Id("OLD-WIN");
+    ASSERT_EQ(InStep([&] { return ACAPI_Element_AddClassificationItem(window, Item("Fin")); }), NoError);
+    struct Case {
+        const char* what;
+        double position;
+        bool kept;
+    };
+    // In this order: the kept window is the one the moved opening then replaces.
+    const Case cases[] = {{"same place and size", 1.0, true}, {"moved", 2.0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RoomBookContext fresh;
+        fresh.classItems.Add(Item("Fin"), true);
+        OtdWall piece = WallPiece(4.0);
+        piece.draw.otdGuid = Id("OLD");
+        piece.openings.Push(Opening(c.position, 0.9, 0.0, 1.2));
+        const Int32 created = Host::GetHostCallCount("ACAPI_Element_Create");
+        ASSERT_EQ(InStep([&] {
+                      Wall_Draw(stories, piece, piece.draw, 0.0, piece.openings, fresh);
+                      return NoError;
+                  }),
+                  NoError);
+        EXPECT_EQ(piece.draw.drawError, NoError);
+        EXPECT_EQ(piece.openings[0].placedGuid == window, c.kept);
+        EXPECT_EQ(piece.openings[0].placedNew, !c.kept);
+        EXPECT_EQ(Exists(window), c.kept);
+        EXPECT_EQ(Host::GetHostCallCount("ACAPI_Element_Create") - created, c.kept ? 0 : 1);
+        EXPECT_TRUE(Exists(piece.openings[0].placedGuid));
+    }
+}
+
 TEST_F(FinishDrawingTest, WindowFailingInAReusedWallStopsTheRun)
 {
     const std::string before = Host::SaveProjectText();

@@ -120,7 +120,8 @@ TEST(FinishLinks, UnlinkedBeamsAndKindsThatFit)
         bool fits;
     };
     const Case cases[] = {
-        {TypeOtd_WallMain, API_WallID, true},  {TypeOtd_WallMain, API_BeamID, false},
+        {TypeOtd_WallMain, API_WallID, true},  {TypeOtd_WallMain, API_BeamID, true},
+        {TypeOtd_WallDown, API_SlabID, false},
         {TypeOtd_Column, API_ObjectID, true},  {TypeOtd_RevealUp, API_BeamID, true},
         {TypeOtd_Cornice, API_SlabID, false},  {TypeOtd_Floor, API_RoofID, true},
         {TypeOtd_Ceil, API_RoofID, false},     {TypeOtd_Ceil, API_SlabID, true},

@@ -265,6 +265,7 @@ bool Openings_Prepare(const API_Element& wall, GS::Array<OtdOpening>& openings, 
 {
     for (OtdOpening& opening : openings) {
         opening.placedGuid = APINULLGuid;
+        opening.placedNew = false;
         API_Element window;
         MemoGuard memo;
         if (!Opening_Window(wall, opening, baseHeight, window, memo.memo)) return false;
@@ -305,6 +306,7 @@ void Window_Place(const API_Element& wall, const API_Element& prepared, OtdOpeni
         return;
     }
     opening.placedGuid = window.header.guid;
+    opening.placedNew = true;
 }
 
 template <class Piece>
@@ -710,6 +712,7 @@ void OtdOpening_Draw(const API_Element& wall, OtdOpening& opening, double baseHe
         return;
     }
     opening.placedGuid = window.header.guid;
+    opening.placedNew = true;
 }
 
 void Wall_Draw(const GS::Array<Story>& stories, const OtdWall& piece, OtdDrawData& draw, double slantAngle,

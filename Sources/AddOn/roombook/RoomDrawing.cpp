@@ -151,7 +151,8 @@ GSErrCode OtdOpening_SetClass(const OtdOpening& opening, const RoomBookContext& 
 {
     API_Guid item = TypeOtd_ToClassification(TypeOtd_None, context.classMap);
     if (item == APINULLGuid) item = TypeOtd_ToClassification(TypeOtd_WallMain, context.classMap);
-    return Class_Set(opening.placedGuid, item, true);
+    // A window kept from an earlier run keeps the other classes a user gave it.
+    return Class_Set(opening.placedGuid, item, opening.placedNew);
 }
 
 GSErrCode OtdRoom_Draw(const GS::Array<Story>& stories, OtdRoom& room, LinkTable& links, RoomBookContext& context)

@@ -89,6 +89,7 @@ struct OtdOpening {
     API_Guid guid;
     GS::Array<API_Guid> guids;  // the read openings a built one stands for
     API_Guid placedGuid;
+    bool placedNew = false;  // the window was placed by this drawing, not kept from an earlier one
 };
 
 // A vertical finishing strip along a straight segment.
