@@ -398,6 +398,25 @@ TEST(FinishReusePickTest, CompatibleByElementTypeThenSmallestGuidText)
     EXPECT_EQ(FinishReuse_PickCandidate(candidates, slab, elements), c);
     EXPECT_EQ(FinishReuse_PickCandidate(candidates, slab, elements), APINULLGuid);
     EXPECT_EQ(candidates.GetKeys(), GS::Array<API_Guid>({a, unread}));
+
+    // A piece's place goes before the GUID order: each of two heads on one wall gets back the
+    // beam lying where it lies.
+    API_Element left = beam;
+    left.beam.begC = {0.5, 0.0};
+    left.beam.endC = {1.5, 0.0};
+    API_Element right = beam;
+    right.beam.begC = {2.5, 0.0};
+    right.beam.endC = {3.5, 0.0};
+    FinishCandidates heads;
+    heads.Add(a, true);
+    heads.Add(b, true);
+    GS::HashTable<API_Guid, API_Element> beams;
+    beams.Add(a, left);
+    beams.Add(b, right);
+    const FinishPlace atRight{true, {2.5, 0.0}, {3.5, 0.0}};
+    const FinishPlace elsewhere{true, {9.0, 0.0}, {9.5, 0.0}};
+    EXPECT_EQ(FinishReuse_PickCandidate(heads, beam, beams, atRight), b);
+    EXPECT_EQ(FinishReuse_PickCandidate(heads, beam, beams, elsewhere), a);
 }
 
 }  // namespace
