@@ -149,35 +149,6 @@ bool Wall_TakeValues(API_Element& stored, const API_Element& fresh, bool withMat
     return changed;
 }
 
-// Reads the reused wall and brings it in line with fresh; the wall to place the openings in is
-// left in stored. False with the record's error code set when the piece fails.
-bool Wall_Change(const API_Guid& reuse, const API_Element& fresh, Int16 material, OtdDrawData& draw,
-                 RoomBookContext& context, API_Element& stored, GS::Array<API_Guid>& openings)
-{
-    stored = API_Element();
-    stored.header.guid = reuse;
-    GSErrCode err = ACAPI_Element_Get(&stored);
-    if (err != NoError) {
-        report_error("Wall_Draw err", "ACAPI_Element_Get", err, reuse);
-        draw.drawError = err;
-        return false;
-    }
-    draw.drawError = APIERR_BADPARS;
-    if (stored.header.type.typeID != API_WallID) return false;
-    for (const API_Element* wall : {static_cast<const API_Element*>(&stored), &fresh})
-        if (wall->wall.type == APIWtyp_Poly || wall->wall.modelElemStructureType == API_ProfileStructure)
-            return false;
-    if (!Wall_FinishOpenings(reuse, draw, context, openings)) return false;
-    API_ElementMask mask;
-    if (!Wall_TakeValues(stored, fresh, material > 0, mask)) return true;
-    draw.stopRun = true;
-    err = ACAPI_Element_Change(&stored, &mask, nullptr, 0, true);
-    if (err == NoError) return true;
-    report_error("Wall_Draw err", "ACAPI_Element_Change", err, reuse);
-    draw.drawError = err;
-    return false;
-}
-
 // The wall record to create or to compare with, from the defaults and the piece; false when the
 // piece cannot be drawn.
 template <class Piece>
@@ -309,6 +280,62 @@ void Window_Place(const API_Element& wall, const API_Element& prepared, OtdOpeni
     opening.placedNew = true;
 }
 
+// The windows of the openings, in order up to the first that cannot be placed (allPrepared
+// tells), with the standing ones that fit kept in their openings and the other standing ones
+// removed; false with the record's error code set when the removal fails.
+bool Openings_Settle(const API_Element& wall, GS::Array<OtdOpening>& openings, double baseHeight,
+                     GS::Array<API_Guid>& standing, OtdDrawData& draw, GS::Array<API_Element>& windows,
+                     bool& allPrepared)
+{
+    allPrepared = Openings_Prepare(wall, openings, baseHeight, windows);
+    // A window that stands where its opening asks for it is kept, with what users gave it.
+    for (UIndex i = 0; i < windows.GetSize(); ++i) openings[i].placedGuid = Window_TakeStanding(windows[i], standing);
+    if (standing.IsEmpty()) return true;
+    draw.stopRun = true;
+    const GSErrCode err = ACAPI_Element_Delete(standing);
+    if (err == NoError) return true;
+    report_error("Wall_Draw err", "ACAPI_Element_Delete", err, wall.header.guid);
+    draw.drawError = err;
+    return false;
+}
+
+// Reads the reused wall, settles its windows and brings it in line with fresh; the wall to place
+// the new windows in is left in stored. False with the record's error code set when the piece
+// fails.
+bool Wall_Change(const API_Guid& reuse, const API_Element& fresh, Int16 material, OtdDrawData& draw,
+                 RoomBookContext& context, GS::Array<OtdOpening>& openings, double baseHeight, API_Element& stored,
+                 GS::Array<API_Element>& windows, bool& allPrepared)
+{
+    stored = API_Element();
+    stored.header.guid = reuse;
+    GSErrCode err = ACAPI_Element_Get(&stored);
+    if (err != NoError) {
+        report_error("Wall_Draw err", "ACAPI_Element_Get", err, reuse);
+        draw.drawError = err;
+        return false;
+    }
+    draw.drawError = APIERR_BADPARS;
+    if (stored.header.type.typeID != API_WallID) return false;
+    for (const API_Element* wall : {static_cast<const API_Element*>(&stored), &fresh})
+        if (wall->wall.type == APIWtyp_Poly || wall->wall.modelElemStructureType == API_ProfileStructure)
+            return false;
+    GS::Array<API_Guid> standing;
+    if (!Wall_FinishOpenings(reuse, draw, context, standing)) return false;
+    // The windows are settled against the wall as it will be, before the change, which may take
+    // with it what no longer fits.
+    API_Element changed = fresh;
+    changed.header.guid = reuse;
+    if (!Openings_Settle(changed, openings, baseHeight, standing, draw, windows, allPrepared)) return false;
+    API_ElementMask mask;
+    if (!Wall_TakeValues(stored, fresh, material > 0, mask)) return true;
+    draw.stopRun = true;
+    err = ACAPI_Element_Change(&stored, &mask, nullptr, 0, true);
+    if (err == NoError) return true;
+    report_error("Wall_Draw err", "ACAPI_Element_Change", err, reuse);
+    draw.drawError = err;
+    return false;
+}
+
 template <class Piece>
 void Wall_DrawPiece(const GS::Array<Story>& stories, const Piece& piece, OtdDrawData& draw, double slantAngle,
                     GS::Array<OtdOpening>& openings, RoomBookContext& context)
@@ -320,7 +347,9 @@ void Wall_DrawPiece(const GS::Array<Story>& stories, const Piece& piece, OtdDraw
 
     API_Element wall;
     const bool reused = reuse != APINULLGuid;
-    GS::Array<API_Guid> standing;  // the finishing windows and doors of the reused wall
+    const double baseHeight = PieceBaseHeight(piece);
+    GS::Array<API_Element> windows;
+    bool allPrepared = true;
     if (!reused) {
         wall = fresh;
         const GSErrCode err = ACAPI_Element_Create(&wall, nullptr);
@@ -329,23 +358,11 @@ void Wall_DrawPiece(const GS::Array<Story>& stories, const Piece& piece, OtdDraw
             draw.drawError = err;
             return;
         }
-    } else if (!Wall_Change(reuse, fresh, draw.material.material, draw, context, wall, standing)) {
+        GS::Array<API_Guid> none;
+        Openings_Settle(wall, openings, baseHeight, none, draw, windows, allPrepared);
+    } else if (!Wall_Change(reuse, fresh, draw.material.material, draw, context, openings, baseHeight, wall, windows,
+                            allPrepared)) {
         return;
-    }
-
-    const double baseHeight = PieceBaseHeight(piece);
-    GS::Array<API_Element> windows;
-    const bool allPrepared = Openings_Prepare(wall, openings, baseHeight, windows);
-    // A window that stands where its opening asks for it is kept, with what users gave it.
-    for (UIndex i = 0; i < windows.GetSize(); ++i) openings[i].placedGuid = Window_TakeStanding(windows[i], standing);
-    if (!standing.IsEmpty()) {
-        draw.stopRun = true;
-        const GSErrCode err = ACAPI_Element_Delete(standing);
-        if (err != NoError) {
-            report_error("Wall_Draw err", "ACAPI_Element_Delete", err, reuse);
-            draw.drawError = err;
-            return;
-        }
     }
 
     GS::Array<API_Guid> placed;
