@@ -93,18 +93,28 @@ size_t Occurrences(const std::string& text, const std::string& part)
 TEST_F(FinishRerunRunner, UnchangedProjectsStayTheSameToTheByteOverFourReruns)
 {
     // The room: a door and a window (heads drawn as beams, finish windows in the finish walls)
-    // under a holed ceiling whose finish overrides its surface; the example: two rooms.
-    const std::string projects[] = {TestHost::FixturePath("finish_rerun_room.json"),
-                                    TestHost::SourcePath("examples/finishing.json")};
-    for (const std::string& project : projects) {
-        SCOPED_TRACE(project);
-        const std::string once = Finish(project);
-        ASSERT_FALSE(once.empty());
+    // under a holed ceiling whose finish overrides its surface; the example: two rooms, by the
+    // menu and by the add-on command.
+    struct Case {
+        std::string project;
+        std::vector<std::string> actions;
+    };
+    const std::vector<std::string> command = {"--command", "RoomBook", "{}"};
+    const Case cases[] = {{TestHost::FixturePath("finish_rerun_room.json"), FinishAll},
+                          {TestHost::SourcePath("examples/finishing.json"), FinishAll},
+                          {TestHost::SourcePath("examples/finishing.json"), command}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.project + " " + c.actions[0]);
+        const std::string once = TestHost::RunAndWrite(c.project, dir, c.actions, &last);
+        ASSERT_EQ(last.exitCode, 0) << last.err;
+        EXPECT_EQ(last.out.find("ERROR"), std::string::npos) << last.out;
         EXPECT_GT(Occurrences(once, "\"type\": \"Beam\""), 0u);
         EXPECT_GT(Parse(once)["groups"].Size(), 0u);
         std::string again = once;
         for (int run = 2; run <= 5; ++run) {
-            again = FinishText(again, "rerun.json");
+            TestHost::WriteFile(dir + "/rerun.json", again);
+            again = TestHost::RunAndWrite(dir + "/rerun.json", dir, c.actions, &last);
+            ASSERT_EQ(last.exitCode, 0) << last.err;
             ASSERT_EQ(again, once) << "run " << run;
         }
     }
