@@ -8,6 +8,7 @@
 #include "API/ElementRecords.hpp"
 #include "ElementGeometry.hpp"
 #include "ElementTypes.hpp"
+#include "GS/HashSet.hpp"
 #include "Geometry/Polygon2D.hpp"
 #include "LinkedElements.hpp"
 #include "roombook/ReadCache.hpp"
@@ -127,37 +128,41 @@ API_Guid ZoneOf(const API_Guid& element, const GS::Array<ZonePlan>& plans)
     return found;
 }
 
-bool IsLinked(const LinkMap& zoneLinks, const API_Guid& element)
+GS::HashSet<API_Guid> LinkedIn(const LinkMap& links)
 {
-    for (const auto& zone : zoneLinks)
-        if (zone.value.ContainsKey(element)) return true;
-    return false;
+    GS::HashSet<API_Guid> linked;
+    for (const auto& parent : links)
+        for (const auto& element : parent.value) linked.Add(element.key);
+    return linked;
 }
 
 // Elements of the finishing classes with a base-element link and no zone link, in the order the
 // classes list them.
 GS::Array<API_Guid> UnlinkedFinishes(const FinishClassItems& classItems, const LinkMap& zoneLinks)
 {
+    const GS::HashSet<API_Guid> linkedToRun = LinkedIn(zoneLinks);
     GS::Array<API_Guid> candidates;
     GS::HashSet<API_Guid> seen;
     for (const auto& item : classItems) {
         GS::Array<API_Guid> carriers;
         if (ACAPI_Element_GetElementsWithClassification(item.key, carriers) != NoError) continue;
         for (const API_Guid& element : carriers)
-            if (seen.Add(element) && !IsLinked(zoneLinks, element)) candidates.Push(element);
+            if (seen.Add(element) && !linkedToRun.Contains(element)) candidates.Push(element);
     }
     if (candidates.IsEmpty()) return candidates;
     Int32 status = LinkStatus::Unchanged;
     LinkMap zoned;
     SyncGetSubelements(candidates, zoned, "zone", status);
+    const GS::HashSet<API_Guid> withZone = LinkedIn(zoned);
     GS::Array<API_Guid> withoutZone;
     for (const API_Guid& element : candidates)
-        if (!IsLinked(zoned, element)) withoutZone.Push(element);
+        if (!withZone.Contains(element)) withoutZone.Push(element);
     LinkMap based;
     if (withoutZone.IsEmpty() || !SyncGetSubelements(withoutZone, based, "base element", status)) return {};
+    const GS::HashSet<API_Guid> withBase = LinkedIn(based);
     GS::Array<API_Guid> orphans;
     for (const API_Guid& element : withoutZone)
-        if (IsLinked(based, element)) orphans.Push(element);
+        if (withBase.Contains(element)) orphans.Push(element);
     return orphans;
 }
 
