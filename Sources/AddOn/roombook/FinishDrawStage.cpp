@@ -33,7 +33,7 @@ constexpr Int32 DrawUndoMessage = 47;
 const char* const SkirtingTypeMarker = "quill_mark_element_tip_skirting";
 const char* const SkirtingLengthMarker = "quill_mark_element_length_skirting";
 const char* const NotFound = " ";
-// Windows placed in finishing walls are drawn from this Favorite.
+// Windows placed in the openings of finishing walls are drawn from this Favorite.
 const char* const WindowFavorite = "qlmrk window";
 
 bool IsUsableTarget(const ParamValue& target) { return !target.name.IsEmpty() && target.name != NotFound; }
@@ -87,29 +87,31 @@ GS::Array<Int32> WritingOrder(const Int32* kinds, Int32 kindCount)
     return order;
 }
 
+// The layers found so far, and the Favorites and tool defaults already asked.
+struct LayerSearch {
+    GS::HashSet<API_AttributeIndex> layers;
+    GS::HashSet<GS::UniString> favorites;
+    GS::HashSet<Int32> toolTypes;
+};
+
 // A piece without a Favorite is drawn with the tool defaults of its type.
-void AddFavoriteLayer(const MatarialToFavorite& favorite, GS::HashTable<GS::UniString, bool>& seen,
-                      GS::HashSet<API_AttributeIndex>& layers)
+void AddFavoriteLayer(const MatarialToFavorite& favorite, LayerSearch& search)
 {
     const GS::UniString& name = favorite.hostName.IsEmpty() ? favorite.name : favorite.hostName;
-    const GS::UniString key = name.IsEmpty() ? GS::UniString::Printf("\x01%d", static_cast<int>(favorite.type)) : name;
-    if (seen.ContainsKey(key)) return;
-    seen.Add(key, true);
     API_Element element;
     if (!name.IsEmpty()) {
-        if (FavoriteElement_Get(name, element)) layers.Add(element.header.layer);
+        if (search.favorites.Add(name) && FavoriteElement_Get(name, element)) search.layers.Add(element.header.layer);
         return;
     }
-    if (favorite.type <= 0) return;
+    if (favorite.type <= 0 || !search.toolTypes.Add(favorite.type)) return;
     element.header.type = API_ElemType(static_cast<API_ElemTypeID>(favorite.type));
-    if (ACAPI_Element_GetDefaults(&element, nullptr) == NoError) layers.Add(element.header.layer);
+    if (ACAPI_Element_GetDefaults(&element, nullptr) == NoError) search.layers.Add(element.header.layer);
 }
 
 template <class Piece>
-void AddPieceLayers(const GS::Array<Piece>& pieces, GS::HashTable<GS::UniString, bool>& seen,
-                    GS::HashSet<API_AttributeIndex>& layers)
+void AddPieceLayers(const GS::Array<Piece>& pieces, LayerSearch& search)
 {
-    for (const Piece& piece : pieces) AddFavoriteLayer(piece.draw.favorite, seen, layers);
+    for (const Piece& piece : pieces) AddFavoriteLayer(piece.draw.favorite, search);
 }
 
 // Opens one layer for the stage's writes and says so; a layer that cannot be opened fails the step.
@@ -143,26 +145,28 @@ GSErrCode FinishLayer_Open(API_AttributeIndex index)
 // Inside the drawing step, so that an undo puts the layers back as they were.
 GSErrCode FinishLayers_Open(const GS::HashTable<API_Guid, OtdRoom>& rooms, const GS::Array<API_Guid>& existing)
 {
-    GS::HashSet<API_AttributeIndex> layers;
-    GS::HashTable<GS::UniString, bool> seen;
+    LayerSearch search;
     for (const auto& entry : rooms) {
         const OtdRoom& room = entry.value;
         if (!room.createElements) continue;
-        AddPieceLayers(room.walls, seen, layers);
-        AddPieceLayers(room.slabs, seen, layers);
-        AddPieceLayers(room.skirtings, seen, layers);
-        AddPieceLayers(room.cornices, seen, layers);
-        AddPieceLayers(room.floorEdgeStrips, seen, layers);
+        AddPieceLayers(room.walls, search);
+        AddPieceLayers(room.slabs, search);
+        AddPieceLayers(room.skirtings, search);
+        AddPieceLayers(room.cornices, search);
+        AddPieceLayers(room.floorEdgeStrips, search);
+        bool openings = false;
+        for (const OtdWall& wall : room.walls) openings = openings || !wall.openings.IsEmpty();
+        if (!openings) continue;
         MatarialToFavorite window;
         window.name = WindowFavorite;
-        AddFavoriteLayer(window, seen, layers);
+        AddFavoriteLayer(window, search);
     }
     for (const API_Guid& guid : existing) {
         API_Elem_Head head;
         head.guid = guid;
-        if (ACAPI_Element_GetHeader(&head) == NoError) layers.Add(head.layer);
+        if (ACAPI_Element_GetHeader(&head) == NoError) search.layers.Add(head.layer);
     }
-    for (const API_AttributeIndex index : layers)
+    for (const API_AttributeIndex index : search.layers)
         if (const GSErrCode err = FinishLayer_Open(index); err != NoError) return err;
     return NoError;
 }

@@ -50,8 +50,8 @@ struct DrawRoomsScope {
 };
 
 // Shows and unlocks every layer the drawing writes on: those of the Favorites (or tool defaults)
-// the pieces of the creating rooms are drawn from, of the window Favorite and of the existing
-// elements, each reported. A layer that cannot be opened gives its code.
+// the pieces of the creating rooms are drawn from, of the window Favorite where walls have
+// openings, and of the existing elements, each reported. A layer that cannot be opened gives its code.
 GSErrCode FinishLayers_Open(const GS::HashTable<API_Guid, OtdRoom>& rooms, const GS::Array<API_Guid>& existing);
 
 // The body of the drawing command: 0, or the code that rolls it back.
