@@ -74,7 +74,7 @@ bool QueueZoneResults(RoomBookContext& context, GS::Array<API_Guid>& zonesToDraw
 }
 
 // False when the user's cancel stopped the run: before drawing nothing is written, while drawing
-// the drawing is rolled back.
+// the drawing is rolled back, once drawn only the closing synchronisation is left out.
 bool RunStages(GS::Array<RoomBookFinishResult>* results, GS::Array<API_Guid>& zones, GS::UniString& title,
                Int32& counter)
 {
