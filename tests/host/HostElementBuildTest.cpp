@@ -312,6 +312,49 @@ TEST_F(HostElementBuildTest, AWindowSitsInItsWallWithTheMemosParameters)
     }
 }
 
+TEST_F(HostElementBuildTest, AnObjectKeepsItsFourDisplayValues)
+{
+    // Each value away from its default alone, then all four together.
+    struct Case {
+        const char* what;
+        std::function<void(API_ObjectType&)> set;
+    };
+    const Case cases[] = {
+        {"reflected", [](API_ObjectType& o) { o.reflected = true; }},
+        {"fixedAngle", [](API_ObjectType& o) { o.fixedAngle = true; }},
+        {"displayKind", [](API_ObjectType& o) { o.displayKind = 257; }},
+        {"displayDetail", [](API_ObjectType& o) { o.displayDetail = 1; }},
+        {"all four", [](API_ObjectType& o) {
+             o.reflected = o.fixedAngle = true;
+             o.displayKind = -2;
+             o.displayDetail = 3;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        API_Element object = Record(API_ObjectID);
+        object.object.libInd = 2;
+        object.object.pos = {2, 2};
+        c.set(object.object);
+        ASSERT_EQ(Create(object), NoError);
+        const API_ObjectType read = Get(object.header.guid).object;
+        const API_ObjectType& made = object.object;
+        EXPECT_EQ(std::make_tuple(read.reflected, read.fixedAngle, read.displayKind, read.displayDetail),
+                  std::make_tuple(made.reflected, made.fixedAngle, made.displayKind, made.displayDetail));
+    }
+    ExpectRoundTrip();
+
+    // A change takes the masked ones only.
+    API_Element object = Get(Id("O-1"));
+    object.object.reflected = true;
+    object.object.displayKind = 257;
+    API_ElementMask mask;
+    ACAPI_ELEMENT_MASK_SET(mask, API_ObjectType, displayKind);
+    ASSERT_EQ(Change(object, mask), NoError);
+    EXPECT_FALSE(Get(Id("O-1")).object.reflected);
+    EXPECT_EQ(Get(Id("O-1")).object.displayKind, 257);
+}
+
 TEST_F(HostElementBuildTest, ASlabTakesItsPolygonEdgesAndSurfaces)
 {
     API_Element slab = Slab();

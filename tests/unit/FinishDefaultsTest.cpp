@@ -24,7 +24,7 @@ protected:
     {
         AddOnTest::SetUp();
         // Tool defaults that differ from a thin finishing element everywhere the readers adjust;
-        // layer 2 is hidden and locked: a Favorite read for drawing makes it usable.
+        // layer 2 is hidden and locked.
         Load("finish_defaults.json");
     }
 
@@ -80,24 +80,13 @@ TEST_F(FinishDefaultsTest, FavoriteOfTheAskedTypeElseToolDefaults)
         EXPECT_EQ(element.header.type.typeID, c.type) << c.name;
         EXPECT_EQ(From(memo), GS::UniString(c.from)) << c.name;
     }
-    // The Favorite's layer was made visible and unlocked for drawing.
-    const Host::Model::Layer* layer = Host::Model::FindLayer(Host::GetProject(), 2);
-    EXPECT_FALSE(layer->hidden);
-    EXPECT_FALSE(layer->locked);
-
-    // Without a memo, the Favorite read plainly leaves its layer alone.
-    InStep([] {
-        API_Attribute attribute;
-        attribute.header.typeID = API_LayerID;
-        attribute.header.index = 2;
-        ACAPI_Attribute_Get(&attribute);
-        attribute.header.flags |= APILay_Hidden;
-        return ACAPI_Attribute_Modify(&attribute);
-    });
+    // Reading leaves the Favorite's hidden and locked layer alone, in a step or not.
     API_Element slab;
-    ASSERT_TRUE(GetDefault_NoMemo("qlmrk ceil", slab, API_SlabID, false));
+    ASSERT_TRUE(GetDefault_NoMemo("qlmrk ceil", slab, API_SlabID));
     EXPECT_EQ(slab.header.layer, 2);
-    EXPECT_TRUE(Host::Model::FindLayer(Host::GetProject(), 2)->hidden);
+    const Host::Model::Layer* layer = Host::Model::FindLayer(Host::GetProject(), 2);
+    EXPECT_TRUE(layer->hidden);
+    EXPECT_TRUE(layer->locked);
     EXPECT_EQ(Host::GetReportText(), "");
 }
 
@@ -107,7 +96,7 @@ TEST_F(FinishDefaultsTest, FailedToolDefaultsAreReported)
     API_Element element;
     API_ElementMemo memo;
     EXPECT_FALSE(GetDefault("", element, memo, API_WallID));
-    EXPECT_FALSE(GetDefault_NoMemo("", element, API_WallID, true));
+    EXPECT_FALSE(GetDefault_NoMemo("", element, API_WallID));
     EXPECT_EQ(TestHost::Occurrences(Host::GetReportText(), "GetDefault: ACAPI_Element_GetDefaults"), 2u);
     // The window reader says nothing.
     Host::ClearReport();
@@ -130,7 +119,7 @@ TEST_F(FinishDefaultsTest, ThinFinishingSettingsWithoutAFavoriteName)
     ASSERT_TRUE(Wall_GetDefault("qlmrk wall", TypeOtd_WallMain, wall));
     EXPECT_EQ(wall.wall.zoneRel, 2);
     EXPECT_EQ(wall.wall.thickness, 0.02);
-    ASSERT_TRUE(Wall_GetDefault("missing", TypeOtd_WallMain, wall, false));
+    ASSERT_TRUE(Wall_GetDefault("missing", TypeOtd_WallMain, wall));
     EXPECT_EQ(wall.wall.zoneRel, 1);
     EXPECT_EQ(wall.wall.thickness, 0.3);
     EXPECT_TRUE(wall.wall.flipped);

@@ -80,10 +80,10 @@ protected:
         Host::ClearProcessWindowEvents();
     }
 
-    void Draw(GS::Array<RoomBookFinishResult>* results = nullptr)
+    GSErrCode Draw(GS::Array<RoomBookFinishResult>* results = nullptr)
     {
         Int32 counter = 0;
-        Roombook_Draw(context.existingFinishes, context.remainingFinishes, context.rooms, context.stories, context,
+        return Roombook_Draw(context.existingFinishes, context.remainingFinishes, context.rooms, context.stories, context,
                       toPrepare, queue, context.relationKinds, context.relationKindCount, counter, results);
     }
 
@@ -300,22 +300,72 @@ TEST_F(FinishDrawStageTest, CancelWhileDrawingRollsBackTheRoomsDrawnBefore)
     EXPECT_TRUE(Host::GetUndoSteps().empty());
 }
 
-TEST_F(FinishDrawStageTest, CancelWhileLinkingKeepsTheDrawing)
+TEST_F(FinishDrawStageTest, ACancelWhileLinkingIsTakenOnlyOnceTheLinksAreWritten)
 {
     Calculate();
     GS::Array<RoomBookFinishResult> results;
-    // Two room steps, then the first parent to link.
+    // Two room steps, then the first parent to link: the links are written all the same and only
+    // the closing synchronisation is left out.
     Host::SetProcessCancelAfter(3);
-    Draw(&results);
+    EXPECT_EQ(Draw(&results), APIERR_CANCEL);
     Host::SetProcessCancelAfter(-1);
-    EXPECT_FALSE(Contains(Host::GetReportText(), "rolled back")) << Host::GetReportText();
+    const std::string report = Host::GetReportText();
+    EXPECT_FALSE(Contains(report, "rolled back")) << report;
+    EXPECT_FALSE(Contains(report, "SyncSelected")) << report;
     EXPECT_FALSE(results.IsEmpty());
     const std::vector<std::string> steps = Host::GetUndoSteps();
-    ASSERT_EQ(steps.size(), 1u);
-    EXPECT_EQ(steps[0], "Create finishing elements for the zones");
-    const API_Guid wall = Room("Z-R").walls[0].draw.otdGuid;
-    EXPECT_TRUE(Exists(wall));
-    EXPECT_EQ(Value(wall, "Links", "Zone"), "-");
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[1], "Write property to finishing element");
+    for (const auto& entry : context.rooms)
+        for (const OtdWall& wall : entry.value.walls)
+            EXPECT_EQ(Value(wall.draw.otdGuid, "Links", "Zone"), APIGuidToString(entry.key).ToUtf8());
+}
+
+TEST_F(FinishDrawStageTest, TheFinishLayerIsOpenedInsideTheDrawingStepAndSaidSo)
+{
+    struct Case {
+        bool hidden;
+        bool locked;
+        const char* report;
+    };
+    const Case cases[] = {
+        {false, true, "RoomBook: Layer \"Finish\" unlocked for the finishing elements"},
+        {true, false, "RoomBook: Layer \"Finish\" shown for the finishing elements"},
+        {true, true, "RoomBook: Layer \"Finish\" unlocked and shown for the finishing elements"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        Fresh();
+        Host::Model::Layer* layer = Host::Model::FindLayer(Host::GetProject(), 2);
+        layer->hidden = c.hidden;
+        layer->locked = c.locked;
+        const std::string before = Host::SaveProjectText();
+        Run();
+        const std::string report = Host::GetReportText();
+        EXPECT_EQ(TestHost::Occurrences(report, c.report), 1u) << report;
+        EXPECT_FALSE(Contains(report, "ERROR")) << report;
+        // The old finish on the layer is gone, the new ones stand on it.
+        EXPECT_FALSE(Exists("OLD-W"));
+        EXPECT_NE(Room("Z-R").walls[0].draw.otdGuid, APINULLGuid);
+        layer = Host::Model::FindLayer(Host::GetProject(), 2);
+        EXPECT_FALSE(layer->hidden || layer->locked);
+        // Undone, the layer is as it was.
+        ASSERT_TRUE(Host::UndoLastStep());
+        ASSERT_TRUE(Host::UndoLastStep());
+        EXPECT_EQ(Host::SaveProjectText(), before);
+    }
+
+    // A layer that cannot be read rolls the drawing back.
+    Fresh();
+    Host::Model::FindLayer(Host::GetProject(), 2)->locked = true;
+    Calculate();
+    const std::string before = Host::SaveProjectText();
+    Host::FailHostCall("ACAPI_Attribute_Get", APIERR_GENERAL);
+    Draw();
+    const std::string report = Host::GetReportText();
+    EXPECT_TRUE(Contains(report, "!! ERROR !!RoomBook: ACAPI_Attribute_Get")) << report;
+    EXPECT_TRUE(Contains(report, "RoomBook: Finish update rolled back")) << report;
+    EXPECT_EQ(Host::SaveProjectText(), before);
 }
 
 TEST_F(FinishDrawStageTest, MeshFloorWhoseRoofIsNotDrawnKeepsItsOldElement)

@@ -263,7 +263,7 @@ TEST_F(FinishFavoritesTest, ReadersOfAFavoriteElement)
     API_ElementMemo memo;
     EXPECT_FALSE(FavoriteElement_Get("", element));
     EXPECT_FALSE(FavoriteElement_Get("QLMRK window", element));  // the host's names are exact
-    EXPECT_TRUE(FavoriteElement_GetVisible("qlmrk window", element));
+    EXPECT_TRUE(FavoriteElement_Get("qlmrk window", element));
     EXPECT_TRUE(FavoriteElement_GetWithMemo("qlmrk window", element, memo));
     EXPECT_FALSE(FavoriteElement_GetWithMemo("", element, memo));
     EXPECT_EQ(FavoriteElement_GetType("qlmrk window"), API_WindowID);

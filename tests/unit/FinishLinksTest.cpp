@@ -89,6 +89,35 @@ TEST_F(FinishLinksTest, WithoutBaseLinksFinishesAreFiledByKindUnderNoBase)
     EXPECT_EQ(Filed(read.table, "Z-2", APINULLGuid, TypeOtd_WallMain).GetSize(), 1u);
 }
 
+TEST_F(FinishLinksTest, FinishesWithoutAZoneLinkJoinTheRunZoneTheyStandIn)
+{
+    Load("finish_links_unlinked.json");
+    FinishClassMap classMap;
+    FinishClassItems classItems;
+    FinishClassification_Read(classMap, classItems);
+    Read read;
+    ReadCache cache;
+    FinishLinks_ReadZoneFinishes(read.table, {Id("Z-1"), Id("Z-2"), Id("Z-UP")}, classItems, classMap,
+                                 read.hasExisting, read.refused, cache);
+    // Inside the zone, and in the wall next to it nearer to it than to the zone beyond.
+    EXPECT_EQ(Filed(read.table, "Z-1", Id("W-1"), TypeOtd_WallMain),
+              GS::Array<API_Guid>({Id("IN-1"), Id("NEAR-1")}));
+    // An L-shaped floor whose box centre lies outside it; a beam over Z-1's plan on the story above.
+    EXPECT_EQ(Filed(read.table, "Z-2", Id("S-1"), TypeOtd_Floor), GS::Array<API_Guid>({Id("L-2")}));
+    EXPECT_EQ(Filed(read.table, "Z-UP", Id("W-1"), TypeOtd_Skirting), GS::Array<API_Guid>({Id("UP-1")}));
+    EXPECT_FALSE(read.table.Get(Id("Z-1")).ContainsKey(APINULLGuid));
+    // A zone link stands, wherever the element is.
+    EXPECT_EQ(Filed(read.table, "Z-2", Id("W-1"), TypeOtd_WallMain), GS::Array<API_Guid>({Id("LINKED")}));
+    // Far from every zone, in a zone outside the run, or without a base link: left alone.
+    GS::HashSet<API_Guid> filed;
+    for (const auto& zone : read.table)
+        for (const auto& base : zone.value)
+            for (const auto& kind : base.value)
+                for (const auto& element : kind.value) filed.Add(element.key);
+    for (const char* id : {"FAR", "OUT", "NO-BASE"}) EXPECT_FALSE(filed.Contains(Id(id))) << id;
+    EXPECT_EQ(filed.GetSize(), 5u);
+}
+
 TEST(FinishLinks, UnlinkedBeamsAndKindsThatFit)
 {
     const API_Guid zone = APIGuidFromString("2A000000-0000-4000-8000-0000000000A1");

@@ -214,7 +214,9 @@ TEST_F(RoomBookRunTest, ACancelInAnyPhaseBeforeDrawingWritesNothing)
     Run({Id("Z-SPARE")});
     // Uncancelled, the run goes on to the configuration check, which this project fails.
     const char* const checked = "`quill_mark_fin_class` not found";
+    const char* const interrupted = "RoomBook: Execution interrupted by user";
     ASSERT_TRUE(Contains(Host::GetReportText(), checked));
+    EXPECT_FALSE(Contains(Host::GetReportText(), interrupted));
     const std::vector<Host::ProcessWindowEvent> events = Host::GetProcessWindowEvents();
     const std::string phases[] = {"Collect info from 1 room(s)", "Read data from ",
                                   "Calculate finising elements for 1 room(s)", "Calculate material for 1 room(s)"};
@@ -234,6 +236,7 @@ TEST_F(RoomBookRunTest, ACancelInAnyPhaseBeforeDrawingWritesNothing)
         Host::SetProcessCancelAfter(-1);
         EXPECT_EQ(Titles().back().rfind(phase, 0), 0u) << Titles().back();
         EXPECT_FALSE(Contains(Host::GetReportText(), checked));
+        EXPECT_EQ(TestHost::Occurrences(Host::GetReportText(), interrupted), 1u) << Host::GetReportText();
         EXPECT_TRUE(Host::GetCommandLog().empty());
         EXPECT_FALSE(Host::IsProcessWindowOpen());
     }

@@ -69,18 +69,16 @@ bool GetDefault(const GS::UniString& favoriteName, API_Element& element, API_Ele
     return ToolDefaults(element, &memo, type);
 }
 
-bool GetDefault_NoMemo(const GS::UniString& favoriteName, API_Element& element, API_ElemTypeID type, bool lookup)
+bool GetDefault_NoMemo(const GS::UniString& favoriteName, API_Element& element, API_ElemTypeID type)
 {
     element = API_Element();
-    const bool found = lookup ? FavoriteElement_GetVisible(favoriteName, element)
-                              : FavoriteElement_Get(favoriteName, element);
-    if (found && element.header.type.typeID == type) return true;
+    if (FavoriteElement_Get(favoriteName, element) && element.header.type.typeID == type) return true;
     return ToolDefaults(element, nullptr, type);
 }
 
-bool Wall_GetDefault(const GS::UniString& favoriteName, TypeOtd, API_Element& element, bool lookup)
+bool Wall_GetDefault(const GS::UniString& favoriteName, TypeOtd, API_Element& element)
 {
-    if (!GetDefault_NoMemo(favoriteName, element, API_WallID, lookup)) return false;
+    if (!GetDefault_NoMemo(favoriteName, element, API_WallID)) return false;
     API_WallType& wall = element.wall;
     if (!favoriteName.IsEmpty()) {
         if (wall.zoneRel == 0) wall.zoneRel = 1;
@@ -96,7 +94,7 @@ bool Wall_GetDefault(const GS::UniString& favoriteName, TypeOtd, API_Element& el
 
 bool Slab_GetDefault(const GS::UniString& favoriteName, TypeOtd, API_Element& element)
 {
-    if (!GetDefault_NoMemo(favoriteName, element, API_SlabID, true)) return false;
+    if (!GetDefault_NoMemo(favoriteName, element, API_SlabID)) return false;
     if (favoriteName.IsEmpty()) {
         element.slab.showOnStories = 1;
         element.slab.referencePlaneLocation = 0;

@@ -14,11 +14,11 @@ namespace Roombook {
 // Both buffers are cleared first; the memo is the caller's to release. A Favorite of another
 // element type than asked for is passed over for the tool defaults.
 bool GetDefault(const GS::UniString& favoriteName, API_Element& element, API_ElementMemo& memo, API_ElemTypeID type);
-// The same without a memo; lookup reads the Favorite with its layer made visible and unlocked.
-bool GetDefault_NoMemo(const GS::UniString& favoriteName, API_Element& element, API_ElemTypeID type, bool lookup);
+// The same without a memo.
+bool GetDefault_NoMemo(const GS::UniString& favoriteName, API_Element& element, API_ElemTypeID type);
 
 // Per type; without a Favorite name each gives the settings of a thin finishing element.
-bool Wall_GetDefault(const GS::UniString& favoriteName, TypeOtd typeOtd, API_Element& element, bool lookup = true);
+bool Wall_GetDefault(const GS::UniString& favoriteName, TypeOtd typeOtd, API_Element& element);
 bool Slab_GetDefault(const GS::UniString& favoriteName, TypeOtd typeOtd, API_Element& element);
 bool Object_GetDefault(const GS::UniString& favoriteName, TypeOtd typeOtd, API_Element& element,
                        API_ElementMemo& memo);

@@ -1,5 +1,6 @@
 #include "roombook/FinishDrawStage.hpp"
 
+#include "API/Attributes.hpp"
 #include "API/ElementRecords.hpp"
 #include "API/ErrorCodes.hpp"
 #include "API/ProcessWindow.hpp"
@@ -16,6 +17,7 @@
 #include "SyncSettings.hpp"
 #include "roombook/FinishClasses.hpp"
 #include "roombook/FinishDefaults.hpp"
+#include "roombook/FinishFavorites.hpp"
 #include "roombook/FinishReuse.hpp"
 #include "roombook/FloorEdgeStrips.hpp"
 #include "roombook/FloorRoofs.hpp"
@@ -31,6 +33,8 @@ constexpr Int32 DrawUndoMessage = 47;
 const char* const SkirtingTypeMarker = "quill_mark_element_tip_skirting";
 const char* const SkirtingLengthMarker = "quill_mark_element_length_skirting";
 const char* const NotFound = " ";
+// Windows placed in the openings of finishing walls are drawn from this Favorite.
+const char* const WindowFavorite = "qlmrk window";
 
 bool IsUsableTarget(const ParamValue& target) { return !target.name.IsEmpty() && target.name != NotFound; }
 
@@ -83,7 +87,89 @@ GS::Array<Int32> WritingOrder(const Int32* kinds, Int32 kindCount)
     return order;
 }
 
+// The layers found so far, and the Favorites and tool defaults already asked.
+struct LayerSearch {
+    GS::HashSet<API_AttributeIndex> layers;
+    GS::HashSet<GS::UniString> favorites;
+    GS::HashSet<Int32> toolTypes;
+};
+
+// A piece without a Favorite is drawn with the tool defaults of its type.
+void AddFavoriteLayer(const MatarialToFavorite& favorite, LayerSearch& search)
+{
+    const GS::UniString& name = favorite.hostName.IsEmpty() ? favorite.name : favorite.hostName;
+    API_Element element;
+    if (!name.IsEmpty()) {
+        if (search.favorites.Add(name) && FavoriteElement_Get(name, element)) search.layers.Add(element.header.layer);
+        return;
+    }
+    if (favorite.type <= 0 || !search.toolTypes.Add(favorite.type)) return;
+    element.header.type = API_ElemType(static_cast<API_ElemTypeID>(favorite.type));
+    if (ACAPI_Element_GetDefaults(&element, nullptr) == NoError) search.layers.Add(element.header.layer);
+}
+
+template <class Piece>
+void AddPieceLayers(const GS::Array<Piece>& pieces, LayerSearch& search)
+{
+    for (const Piece& piece : pieces) AddFavoriteLayer(piece.draw.favorite, search);
+}
+
+// Opens one layer for the stage's writes and says so; a layer that cannot be opened fails the step.
+GSErrCode FinishLayer_Open(API_AttributeIndex index)
+{
+    API_Attribute layer;
+    layer.header.typeID = API_LayerID;
+    layer.header.index = index;
+    GSErrCode err = ACAPI_Attribute_Get(&layer);
+    if (err != NoError) {
+        report_error("RoomBook", "ACAPI_Attribute_Get", err, APINULLGuid);
+        return err;
+    }
+    const bool hidden = (layer.header.flags & APILay_Hidden) != 0;
+    const bool locked = (layer.header.flags & APILay_Locked) != 0;
+    if (!hidden && !locked) return NoError;
+    layer.header.flags &= ~(APILay_Hidden | APILay_Locked);
+    err = ACAPI_Attribute_Modify(&layer);
+    const GS::UniString name = "\"" + layer.header.name + "\"";
+    if (err != NoError) {
+        report_error("RoomBook", "Cannot unlock the layer " + name + " of the finishing elements", err, APINULLGuid);
+        return err;
+    }
+    const char* what = hidden && locked ? " unlocked and shown" : locked ? " unlocked" : " shown";
+    report_error("RoomBook", "Layer " + name + what + " for the finishing elements", NoError, APINULLGuid);
+    return NoError;
+}
+
 }  // namespace
+
+// Inside the drawing step, so that an undo puts the layers back as they were.
+GSErrCode FinishLayers_Open(const GS::HashTable<API_Guid, OtdRoom>& rooms, const GS::Array<API_Guid>& existing)
+{
+    LayerSearch search;
+    for (const auto& entry : rooms) {
+        const OtdRoom& room = entry.value;
+        if (!room.createElements) continue;
+        AddPieceLayers(room.walls, search);
+        AddPieceLayers(room.slabs, search);
+        AddPieceLayers(room.skirtings, search);
+        AddPieceLayers(room.cornices, search);
+        AddPieceLayers(room.floorEdgeStrips, search);
+        bool openings = false;
+        for (const OtdWall& wall : room.walls) openings = openings || !wall.openings.IsEmpty();
+        if (!openings) continue;
+        MatarialToFavorite window;
+        window.name = WindowFavorite;
+        AddFavoriteLayer(window, search);
+    }
+    for (const API_Guid& guid : existing) {
+        API_Elem_Head head;
+        head.guid = guid;
+        if (ACAPI_Element_GetHeader(&head) == NoError) search.layers.Add(head.layer);
+    }
+    for (const API_AttributeIndex index : search.layers)
+        if (const GSErrCode err = FinishLayer_Open(index); err != NoError) return err;
+    return NoError;
+}
 
 void FinishLinks_CollectRemaining(const FinishLinkTable& existing, GS::Array<API_Guid>& guids)
 {
@@ -137,6 +223,7 @@ void OtdSlab_QueueSkirtingInfo(ParamDictByElement& queue, ParamValue& typeTarget
 
 GSErrCode Roombook_DrawRooms(DrawRoomsScope& scope)
 {
+    if (const GSErrCode err = FinishLayers_Open(scope.rooms, scope.existingElements); err != NoError) return err;
     GS::HashSet<API_Guid> toPrepare;
     for (const auto& entry : scope.toPrepare) toPrepare.Add(entry.key);
     Int32 status = 0;
@@ -163,9 +250,11 @@ GSErrCode Roombook_DrawRooms(DrawRoomsScope& scope)
     return DeleteElements(replaced, "Cannot remove obsolete Mesh finishes");
 }
 
-void FinishLinks_Write(const LinkTable& links, ParamDictByElement& queue, const Int32* kinds, Int32 kindCount,
+bool FinishLinks_Write(const LinkTable& links, ParamDictByElement& queue, const Int32* kinds, Int32 kindCount,
                        Int32& counter)
 {
+    // Once the elements stand, a cancel is not taken until they are linked: an element without
+    // its zone link is one the next run cannot find.
     const GS::UniString title = "Create link with base element";
     const GroupSuspensionGuard suspension;
 
@@ -176,7 +265,7 @@ void FinishLinks_Write(const LinkTable& links, ParamDictByElement& queue, const 
         if (parents == nullptr) continue;
         const GS::UniString linkName = kind == ZoneKind ? "zone" : "base element";
         for (const auto& parent : *parents) {
-            if (StepProgress(title, counter)) return;
+            StepProgress(title, counter);
             API_Elem_Head head;
             head.guid = parent.key;
             if (!LinkSubelementsToParent(head, parent.value, queue, linkName, true)) continue;
@@ -188,25 +277,27 @@ void FinishLinks_Write(const LinkTable& links, ParamDictByElement& queue, const 
     if (!queue.IsEmpty()) {
         const GS::UniString text = GS::UniString::Printf("Write GUID base and GUID zone to %d finishing element(s)",
                                                          static_cast<int>(queue.GetSize()));
-        if (ShowPhase(text, counter)) return;
+        ShowPhase(text, counter);
         ACAPI_CallUndoableCommand("Write property to finishing element", [&]() -> GSErrCode {
             ParamHelpers::ElementsWrite(queue);
             return NoError;
         });
     }
 
-    if (toSync.IsEmpty()) return;
+    if (toSync.IsEmpty()) return true;
     const GS::UniString text = GS::UniString::Printf("Sync %d finishing element with base and zone",
                                                      static_cast<int>(queue.GetSize()));
-    if (ShowPhase(text, counter)) return;
+    const bool cancelled = ShowPhase(text, counter);
     SyncSettings settings;
     settings.Load(false);
-    if (!settings.GetSyncMon()) return;
+    if (!settings.GetSyncMon()) return true;
+    if (cancelled) return false;
     const GS::Array<API_Guid> again = SyncSelected(settings, toSync);
-    if (!again.IsEmpty()) SyncSelected(settings, again);
+    if (!again.IsEmpty() && !ACAPI_ProcessWindow_IsProcessCanceled()) SyncSelected(settings, again);
+    return !ACAPI_ProcessWindow_IsProcessCanceled();
 }
 
-void Roombook_Draw(FinishLinkTable& existing, GS::Array<API_Guid>& remainingFinishes,
+GSErrCode Roombook_Draw(FinishLinkTable& existing, GS::Array<API_Guid>& remainingFinishes,
                    GS::HashTable<API_Guid, OtdRoom>& rooms, const GS::Array<Story>& stories,
                    RoomBookContext& context, const GS::HashTable<API_Guid, bool>& toPrepare,
                    ParamDictByElement& queue, const Int32* kinds, Int32 kindCount, Int32& counter,
@@ -214,10 +305,14 @@ void Roombook_Draw(FinishLinkTable& existing, GS::Array<API_Guid>& remainingFini
 {
     FloorsAsRoofs_Prepare(stories, rooms);
     FloorEdgeStrips_Deduplicate(rooms);
+    // Taken before the reuse empties the map of the elements pieces take over.
+    GS::Array<API_Guid> existingElements;
+    FinishLinks_CollectRemaining(existing, existingElements);
+    for (const auto& entry : toPrepare) existingElements.Push(entry.key);
     GSErrCode err = Roombook_PrepareFinishReuse(rooms, existing, context);
     if (err != NoError) {
         report_error("RoomBook", "Cannot prepare existing finish updates", err, APINULLGuid);
-        return;
+        return err;
     }
 
     FinishLinks_CollectRemaining(existing, remainingFinishes);
@@ -236,17 +331,17 @@ void Roombook_Draw(FinishLinkTable& existing, GS::Array<API_Guid>& remainingFini
     const GS::UniString title = "Draw finishing element(s)";
     const GS::UniString undoName = GetMessageText(DrawUndoMessage);
     GS::Array<RoomBookFinishResult> drawn;
-    DrawRoomsScope scope{toPrepare, obsolete, keptMeshFinishes, existing, rooms, stories, links,   context,
-                         queue,     skirting, title, counter,   drawn,    results != nullptr};
+    DrawRoomsScope scope{toPrepare, obsolete, keptMeshFinishes, existing, existingElements, rooms, stories,
+                         links,     context,  queue, skirting,  title,    counter,          drawn, results != nullptr};
 
     const GroupSuspensionGuard suspension;
     err = ACAPI_CallUndoableCommand(undoName, [&scope]() -> GSErrCode { return Roombook_DrawRooms(scope); });
     if (err != NoError) {
         report_error("RoomBook", "Finish update rolled back", err, APINULLGuid);
-        return;
+        return err;
     }
     if (results != nullptr) *results = drawn;
-    FinishLinks_Write(links, queue, kinds, kindCount, counter);
+    return FinishLinks_Write(links, queue, kinds, kindCount, counter) ? NoError : APIERR_CANCEL;
 }
 
 }  // namespace Roombook

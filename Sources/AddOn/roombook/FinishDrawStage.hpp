@@ -15,8 +15,9 @@
 namespace Roombook {
 
 // Every failure is reported and ends the stage; results, when given, are filled only when the
-// drawing command succeeded.
-void Roombook_Draw(FinishLinkTable& existing, GS::Array<API_Guid>& remainingFinishes,
+// drawing command succeeded. 0; APIERR_CANCEL when the user stopped the drawing (rolled back) or
+// the closing synchronisation; else the code that rolled the drawing back.
+GSErrCode Roombook_Draw(FinishLinkTable& existing, GS::Array<API_Guid>& remainingFinishes,
                    GS::HashTable<API_Guid, OtdRoom>& rooms, const GS::Array<Story>& stories,
                    RoomBookContext& context, const GS::HashTable<API_Guid, bool>& toPrepare,
                    ParamDictByElement& queue, const Int32* kinds, Int32 kindCount, Int32& counter,
@@ -35,6 +36,7 @@ struct DrawRoomsScope {
     const GS::Array<API_Guid>& obsolete;
     const GS::Array<API_Guid>& keptMeshFinishes;
     const FinishLinkTable& existing;
+    const GS::Array<API_Guid>& existingElements;  // every earlier finishing element of the run's zones
     GS::HashTable<API_Guid, OtdRoom>& rooms;
     const GS::Array<Story>& stories;
     LinkTable& links;
@@ -47,6 +49,11 @@ struct DrawRoomsScope {
     bool wantResults = false;
 };
 
+// Shows and unlocks every layer the drawing writes on: those of the Favorites (or tool defaults)
+// the pieces of the creating rooms are drawn from, of the window Favorite where walls have
+// openings, and of the existing elements, each reported. A layer that cannot be opened gives its code.
+GSErrCode FinishLayers_Open(const GS::HashTable<API_Guid, OtdRoom>& rooms, const GS::Array<API_Guid>& existing);
+
 // The body of the drawing command: 0, or the code that rolls it back.
 GSErrCode Roombook_DrawRooms(DrawRoomsScope& scope);
 
@@ -55,8 +62,9 @@ void OtdSlab_QueueSkirtingInfo(ParamDictByElement& queue, ParamValue& typeTarget
                                const OtdSlab& piece);
 
 // Queues the zone and base-element links of the drawn elements and writes the queue in an undo
-// step of its own; the changed elements are synchronised while monitoring is on.
-void FinishLinks_Write(const LinkTable& links, ParamDictByElement& queue, const Int32* kinds, Int32 kindCount,
+// step of its own, which a cancel does not stop; the changed elements are synchronised while
+// monitoring is on. False when the user cancelled that synchronisation.
+bool FinishLinks_Write(const LinkTable& links, ParamDictByElement& queue, const Int32* kinds, Int32 kindCount,
                        Int32& counter);
 
 // The existing finishing elements of the drawable mesh floor pieces; with onlyFailed only of the

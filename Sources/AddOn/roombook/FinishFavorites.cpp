@@ -305,13 +305,6 @@ bool FavoriteElement_Get(const GS::UniString& name, API_Element& element)
     return true;
 }
 
-bool FavoriteElement_GetVisible(const GS::UniString& name, API_Element& element)
-{
-    if (!FavoriteElement_Get(name, element)) return false;
-    UnhideUnlockElementLayerOfHead(element.header);
-    return true;
-}
-
 bool FavoriteElement_GetWithMemo(const GS::UniString& name, API_Element& element, API_ElementMemo& memo)
 {
     if (name.IsEmpty()) return false;
@@ -324,7 +317,6 @@ bool FavoriteElement_GetWithMemo(const GS::UniString& name, API_Element& element
     }
     element = favorite.element;
     memo = *favorite.memo;
-    UnhideUnlockElementLayerOfHead(element.header);
     return true;
 }
 

@@ -45,11 +45,11 @@ bool Favorite_CreateOtd(TypeOtd typeOtd, const GS::UniString& name, const GS::Un
 
 // ---- readers of a Favorite's element ----
 
+// The readers leave the Favorite's layer as it is: they also run before the drawing's undo step,
+// where the host refuses layer changes; the drawing opens its layers itself (FinishLayers_Open).
 // False for an empty name or when the host has no such Favorite (not reported).
 bool FavoriteElement_Get(const GS::UniString& name, API_Element& element);
-// As FavoriteElement_Get, and the element's layer is made visible and unlocked.
-bool FavoriteElement_GetVisible(const GS::UniString& name, API_Element& element);
-// Element and memo, the layer made visible and unlocked; on failure the memo is released.
+// Element and memo; on failure the memo is released.
 bool FavoriteElement_GetWithMemo(const GS::UniString& name, API_Element& element, API_ElementMemo& memo);
 // The element type of the Favorite's element; 0 for an empty name or a host error.
 Int32 FavoriteElement_GetType(const GS::UniString& name);

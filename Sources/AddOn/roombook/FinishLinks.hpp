@@ -5,6 +5,7 @@
 #include "GS/Array.hpp"
 #include "GS/HashTable.hpp"
 #include "GS/Types.hpp"
+#include "LinkedElements.hpp"
 #include "roombook/FinishClasses.hpp"
 #include "roombook/RoombookTables.hpp"
 
@@ -23,6 +24,13 @@ FinishLinkTable& FinishLinks_ReadZoneFinishes(FinishLinkTable& table, const GS::
                                               const FinishClassItems& classItems, const FinishClassMap& classMap,
                                               bool& hasExisting, GS::HashTable<API_Guid, bool>& refused,
                                               ReadCache& cache);
+// Finishing elements with a base-element link and no zone link (a run stopped between drawing
+// and linking leaves them) are filed under the run zone they stand in: on their story, holding
+// their plan point (a wall's or beam's reference line middle, an object's position, a point inside
+// a slab's or roof's polygon) or, failing that, nearest to it within 1 m. Those that stand in a
+// zone outside the run are left alone.
+void FinishLinks_AdoptUnlinked(const GS::Array<API_Guid>& zones, const FinishClassItems& classItems,
+                               LinkMap& zoneLinks);
 void FinishLinks_ReadBaseLinks(ZoneFinishLinks& zoneLinks, const FinishElementTypes& types, bool& hasExisting);
 void FinishLinks_AddBaseLinks(ZoneFinishLinks& zoneLinks, const FinishElementTypes& types,
                               const BaseFinishLinks& baseLinks, bool& hasExisting);

@@ -297,10 +297,8 @@ GSErrCode OtdSlab_DrawAsRoof(const GS::Array<Story>& stories, OtdSlab& piece, co
     API_Element roof;
     API_ElementMemo memo;
     GSErrCode err = Roof_FromFloorFavourite(stories, piece, source, neighbours, roof, memo);
-    if (err == NoError) {
-        UnhideUnlockElementLayerOfHead(roof.header);
-        err = Roof_Place(roof, memo, &reuse);
-    }
+    // The Favorite's layer, which the roof takes, was opened with the drawing's other layers.
+    if (err == NoError) err = Roof_Place(roof, memo, &reuse);
     ACAPI_DisposeElemMemoHdls(&memo);
     piece.draw.drawError = err;
     if (err != NoError) return err;

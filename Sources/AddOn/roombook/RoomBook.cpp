@@ -73,23 +73,28 @@ bool QueueZoneResults(RoomBookContext& context, GS::Array<API_Guid>& zonesToDraw
     return true;
 }
 
-void RunStages(GS::Array<RoomBookFinishResult>* results, GS::Array<API_Guid>& zones, GS::UniString& title,
+// False when the user's cancel stopped the run: before drawing nothing is written, while drawing
+// the drawing is rolled back, once drawn only the closing synchronisation is left out.
+bool RunStages(GS::Array<RoomBookFinishResult>* results, GS::Array<API_Guid>& zones, GS::UniString& title,
                Int32& counter)
 {
     RoomBookContext context;
     GS::HashTable<API_Guid, bool> refused;
-    if (!CollectAndCalculate(context, zones, title, counter, refused)) return;
+    if (!CollectAndCalculate(context, zones, title, counter, refused)) return !ACAPI_ProcessWindow_IsProcessCanceled();
 
     zones.Clear();
     context.layerDict.Clear();
     ZoneResultContext zoneResults;
-    if (!QueueZoneResults(context, zones, zoneResults, title, counter)) return;
+    if (!QueueZoneResults(context, zones, zoneResults, title, counter)) return false;
     ZoneResult_WriteByType(context.rooms, context.requests, zoneResults);
     context.requests.Clear();
     // With no zone to draw the check is skipped: the stage still removes what no room claims.
-    if (!zones.IsEmpty() && !FinishConfig_IsValid(context.classMap, context.classItems)) return;
-    Roombook_Draw(context.existingFinishes, context.remainingFinishes, context.rooms, context.stories, context,
-                  refused, zoneResults.queue, context.relationKinds, context.relationKindCount, counter, results);
+    if (!zones.IsEmpty() && !FinishConfig_IsValid(context.classMap, context.classItems)) return true;
+    const GSErrCode err = Roombook_Draw(context.existingFinishes, context.remainingFinishes, context.rooms,
+                                        context.stories, context, refused, zoneResults.queue, context.relationKinds,
+                                        context.relationKindCount, counter, results);
+    // The same code stands for elements that could not be made editable.
+    return err != APIERR_CANCEL || !ACAPI_ProcessWindow_IsProcessCanceled();
 }
 
 }  // namespace
@@ -106,7 +111,8 @@ void RoomBook(GS::Array<RoomBookFinishResult>* results, const GS::Array<API_Guid
     FinishLayerCombination_Activate();
     if (zones.IsEmpty() && !RoomBook_GetZones(zones)) return;
     title = GS::UniString::Printf("Collect info from %d room(s)", static_cast<int>(zones.GetSize()));
-    RunStages(results, zones, title, counter);
+    if (!RunStages(results, zones, title, counter))
+        report_error("RoomBook", "Execution interrupted by user", NoError, APINULLGuid);
 }
 
 void RoomBook_FromMenu(GS::Array<RoomBookFinishResult>* results) { RoomBook(results, GS::Array<API_Guid>()); }

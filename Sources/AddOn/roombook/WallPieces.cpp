@@ -191,7 +191,7 @@ bool SlabSide_IsDrawable(const OtdWall& piece)
     const MatarialToFavorite& favorite = piece.draw.favorite;
     API_Element defaults;
     return Wall_GetDefault(favorite.hostName.IsEmpty() ? favorite.name : favorite.hostName, piece.draw.typeOtd,
-                           defaults, false) &&
+                           defaults) &&
            defaults.wall.modelElemStructureType != API_ProfileStructure;
 }
 
