@@ -1,5 +1,6 @@
-// Zone finishing where elements touch: a free column, a floor step, a beam and a door's jambs are
-// finished once each, and a surface left unfinished is reported by element and zone.
+// Zone finishing where elements touch: a free column, a floor step, a beam, an L-shaped room's
+// corners and a door's jambs are finished once each, and a surface left unfinished is reported by
+// element and zone.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
@@ -121,9 +122,11 @@ protected:
             }
             if (element.HasMember("placement")) {
                 finish.height = Number(element["placement"], "height");
-                finish.flipped = element["placement"].HasMember("flipped") && element["placement"]["flipped"].GetBool();
+                const auto& placement = element["placement"];
+                finish.flipped = placement.HasMember("flipped") && placement["flipped"].GetBool();
             }
-            if (element.HasMember("wall")) finish.lineLocation = static_cast<int>(Number(element["wall"], "referenceLineLocation"));
+            if (element.HasMember("wall"))
+                finish.lineLocation = static_cast<int>(Number(element["wall"], "referenceLineLocation"));
             finish.level = Number(element, "level");
             if (element.HasMember("polygon")) finish.area = PolygonArea(element["polygon"]);
             finishes.push_back(finish);
@@ -131,11 +134,13 @@ protected:
         return finishes;
     }
 
-    static double SlabArea(const std::vector<Finish>& finishes, const std::string& item)
+    // Of the slabs with that item, and that base element unless it is empty.
+    static double SlabArea(const std::vector<Finish>& finishes, const std::string& item, const std::string& base = "")
     {
         double area = 0.0;
         for (const Finish& finish : finishes)
-            if (finish.type == "Slab" && finish.item == item) area += finish.area;
+            if (finish.type == "Slab" && finish.item == item && (base.empty() || finish.base == base))
+                area += finish.area;
         return area;
     }
 
@@ -231,7 +236,8 @@ TEST_F(FinishContactsRunner, BothJambsOfADoorStandInTheOpening)
 {
     std::vector<Finish> jambs;
     for (const Finish& finish : FinishesOf("Z-A"))
-        if (finish.type == "Wall" && finish.base == "W-AS" && std::fabs(finish.height - 2.1) < 1e-9) jambs.push_back(finish);
+        if (finish.type == "Wall" && finish.base == "W-AS" && std::fabs(finish.height - 2.1) < 1e-9)
+            jambs.push_back(finish);
     ASSERT_EQ(jambs.size(), 2u);
     for (const Finish& jamb : jambs) {
         SCOPED_TRACE(jamb.x0);
@@ -255,12 +261,17 @@ TEST_F(FinishContactsRunner, BothJambsOfADoorStandInTheOpening)
 TEST_F(FinishContactsRunner, TouchingElementsAreNoAmbiguousContact)
 {
     // A column and a beam between floor and ceiling slabs: their faces on the slabs are contacts.
+    // The slabs finish the zone's 12 m² each, the beam its soffit of 4 × 0.2.
     const std::vector<Finish> finishes = FinishesOf("Z-C");
     EXPECT_NEAR(SlabArea(finishes, "FIN-FLOORS"), 12.0, 1e-4);
-    EXPECT_NEAR(SlabArea(finishes, "FIN-CEILS"), 12.0, 1e-4);
+    EXPECT_NEAR(SlabArea(finishes, "FIN-CEILS"), 12.0 + 0.8, 1e-4);
+    EXPECT_NEAR(SlabArea(finishes, "FIN-CEILS", "B-C"), 0.8, 1e-4);
     for (const Finish& finish : finishes) EXPECT_FALSE(finish.type == "Slab" && finish.base == "C-C");
-    EXPECT_EQ(ReportLinesOf("Z-C").find("Ambiguous"), std::string::npos) << last.out;
-    EXPECT_EQ(ReportLinesOf("Z-B").find("Ambiguous"), std::string::npos) << last.out;
+    // An L-shaped room: where its walls meet, one wall's end lies on the other's face.
+    EXPECT_NEAR(ResultTotal("Z-E", "Finishing/Wall finishes"), 24 * 2.7, 1e-9);
+    EXPECT_NEAR(SlabArea(FinishesOf("Z-E"), "FIN-FLOORS"), 27.0, 1e-4);
+    for (const char* zone : {"Z-B", "Z-C", "Z-E"})
+        EXPECT_EQ(ReportLinesOf(zone).find("Ambiguous"), std::string::npos) << zone << "\n" << last.out;
 }
 
 TEST_F(FinishContactsRunner, ASurfaceLeftUnfinishedNamesItsElementsAndZone)

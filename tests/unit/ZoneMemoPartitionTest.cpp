@@ -167,11 +167,13 @@ TEST_F(ZoneMemoPartitionTest, FacesWhereElementsTouchAreNoSurfaceOfTheRoom)
         {"a column without slabs", {Source(1, 2, {foot, head})}, 0.0, ""},
         {"a column between slabs", {Source(1, 2, {foot, head}), Source(2, 8, {slabTop, slabBottom})}, 2 * 15.0, ""},
         {"walls touching in a plane", {Source(1, 1, {front}), Source(2, 1, {back})}, 3 * 2.7, ""},
-        {"one wall's faces back to back", {Source(1, 1, {front, back})}, 3 * 2.7, "PartitionMemoContactNormalConflict "},
+        {"one wall's faces back to back", {Source(1, 1, {front, back})}, 3 * 2.7,
+         "PartitionMemoContactNormalConflict "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Roombook::ZoneMemoPartition partition = Roombook::ZoneMemo_Partition(Guid(99), Zone(), 0, 2.7, c.sources);
+        const Roombook::ZoneMemoPartition partition =
+            Roombook::ZoneMemo_Partition(Guid(99), Zone(), 0, 2.7, c.sources);
         EXPECT_EQ(Codes(partition), c.codes);
         double area = 0.0;
         for (const Roombook::RoomSurfacePiece& piece : partition.pieces) {

@@ -5,6 +5,7 @@
 #include "API/ElementFilter.hpp"
 #include "API/Elements.hpp"
 #include "API/ErrorCodes.hpp"
+#include "GS/Exception.hpp"
 #include "Geometry/Polygon2DOperations.hpp"
 #include "Reporter.hpp"
 #include "roombook/CoplanarWalls.hpp"
@@ -168,11 +169,14 @@ bool VerticalFrame_Of(const RoomSurfacePiece& piece, VerticalFrame& frame)
 }
 
 // What of a slab's face the slab's side pieces leave unfinished. The projection finishes a step's
-// face as its side pieces; the face itself would finish it a second time.
-GS::Array<RoomSurfacePiece> SlabFace_LessSidePieces(const RoomSurfacePiece& piece, const GS::Array<OtdWall>& walls)
+// face as its side pieces; the face itself would finish it a second time. False when the
+// geometry fails.
+bool SlabFace_LessSidePieces(const RoomSurfacePiece& piece, const GS::Array<OtdWall>& walls,
+                             GS::Array<RoomSurfacePiece>& rest)
 {
     VerticalFrame frame;
-    if (piece.ownerType != API_SlabID || !VerticalFrame_Of(piece, frame)) return {piece};
+    rest = {piece};
+    if (piece.ownerType != API_SlabID || !VerticalFrame_Of(piece, frame)) return true;
     Geometry::MultiPolygon2D sides;
     for (const OtdWall& wall : walls) {
         if (!wall.slabSide || wall.draw.baseGuid != piece.ownerGuid) continue;
@@ -184,29 +188,37 @@ GS::Array<RoomSurfacePiece> SlabFace_LessSidePieces(const RoomSurfacePiece& piec
         Polygon_FromBox(side, std::min(s0, s1), std::max(s0, s1), base, base + wall.height);
         sides.Push(side);
     }
-    if (sides.IsEmpty()) return {piece};
+    if (sides.IsEmpty()) return true;
 
+    rest.Clear();
     GS::Array<Geometry::Point2D> points;
     GS::Array<UIndex> ends;
     for (const RoomSurfacePieceContour& contour : piece.contours) {
         for (const Vec3& p : contour.points) points.Push(frame.Map(p));
         if (!points.IsEmpty()) ends.Push(points.GetSize() - 1);
     }
-    const Geometry::MultiPolygon2D face = Geometry::CreatePolygons(points, ends, {}, Geometry::PolyCreate_Regularize);
-    GS::Array<RoomSurfacePiece> rest;
-    for (const Geometry::Polygon2D& polygon : Geometry::Subtract(face, sides)) {
+    Geometry::MultiPolygon2D uncovered;
+    try {
+        const Geometry::MultiPolygon2D face =
+            Geometry::CreatePolygons(points, ends, {}, Geometry::PolyCreate_Regularize);
+        uncovered = Geometry::Subtract(face, sides);
+    } catch (const GS::GSException&) {
+        return false;
+    }
+    for (const Geometry::Polygon2D& polygon : uncovered) {
         RoomSurfacePiece part = piece;
         part.area = Geometry::GetArea(polygon);
         part.contours.Clear();
         for (UIndex c = 0; c < polygon.contours.GetSize(); ++c) {
             RoomSurfacePieceContour contour;
             contour.hole = c > 0;
-            for (const Geometry::Point2D& vertex : polygon.contours[c].vertices) contour.points.Push(frame.Unmap(vertex));
+            for (const Geometry::Point2D& vertex : polygon.contours[c].vertices)
+                contour.points.Push(frame.Unmap(vertex));
             part.contours.Push(contour);
         }
         rest.Push(part);
     }
-    return rest;
+    return true;
 }
 
 // Whether the stage of its own finishes this element's share of a piece: a plain wall's strips,
@@ -326,7 +338,9 @@ bool OtdRoom_AddSurfacePieces(OtdRoom& room, ReadCache* cache, bool& unsupported
             API_Element wall;
             if (ReadWall(piece.ownerGuid, cache, wall) && Wall_IsPlain(wall)) continue;
         }
-        for (const RoomSurfacePiece& part : SlabFace_LessSidePieces(piece, room.walls))
+        GS::Array<RoomSurfacePiece> parts;
+        if (!SlabFace_LessSidePieces(piece, room.walls, parts)) unsupported = true;
+        for (const RoomSurfacePiece& part : parts)
             if (!OtdRoom_AddSurfacePiece(room, part, cache, 0)) unsupported = true;
     }
 
@@ -442,7 +456,8 @@ bool OtdRoom_AssignSurfaceContacts(OtdRoom& room, const GS::HashTable<API_Guid, 
     for (const OtdWall& piece : room.profileWallPieces) room.walls.Push(piece);
     OtdRoom_AddBeamFinishes(room, classItems, cache, unsupported);
 
-    if (!ambiguous.IsEmpty()) report_error(Category, AmbiguousContactsText(room, ambiguous, cache), NoError, room.zoneGuid);
+    if (!ambiguous.IsEmpty())
+        report_error(Category, AmbiguousContactsText(room, ambiguous, cache), NoError, room.zoneGuid);
     if (unsupported) report_error(Category, "Unsupported finish pieces were skipped", NoError, room.zoneGuid);
     return true;
 }
