@@ -213,8 +213,8 @@ bool BuildLinearPieces(const OtdRoom& room, const GS::Array<OtdSlab>& slabs, GS:
             const OtdSlab& slab = slabs[j];
             if (!SlabIsUsable(room, slab)) continue;
             // The floor on top of the step meets its side only at the edge, where no skirting runs.
-            if (step && (slab.draw.typeOtd != TypeOtd_Floor || !(slab.level < face.base + wall.height - LineTolerance)))
-                continue;
+            const bool belowTop = slab.level < face.base + wall.height - LineTolerance;
+            if (step && (slab.draw.typeOtd != TypeOtd_Floor || !belowTop)) continue;
             GS::Array<OtdBeam>& target = slab.draw.typeOtd == TypeOtd_Floor ? skirtings : cornices;
             if (!AddMeetingPieces(room, wall, face, slab, static_cast<Int32>(i), static_cast<Int32>(j), target))
                 return false;

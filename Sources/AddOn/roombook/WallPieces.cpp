@@ -390,8 +390,8 @@ void OtdOpening_AddRevealPieces(const OtdWall& piece, OtdOpening& opening, const
         opening.revealsMade = true;
         OtdWall_SplitByHeightBands(output, reveal, heights, slots);
     };
-    // A jamb is drawn with its body on the left of its run: the first jamb runs into the wall,
-    // the second out of it, so that both bodies stand in the opening.
+    // Like every wall piece, a jamb runs with the mass it finishes on its right and the space it
+    // faces, the opening, on its left: the first jamb runs into the wall, the second out of it.
     if (Distance(corners[0], corners[1]) >= MinRevealSegment)
         add(corners[0], corners[1], height, bottom, height, API_WallID, false);
     if (Distance(corners[2], corners[3]) >= MinRevealSegment)
