@@ -84,6 +84,9 @@ TEST_F(HostZoneCollectionTest, OpeningZoneMeshAndSlabRecords)
     EXPECT_EQ(zone.roomBaseLev, 0.1);
     EXPECT_EQ(zone.roomFlrLevOffset, 0.05);
     EXPECT_EQ(zone.material, 7);
+    EXPECT_EQ(zone.roomName, GS::UniString("Кухня"));
+    EXPECT_EQ(zone.roomNoStr, GS::UniString("1.05"));
+    EXPECT_TRUE(Get("Z-EMPTY").zone.roomName.IsEmpty());
 
     EXPECT_EQ(Get("M-1").mesh.skirt, 1);
     EXPECT_EQ(Get("S-1").slab.referencePlaneLocation, 3);

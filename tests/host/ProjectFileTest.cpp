@@ -109,6 +109,9 @@ TEST_F(ProjectFileTest, MalformedFilesNameThePathAndLeaveTheProject)
             {"name": "E", "collection": "singleEnum", "values": ["a", "b"]},
             {"name": "Only doors", "availableFor": ["Door"]}]}],
         "classifications": [{"name": "C", "items": [{"id": "Door"}]}],)";
+    // The zone record holds 255 UTF-16 units of a name.
+    const std::string longZoneName =
+        R"({"elements": [{"type": "Zone", "zone": {"name": ")" + std::string(256, 'x') + R"("}}]})";
     const Case cases[] = {
         {R"({"elemnts": []})", "$.elemnts: unknown key"},
         {R"({"elements": [{"type": "Wall", "colour": 1}]})", "$.elements[0].colour: unknown key"},
@@ -123,6 +126,7 @@ TEST_F(ProjectFileTest, MalformedFilesNameThePathAndLeaveTheProject)
         {R"({"layers": [{"name": "Walls"}], "elements": [{"type": "Wall", "layer": "Walls X"}]})",
          "$.elements[0].layer: unknown layer \"Walls X\""},
         {R"({"elements": [{"type": "Wall", "layer": 3}]})", "$.elements[0].layer: unknown layer index 3"},
+        {longZoneName.c_str(), "$.elements[0].zone.name: at most 255 UTF-16 units"},
         {R"({"elements": [{"type": "Wall", "owner": "W-9"}]})", "$.elements[0].owner: unknown element \"W-9\""},
         {R"({"elements": [{"type": "Wall", "id": "W"}, {"type": "Wall", "id": "W"}, {"type": "Door", "owner": "W"}]})",
          "$.elements[2].owner: ambiguous element ID \"W\""},

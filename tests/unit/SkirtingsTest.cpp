@@ -174,6 +174,32 @@ TEST(SkirtingsLinearPieces, OneSkirtingAlongAWallCarriesItsWallAndPiece)
     EXPECT_DOUBLE_EQ(skirting.angleEnd, Pi / 2);
 }
 
+TEST(SkirtingsLinearPieces, AFloorStepsSideGetsTheSkirtingOfTheFloorAtItsFoot)
+{
+    // A step 3 cm high along x = 3: the floor below it west, the step's top east.
+    OtdRoom room = Room();
+    OtdWall side = Wall(3.0, 3.0, 3.0, 0.0, SlabGuid, TypeOtd_Floor);
+    side.draw.baseType = 8;
+    side.height = 0.03;
+    side.slabSide = true;
+    room.walls = {side};
+    const GS::Array<OtdSlab> slabs = {Piece(TypeOtd_Floor, 0.01, 0, 0, 3, 3), Piece(TypeOtd_Floor, 0.03, 3, 0, 6, 3),
+                                      Piece(TypeOtd_Ceil, 0.02)};
+    ASSERT_TRUE(OtdRoom_BuildSkirtingsAndCornices(room, slabs));
+    EXPECT_TRUE(room.cornices.IsEmpty());
+    ASSERT_EQ(room.skirtings.GetSize(), 1u);
+    const OtdBeam& skirting = room.skirtings[0];
+    EXPECT_EQ(skirting.slabIndex, 0);
+    EXPECT_DOUBLE_EQ(skirting.z0, 0.01);
+    EXPECT_DOUBLE_EQ(std::fabs(skirting.y1 - skirting.y0), 3.0);
+    EXPECT_EQ(skirting.draw.baseGuid, SlabGuid);
+
+    // A floor piece that is no step's side carries none.
+    room.walls[0].slabSide = false;
+    ASSERT_TRUE(OtdRoom_BuildSkirtingsAndCornices(room, slabs));
+    EXPECT_TRUE(room.skirtings.IsEmpty());
+}
+
 TEST(SkirtingsLinearPieces, OpeningsCutOnlyWhereTheyReachBelowTheMeetingLine)
 {
     struct Case {

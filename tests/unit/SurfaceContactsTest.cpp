@@ -4,6 +4,8 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "API/ErrorCodes.hpp"
 #include "AddOnTest.hpp"
@@ -278,6 +280,21 @@ RoomSurfacePiece Level(const API_Guid& owner, Int32 type, double x0, double x1, 
     return piece;
 }
 
+// The piece as several elements' faces cover it: each (element, element type) one face.
+RoomSurfacePiece Shared(RoomSurfacePiece piece, const std::vector<std::pair<API_Guid, Int32>>& faces)
+{
+    piece.ownerKind = SurfacePiece_SeveralElements;
+    piece.ownerGuid = APINULLGuid;
+    piece.ownerType = 0;
+    for (const auto& [element, type] : faces) {
+        RoomSurfaceSourceFace face;
+        face.elementGuid = element;
+        face.elementType = type;
+        piece.sourceFaces.Push(face);
+    }
+    return piece;
+}
+
 class SurfaceContactsPieceTest : public TestHost::AddOnTest {
 protected:
     void SetUp() override
@@ -336,13 +353,18 @@ TEST_F(SurfaceContactsPieceTest, SurfacePiecesAreAddedAndWallFacesCutToTheWallPa
         {"upright slab edge", [&] { return Upright(Id("S-1"), 8, a, b, 0, 0.2); }, {}, 10, 14, false, false, ""},
         {"level slab face", [] { return Level(Id("S-1"), 8, 10, 14, 0, 3, 0, -1); }, {}, 0, 0, false, false, ""},
         {"negligible", [&] { return Upright(Id("W-SLANT"), 1, a, {10.1, 0}, 0, 0.05); }, {}, 0, 0, false, false, ""},
-        {"several owners",
-         [&] {
-             RoomSurfacePiece piece = Upright(Id("W-SLANT"), 1, a, b);
-             piece.ownerKind = SurfacePiece_SeveralElements;
-             return piece;
-         },
-         {}, 0, 0, false, true, ""},
+        {"several owners that no stage finishes",
+         [&] { return Shared(Upright(APINULLGuid, 0, a, b), {{Id("W-SLANT"), 1}, {Id("W-POLY"), 1}}); }, {}, 0, 0,
+         false, true, ""},
+        {"several owners, one a plain wall",
+         [&] { return Shared(Upright(APINULLGuid, 0, a, b), {{Id("W-SLANT"), 1}, {Id("W-S"), 1}}); }, {}, 0, 0,
+         false, false, ""},
+        {"several owners, one a beam",
+         [&] { return Shared(Upright(APINULLGuid, 0, a, b), {{Id("W-SLANT"), 1}, {Id("B-LOW"), 3}}); }, {}, 0, 0,
+         false, false, ""},
+        {"several owners of a level slab face",
+         [] { return Shared(Level(APINULLGuid, 0, 10, 14, 0, 3, 0, -1), {{Id("S-1"), 8}, {Id("W-SLANT"), 1}}); }, {},
+         0, 0, false, false, ""},
         {"no owner and no face",
          [&] {
              RoomSurfacePiece piece = Upright(APINULLGuid, 0, a, b);
@@ -366,10 +388,10 @@ TEST_F(SurfaceContactsPieceTest, SurfacePiecesAreAddedAndWallFacesCutToTheWallPa
         room.wallParts = c.parts;
         Host::ClearReport();
         bool unsupported = false;
-        bool ambiguous = false;
+        GS::Array<API_Guid> ambiguous;
         ASSERT_TRUE(OtdRoom_AddSurfacePieces(room, &cache, unsupported, ambiguous));
         EXPECT_EQ(unsupported, c.unsupported);
-        EXPECT_EQ(ambiguous, c.ambiguous);
+        EXPECT_EQ(!ambiguous.IsEmpty(), c.ambiguous);
         EXPECT_TRUE(room.slabs.IsEmpty());
         const bool made = c.x0 != c.x1;
         ASSERT_EQ(room.walls.GetSize(), made ? 1u : 0u);
@@ -406,11 +428,11 @@ TEST_F(SurfaceContactsPieceTest, PlainStripsThenProfilePiecesFollowTheSurfacePie
     profiled.height = 1.5;
     room.profileWallPieces.Push(profiled);
     room.partition.pieces.Push(Upright(Id("S-1"), 8, {10, 0}, {14, 0}, 0, 0.2));
-    for (int i = 0; i < 2; ++i) {
-        RoomSurfacePiece piece = Upright(Id("W-SLANT"), 1, {10, 0}, {14, 0});
-        piece.ownerKind = SurfacePiece_SeveralElements;
-        room.partition.pieces.Push(piece);
-    }
+    room.zoneGuid = Id("Z-1");
+    const API_Guid slanted = Id("W-SLANT");
+    const API_Guid polygonal = Id("W-POLY");
+    room.partition.pieces.Push(Shared(Upright(APINULLGuid, 0, {10, 0}, {12, 0}), {{slanted, 1}, {polygonal, 1}}));
+    room.partition.pieces.Push(Shared(Upright(APINULLGuid, 0, {12, 0}, {14, 0}), {{polygonal, 1}, {slanted, 1}}));
     FloorDomainTrace trace;
     ASSERT_TRUE(OtdRoom_AssignSurfaceContacts(room, {}, &cache, trace));
     ASSERT_EQ(room.walls.GetSize(), 3u);
@@ -418,10 +440,62 @@ TEST_F(SurfaceContactsPieceTest, PlainStripsThenProfilePiecesFollowTheSurfacePie
     EXPECT_EQ(room.walls[1].draw.baseGuid, Id("W-S"));
     EXPECT_EQ(room.walls[2].draw.baseGuid, Id("W-PROFILE"));
     const std::string report = Host::GetReportText();
-    EXPECT_EQ(Occurrences(report, "Surface finish: Ambiguous surface contacts were not assigned"), 1u) << report;
-    EXPECT_TRUE(Contains(report, "GUID element: C5000000-0000-4000-8000-000000000001")) << report;
+    // One line for the room, naming each element once and the zone by its number and name.
+    EXPECT_EQ(Occurrences(report, "Surface finish: Ambiguous surface contacts were not assigned: W-SLANT, W-POLY "
+                                  "(zone 1.05 Kitchen)"),
+              1u)
+        << report;
+    EXPECT_EQ(Occurrences(report, "Ambiguous"), 1u) << report;
+    EXPECT_TRUE(Contains(report, "ID:Z-1")) << report;
     EXPECT_FALSE(Contains(report, "ERROR")) << report;  // code 0
     EXPECT_FALSE(Contains(report, "Unsupported")) << report;
+}
+
+TEST_F(SurfaceContactsPieceTest, ASlabFaceIsFinishedOnlyWhereItsSidePiecesLeaveIt)
+{
+    // The slab S-1's face along y = 0, x 10..14, 0.2 high; side pieces of the slab along it.
+    const auto side = [](double x0, double x1) {
+        OtdWall piece;
+        piece.draw.baseGuid = Id("S-1");
+        piece.draw.baseType = API_SlabID;
+        piece.draw.typeOtd = TypeOtd_Floor;
+        piece.slabSide = true;
+        piece.fromSurface = true;
+        piece.x0 = x0;
+        piece.x1 = x1;
+        piece.height = 0.2;
+        return piece;
+    };
+    struct Case {
+        const char* name;
+        GS::Array<OtdWall> sides;
+        double from, to;  // of the face piece left; equal: none
+    };
+    OtdWall elsewhere = side(10, 14);
+    elsewhere.y0 = elsewhere.y1 = 1.0;
+    const Case cases[] = {
+        {"no side pieces", {}, 10, 14},
+        {"a side piece over all of it", {side(14, 10)}, 0, 0},
+        {"a side piece over half of it", {side(10, 12)}, 12, 14},
+        {"a side piece in another plane", {elsewhere}, 10, 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OtdRoom room = Room();
+        room.walls = c.sides;
+        room.partition.pieces.Push(Upright(Id("S-1"), API_SlabID, {10, 0}, {14, 0}, 0, 0.2));
+        bool unsupported = false;
+        GS::Array<API_Guid> ambiguous;
+        ASSERT_TRUE(OtdRoom_AddSurfacePieces(room, &cache, unsupported, ambiguous));
+        EXPECT_FALSE(unsupported);
+        ASSERT_EQ(room.walls.GetSize(), c.sides.GetSize() + (c.from != c.to ? 1 : 0));
+        if (c.from == c.to) continue;
+        const OtdWall& face = room.walls.GetLast();
+        EXPECT_FALSE(face.slabSide);
+        EXPECT_NEAR(std::fmin(face.x0, face.x1), c.from, 1e-9);
+        EXPECT_NEAR(std::fmax(face.x0, face.x1), c.to, 1e-9);
+        EXPECT_NEAR(face.height, 0.2, 1e-9);
+    }
 }
 
 TEST_F(SurfaceContactsPieceTest, OnePieceBecomesWallOrFloorAndCeilingPieces)

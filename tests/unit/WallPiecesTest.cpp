@@ -280,8 +280,13 @@ TEST(WallPiecesTest, RevealsOfAWindow)
             const OtdWall& jamb = out[i];
             EXPECT_EQ(jamb.draw.favoriteType, API_WallID);
             EXPECT_FALSE(jamb.draw.faceOffset);
+            // Both jambs stand in the opening: a piece's body lies on the left of its run.
             EXPECT_NEAR(jamb.x0, i == 0 ? 1.5 : 2.5, 1e-12);
-            EXPECT_NEAR(jamb.y1, -0.2, 1e-12);
+            EXPECT_NEAR(jamb.x1, jamb.x0, 1e-12);
+            EXPECT_NEAR(std::min(jamb.y0, jamb.y1), -0.2, 1e-12);
+            EXPECT_NEAR(std::max(jamb.y0, jamb.y1), 0.0, 1e-12);
+            const double leftX = -(jamb.y1 - jamb.y0);
+            EXPECT_GT(leftX * (2.0 - jamb.x0), 0.0) << "jamb " << i << " faces away from the opening";
             EXPECT_NEAR(OtdWall_BaseHeight(jamb), 0.9, 1e-12);
             EXPECT_NEAR(jamb.height, jambHeight, 1e-12);
             EXPECT_NEAR(jamb.extent, jambHeight, 1e-12);

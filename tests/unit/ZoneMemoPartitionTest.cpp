@@ -147,6 +147,44 @@ TEST_F(ZoneMemoPartitionTest, SlabFacesAtTheFloorLevelGiveFloorPieces)
     EXPECT_TRUE(partition.ok);
 }
 
+TEST_F(ZoneMemoPartitionTest, FacesWhereElementsTouchAreNoSurfaceOfTheRoom)
+{
+    // Over x 1..2, y 1..2 of the 4 x 4 zone: a column's foot on the floor and its head under the
+    // ceiling, facing away from the room.
+    const RoomSurface foot = Face(3, {0, 0, -1}, {{1, 1, 0}, {1, 2, 0}, {2, 2, 0}, {2, 1, 0}});
+    const RoomSurface head = Face(4, {0, 0, 1}, {{1, 1, 2.7}, {2, 1, 2.7}, {2, 2, 2.7}, {1, 2, 2.7}});
+    const RoomSurface slabTop = Face(2, {0, 0, 1}, {{-1, -1, 0}, {5, -1, 0}, {5, 5, 0}, {-1, 5, 0}});
+    const RoomSurface slabBottom = Face(5, {0, 0, -1}, {{-1, -1, 2.7}, {-1, 5, 2.7}, {5, 5, 2.7}, {5, -1, 2.7}});
+    // Two walls in the plane y = 0 over x 2..3 looking at each other; and one wall's two faces.
+    const RoomSurface front = Face(1, {0, 1, 0}, {{0, 0, 0}, {3, 0, 0}, {3, 0, 3}, {0, 0, 3}});
+    const RoomSurface back = Face(6, {0, -1, 0}, {{4, 0, 0}, {2, 0, 0}, {2, 0, 3}, {4, 0, 3}});
+    const struct {
+        const char* what;
+        GS::Array<RoomSurfaceSource> sources;
+        double area;  // of all pieces
+        const char* codes;
+    } cases[] = {
+        {"a column without slabs", {Source(1, 2, {foot, head})}, 0.0, ""},
+        {"a column between slabs", {Source(1, 2, {foot, head}), Source(2, 8, {slabTop, slabBottom})}, 2 * 15.0, ""},
+        {"walls touching in a plane", {Source(1, 1, {front}), Source(2, 1, {back})}, 3 * 2.7, ""},
+        {"one wall's faces back to back", {Source(1, 1, {front, back})}, 3 * 2.7,
+         "PartitionMemoContactNormalConflict "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Roombook::ZoneMemoPartition partition =
+            Roombook::ZoneMemo_Partition(Guid(99), Zone(), 0, 2.7, c.sources);
+        EXPECT_EQ(Codes(partition), c.codes);
+        double area = 0.0;
+        for (const Roombook::RoomSurfacePiece& piece : partition.pieces) {
+            EXPECT_EQ(piece.ownerKind, Roombook::SurfacePiece_OneElement);
+            EXPECT_NE(piece.ownerType, 2);
+            area += piece.area;
+        }
+        EXPECT_NEAR(area, c.area, 1e-9);
+    }
+}
+
 TEST_F(ZoneMemoPartitionTest, ProblemsAreRecordedAndCostOnlyWhatTheyConcern)
 {
     RoomSurface moved = WallFace(0);

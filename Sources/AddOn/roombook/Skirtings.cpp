@@ -59,6 +59,9 @@ bool IsWallForSkirting(const OtdRoom& room, const OtdWall& wall)
     }
 }
 
+// A floor step's side piece: it carries the skirting of the floor at its foot.
+bool IsStepSide(const OtdWall& wall) { return wall.valid && wall.slabSide && wall.draw.typeOtd == TypeOtd_Floor; }
+
 // The wall piece as the linear pieces need it: plan start, unit direction, length and the
 // face's rectangle less its openings, in face coordinates (along the piece, absolute height).
 struct WallFace {
@@ -202,12 +205,16 @@ bool BuildLinearPieces(const OtdRoom& room, const GS::Array<OtdSlab>& slabs, GS:
 {
     for (UIndex i = 0; i < room.walls.GetSize(); ++i) {
         const OtdWall& wall = room.walls[i];
-        if (!IsWallForSkirting(room, wall)) continue;
+        const bool step = IsStepSide(wall);
+        if (!step && !IsWallForSkirting(room, wall)) continue;
         WallFace face;
         if (!WallFace_Build(wall, face)) return false;
         for (UIndex j = 0; j < slabs.GetSize(); ++j) {
             const OtdSlab& slab = slabs[j];
             if (!SlabIsUsable(room, slab)) continue;
+            // The floor on top of the step meets its side only at the edge, where no skirting runs.
+            const bool belowTop = slab.level < face.base + wall.height - LineTolerance;
+            if (step && (slab.draw.typeOtd != TypeOtd_Floor || !belowTop)) continue;
             GS::Array<OtdBeam>& target = slab.draw.typeOtd == TypeOtd_Floor ? skirtings : cornices;
             if (!AddMeetingPieces(room, wall, face, slab, static_cast<Int32>(i), static_cast<Int32>(j), target))
                 return false;

@@ -3,7 +3,10 @@
 #include <cmath>
 
 #include "API/ElementFilter.hpp"
+#include "API/Elements.hpp"
 #include "API/ErrorCodes.hpp"
+#include "GS/Exception.hpp"
+#include "Geometry/Polygon2DOperations.hpp"
 #include "Reporter.hpp"
 #include "roombook/CoplanarWalls.hpp"
 #include "roombook/GeometryPrimitives.hpp"
@@ -136,6 +139,131 @@ bool IsContactBeam(const API_Guid& beam, const GS::HashTable<API_Guid, bool>& cl
     return !ReadCache_FindClassificationIn(beam, classItems, item, cache);
 }
 
+// A vertical plane with face coordinates: s along the plan direction, z the height.
+struct VerticalFrame {
+    Vec3 normal;  // unit, level
+    Vec3 u;
+    Vec3 origin;
+
+    Geometry::Point2D Map(const Vec3& p) const
+    {
+        return {(p.x - origin.x) * u.x + (p.y - origin.y) * u.y, p.z};
+    }
+    Vec3 Unmap(const Geometry::Point2D& f) const { return {origin.x + f.x * u.x, origin.y + f.x * u.y, f.y}; }
+    bool Holds(double x, double y) const
+    {
+        return std::fabs(normal.x * (x - origin.x) + normal.y * (y - origin.y)) <= Tiny;
+    }
+};
+
+bool VerticalFrame_Of(const RoomSurfacePiece& piece, VerticalFrame& frame)
+{
+    const double length = Vec3_Length(piece.normal);
+    const double plan = std::hypot(piece.normal.x, piece.normal.y);
+    if (!(length > 0.0) || !(std::fabs(piece.normal.z) <= Tiny * length) || !(plan > 0.0)) return false;
+    frame.normal = {piece.normal.x / plan, piece.normal.y / plan, 0.0};
+    const double offset = piece.offset / plan;
+    frame.u = {-frame.normal.y, frame.normal.x, 0.0};
+    frame.origin = {-offset * frame.normal.x, -offset * frame.normal.y, 0.0};
+    return true;
+}
+
+// What of a slab's face the slab's side pieces leave unfinished. The projection finishes a step's
+// face as its side pieces; the face itself would finish it a second time. False when the
+// geometry fails.
+bool SlabFace_LessSidePieces(const RoomSurfacePiece& piece, const GS::Array<OtdWall>& walls,
+                             GS::Array<RoomSurfacePiece>& rest)
+{
+    VerticalFrame frame;
+    rest = {piece};
+    if (piece.ownerType != API_SlabID || !VerticalFrame_Of(piece, frame)) return true;
+    Geometry::MultiPolygon2D sides;
+    for (const OtdWall& wall : walls) {
+        if (!wall.slabSide || wall.draw.baseGuid != piece.ownerGuid) continue;
+        if (!frame.Holds(wall.x0, wall.y0) || !frame.Holds(wall.x1, wall.y1)) continue;
+        const double s0 = frame.Map({wall.x0, wall.y0, 0.0}).x;
+        const double s1 = frame.Map({wall.x1, wall.y1, 0.0}).x;
+        const double base = OtdWall_BaseHeight(wall);
+        Geometry::Polygon2D side;
+        Polygon_FromBox(side, std::min(s0, s1), std::max(s0, s1), base, base + wall.height);
+        sides.Push(side);
+    }
+    if (sides.IsEmpty()) return true;
+
+    rest.Clear();
+    GS::Array<Geometry::Point2D> points;
+    GS::Array<UIndex> ends;
+    for (const RoomSurfacePieceContour& contour : piece.contours) {
+        for (const Vec3& p : contour.points) points.Push(frame.Map(p));
+        if (!points.IsEmpty()) ends.Push(points.GetSize() - 1);
+    }
+    Geometry::MultiPolygon2D uncovered;
+    try {
+        const Geometry::MultiPolygon2D face =
+            Geometry::CreatePolygons(points, ends, {}, Geometry::PolyCreate_Regularize);
+        uncovered = Geometry::Subtract(face, sides);
+    } catch (const GS::GSException&) {
+        return false;
+    }
+    for (const Geometry::Polygon2D& polygon : uncovered) {
+        RoomSurfacePiece part = piece;
+        part.area = Geometry::GetArea(polygon);
+        part.contours.Clear();
+        for (UIndex c = 0; c < polygon.contours.GetSize(); ++c) {
+            RoomSurfacePieceContour contour;
+            contour.hole = c > 0;
+            for (const Geometry::Point2D& vertex : polygon.contours[c].vertices)
+                contour.points.Push(frame.Unmap(vertex));
+            part.contours.Push(contour);
+        }
+        rest.Push(part);
+    }
+    return true;
+}
+
+// Whether the stage of its own finishes this element's share of a piece: a plain wall's strips,
+// the beam stage, the slab projection for a level slab face.
+bool IsFinishedByItsStage(const API_Guid& element, Int32 type, const RoomSurfacePiece& piece, ReadCache* cache)
+{
+    if (type == API_BeamID) return true;
+    if (type == API_SlabID) return std::hypot(piece.normal.x, piece.normal.y) <= Tiny;
+    if (type != API_WallID) return false;
+    API_Element wall;
+    return ReadWall(element, cache, wall) && Wall_IsPlain(wall);
+}
+
+bool IsLeftUnfinished(const RoomSurfacePiece& piece, ReadCache* cache)
+{
+    for (const RoomSurfaceSourceFace& face : piece.sourceFaces)
+        if (IsFinishedByItsStage(face.elementGuid, face.elementType, piece, cache)) return false;
+    return true;
+}
+
+GS::UniString ElementName(const API_Guid& guid)
+{
+    GS::UniString id;
+    if (ACAPI_Element_GetElementInfoString(&guid, &id) == NoError && !id.IsEmpty()) return id;
+    return APIGuidToString(guid);
+}
+
+// The elements whose faces no stage finished, by the IDs users give them, and the zone by its
+// number and name.
+GS::UniString AmbiguousContactsText(const OtdRoom& room, const GS::Array<API_Guid>& elements, ReadCache* cache)
+{
+    GS::UniString text = "Ambiguous surface contacts were not assigned: ";
+    for (UIndex i = 0; i < elements.GetSize(); ++i) {
+        if (i > 0) text += ", ";
+        text += ElementName(elements[i]);
+    }
+    const ElementRead zone = ReadCache_GetElement(room.zoneGuid, cache);
+    if (zone.errorCode != NoError) return text;
+    GS::UniString name = zone.element.zone.roomNoStr;
+    if (!name.IsEmpty() && !zone.element.zone.roomName.IsEmpty()) name += " ";
+    name += zone.element.zone.roomName;
+    if (!name.IsEmpty()) text += GS::UniString(" (zone ") + name + ")";
+    return text;
+}
+
 }  // namespace
 
 bool Wall_IsPlain(const API_Element& element)
@@ -187,7 +315,7 @@ bool OtdRoom_AddSurfacePiece(OtdRoom& room, const RoomSurfacePiece& piece, ReadC
     return true;
 }
 
-bool OtdRoom_AddSurfacePieces(OtdRoom& room, ReadCache* cache, bool& unsupported, bool& ambiguous)
+bool OtdRoom_AddSurfacePieces(OtdRoom& room, ReadCache* cache, bool& unsupported, GS::Array<API_Guid>& ambiguous)
 {
     GS::Array<RoomSurfacePiece> pieces;
     if (!RoomSurfacePieces_UniteCoplanarWalls(room.partition.pieces, room.story, pieces)) {
@@ -198,7 +326,9 @@ bool OtdRoom_AddSurfacePieces(OtdRoom& room, ReadCache* cache, bool& unsupported
         if (Area_IsNegligible(piece.area)) continue;
         if (piece.ownerKind == SurfacePiece_NoSourceFace && piece.sourceFaces.IsEmpty()) continue;
         if (piece.ownerKind == SurfacePiece_SeveralElements) {
-            ambiguous = true;
+            if (!IsLeftUnfinished(piece, cache)) continue;
+            for (const RoomSurfaceSourceFace& face : piece.sourceFaces)
+                if (!ambiguous.Contains(face.elementGuid)) ambiguous.Push(face.elementGuid);
             continue;
         }
         // Beams have their own stage, level slab faces the slab projection.
@@ -208,7 +338,10 @@ bool OtdRoom_AddSurfacePieces(OtdRoom& room, ReadCache* cache, bool& unsupported
             API_Element wall;
             if (ReadWall(piece.ownerGuid, cache, wall) && Wall_IsPlain(wall)) continue;
         }
-        if (!OtdRoom_AddSurfacePiece(room, piece, cache, 0)) unsupported = true;
+        GS::Array<RoomSurfacePiece> parts;
+        if (!SlabFace_LessSidePieces(piece, room.walls, parts)) unsupported = true;
+        for (const RoomSurfacePiece& part : parts)
+            if (!OtdRoom_AddSurfacePiece(room, part, cache, 0)) unsupported = true;
     }
 
     GS::Array<OtdWall> reworked;
@@ -311,7 +444,7 @@ bool OtdRoom_AssignSurfaceContacts(OtdRoom& room, const GS::HashTable<API_Guid, 
     room.walls.Clear();
     room.slabs.Clear();
     bool unsupported = false;
-    bool ambiguous = false;
+    GS::Array<API_Guid> ambiguous;  // the elements of surfaces left unfinished
 
     // A room that fails is skipped by its caller with nothing of it left half built.
     if (!OtdRoom_ProjectSlabFinishes(room, trace) || !OtdRoom_AddSurfacePieces(room, cache, unsupported, ambiguous)) {
@@ -323,7 +456,8 @@ bool OtdRoom_AssignSurfaceContacts(OtdRoom& room, const GS::HashTable<API_Guid, 
     for (const OtdWall& piece : room.profileWallPieces) room.walls.Push(piece);
     OtdRoom_AddBeamFinishes(room, classItems, cache, unsupported);
 
-    if (ambiguous) report_error(Category, "Ambiguous surface contacts were not assigned", NoError, room.zoneGuid);
+    if (!ambiguous.IsEmpty())
+        report_error(Category, AmbiguousContactsText(room, ambiguous, cache), NoError, room.zoneGuid);
     if (unsupported) report_error(Category, "Unsupported finish pieces were skipped", NoError, room.zoneGuid);
     return true;
 }

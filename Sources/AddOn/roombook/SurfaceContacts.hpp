@@ -22,8 +22,9 @@ bool OtdRoom_AssignSurfaceContacts(OtdRoom& room, const GS::HashTable<API_Guid, 
 void OtdRoom_CollectPlainWallPieces(const OtdRoom& room, ReadCache* cache, GS::Array<OtdWall>& pieces);
 
 // Adds the partition's pieces that no other stage covers and cuts the wall pieces made from
-// wall faces to the zone's wall parts. False, reported, when the coplanar union fails.
-bool OtdRoom_AddSurfacePieces(OtdRoom& room, ReadCache* cache, bool& unsupported, bool& ambiguous);
+// wall faces to the zone's wall parts. `ambiguous` gains the elements of pieces shared by several
+// elements that no stage finishes. False, reported, when the coplanar union fails.
+bool OtdRoom_AddSurfacePieces(OtdRoom& room, ReadCache* cache, bool& unsupported, GS::Array<API_Guid>& ambiguous);
 
 // Turns one piece into wall pieces, else into floor or ceiling pieces, and appends them to the
 // room; `forcedType` 0 keeps the type the conversion gives. False when the piece cannot be

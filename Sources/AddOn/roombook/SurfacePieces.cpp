@@ -40,6 +40,18 @@ struct Clip {
 
 enum class Level { Wall, Floor, Ceiling };
 
+// A floor is seen from above and a ceiling from below: an element's face at the floor level that
+// looks down (a column's foot) or at the ceiling level that looks up (a beam's top) rests on
+// something, alone or against the slab's face, and is no surface of the room.
+bool FacesTheRoom(const PartitionCell& cell, const GS::Array<SourceFaceEntry>& entries, Level level)
+{
+    for (const UInt32 index : cell.faces) {
+        const double z = entries[index].surface->normal.z;
+        if (level == Level::Floor ? !(z > 0.0) : !(z < 0.0)) return false;
+    }
+    return true;
+}
+
 // The pieces of one group, or false with the group's error recorded.
 bool PartitionGroup(const GS::Array<SourceFaceEntry>& entries, UInt32 seed, std::vector<char>& used,
                     const SurfaceFrame& frame, Level level, const Geometry::Polygon2D& zone, double zoneBottom,
@@ -93,7 +105,8 @@ bool PartitionGroup(const GS::Array<SourceFaceEntry>& entries, UInt32 seed, std:
         piece.normal = Negated(frame.normal);
         if (level == Level::Floor) piece.normal = {0.0, 0.0, -1.0};
         if (level == Level::Ceiling) piece.normal = {0.0, 0.0, 1.0};
-        if (level == Level::Wall && piece.ownerKind == SurfacePiece_OneElement) {
+        if (level != Level::Wall && !FacesTheRoom(cell, entries, level)) continue;
+        if (level == Level::Wall) {
             // A piece faces into its element: every covering face must look the same way.
             int sign = 0;
             bool conflict = false;
@@ -102,11 +115,14 @@ bool PartitionGroup(const GS::Array<SourceFaceEntry>& entries, UInt32 seed, std:
                 conflict = conflict || (sign != 0 && s != sign);
                 sign = s;
             }
+            // Faces of several elements looking at each other are where those elements touch:
+            // no surface of the room.
+            if (conflict && piece.ownerKind != SurfacePiece_OneElement) continue;
             if (conflict) {
                 AddError(result, PartitionMemoContactNormalConflict);
                 continue;
             }
-            if (sign < 0) piece.normal = frame.normal;
+            if (piece.ownerKind == SurfacePiece_OneElement && sign < 0) piece.normal = frame.normal;
         }
         piece.offset = -Vec3_Dot(piece.normal, frame.origin);
         pieces.Push(piece);

@@ -390,10 +390,12 @@ void OtdOpening_AddRevealPieces(const OtdWall& piece, OtdOpening& opening, const
         opening.revealsMade = true;
         OtdWall_SplitByHeightBands(output, reveal, heights, slots);
     };
+    // Like every wall piece, a jamb runs with the mass it finishes on its right and the space it
+    // faces, the opening, on its left: the first jamb runs into the wall, the second out of it.
     if (Distance(corners[0], corners[1]) >= MinRevealSegment)
         add(corners[0], corners[1], height, bottom, height, API_WallID, false);
     if (Distance(corners[2], corners[3]) >= MinRevealSegment)
-        add(corners[2], corners[3], height, bottom, height, API_WallID, false);
+        add(corners[3], corners[2], height, bottom, height, API_WallID, false);
     const double headLength = Distance(corners[0], corners[2]);
     if (headLength >= MinRevealSegment && !cut)
         add(corners[0], corners[2], HeadHeight, bottom + height, headLength, API_BeamID, true);

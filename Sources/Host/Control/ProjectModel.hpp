@@ -327,12 +327,14 @@ struct ZoneShape {
     double baseLevel = 0.0;    // the floor above the home story, metres
     double levelOffset = 0.0;  // added to the base level where the floor is finished
     Int16 material = 0;
+    GS::UniString name;
+    GS::UniString number;
     GS::Array<RoomReduction> reductions;  // in the host's order
 
     bool operator==(const ZoneShape& o) const
     {
         return height == o.height && baseLevel == o.baseLevel && levelOffset == o.levelOffset &&
-               material == o.material && reductions == o.reductions;
+               material == o.material && name == o.name && number == o.number && reductions == o.reductions;
     }
     bool operator!=(const ZoneShape& o) const { return !(*this == o); }
 };

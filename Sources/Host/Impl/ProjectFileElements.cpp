@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace Host {
 namespace ProjectFile {
@@ -55,7 +56,7 @@ bool CompositeExists(const Model::Project& project, API_AttributeIndex index)
 void ReadZone(const JsonNode& v, Model::ElementRecord& r, Model::ZoneShape& shape)
 {
     v.CheckObject({"materialOverride", "manualPolygon", "byReferenceLine", "height", "baseLevel", "levelOffset",
-                   "material"});
+                   "material", "name", "number"});
     r.materialOverride = v.Bool("materialOverride", false);
     r.manualPolygon = v.Bool("manualPolygon", false);
     r.byReferenceLine = v.Bool("byReferenceLine", false);
@@ -63,6 +64,13 @@ void ReadZone(const JsonNode& v, Model::ElementRecord& r, Model::ZoneShape& shap
     if (const auto f = v.Find("baseLevel")) shape.baseLevel = f->Number();
     if (const auto f = v.Find("levelOffset")) shape.levelOffset = f->Number();
     if (const auto f = v.Find("material")) shape.material = static_cast<Int16>(f->Integer(INT16_MIN, INT16_MAX));
+    // The zone record holds name and number in 256 UTF-16 units with the terminating zero.
+    for (const auto& [key, text] : {std::pair{"name", &shape.name}, std::pair{"number", &shape.number}}) {
+        const auto f = v.Find(key);
+        if (!f) continue;
+        *text = f->Text();
+        if (text->GetLength() > 255) f->Fail("at most 255 UTF-16 units");
+    }
 }
 
 API_Guid ReadOptionalElement(const JsonNode& v, const ResolveElement& resolveElement)
@@ -528,7 +536,8 @@ void WriteElementRecord(Writer& w, const Element& element,
     }
     const Model::ZoneShape& zone = element.zone;
     const bool zoneValues =
-        zone.height != 0.0 || zone.baseLevel != 0.0 || zone.levelOffset != 0.0 || zone.material != 0;
+        zone.height != 0.0 || zone.baseLevel != 0.0 || zone.levelOffset != 0.0 || zone.material != 0 ||
+        !zone.name.IsEmpty() || !zone.number.IsEmpty();
     if (r.materialOverride || r.manualPolygon || r.byReferenceLine || zoneValues) {
         w.Key("zone");
         w.StartObject();
@@ -542,6 +551,8 @@ void WriteElementRecord(Writer& w, const Element& element,
             w.Key("material");
             w.Int(zone.material);
         }
+        if (!zone.name.IsEmpty()) WriteTextMember(w, "name", zone.name);
+        if (!zone.number.IsEmpty()) WriteTextMember(w, "number", zone.number);
         w.EndObject();
     }
     if (r.fromZone != APINULLGuid || r.toZone != APINULLGuid) {

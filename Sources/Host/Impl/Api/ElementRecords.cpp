@@ -199,6 +199,8 @@ API_ZoneType ZoneOf(const Element& e)
     zone.roomBaseLev = e.zone.baseLevel;
     zone.roomFlrLevOffset = e.zone.levelOffset;
     zone.material = e.zone.material;
+    zone.roomName = e.zone.name;
+    zone.roomNoStr = e.zone.number;
     return zone;
 }
 

@@ -223,6 +223,8 @@ struct API_ZoneType {
     double roomBaseLev = 0.0;  // of the floor above the home story, metres
     double roomFlrLevOffset = 0.0;  // added to the base level where the floor is finished, metres
     Int16 material = 0;        // the zone's surface material
+    GS::UniString roomName;    // the zone's name
+    GS::UniString roomNoStr;   // the zone's number, as the user typed it
 };
 
 struct API_MeshType {
