@@ -351,7 +351,7 @@ bool FloorCore_Extend(OtdRoom& room)
     for (OtdSlab& piece : pieces) {
         if (!piece.enabled || (piece.draw.typeOtd != TypeOtd_Floor && piece.draw.typeOtd != TypeOtd_Ceil)) continue;
         try {
-            const Geometry::MultiPolygon2D regular = Geometry::Regularize(piece.polygon);
+            const Geometry::MultiPolygon2D regular = Geometry::Regularize(Polygon_WithoutSpikes(piece.polygon));
             if (regular.GetSize() == 1) piece.polygon = regular[0];
         } catch (const std::exception&) {
             // A polygon the library cannot regularise is drawn as it is.
