@@ -379,4 +379,55 @@ TEST(RoombookGeometryTest, ContourCleaningDropsRepeatsAndStraightRuns)
     }
 }
 
+Geometry::Contour2D Contour(std::initializer_list<Point2D> points)
+{
+    Geometry::Contour2D contour;
+    for (const Point2D& point : points) contour.vertices.Push(point);
+    return contour;
+}
+
+TEST(RoombookGeometryTest, SpikesNarrowerThanTheToleranceGoWhateverTheirLength)
+{
+    // A 2 m hairline along the bottom edge of [0, 2] x [0, 3], and the same turned and moved.
+    const double w = 1e-12;
+    struct Case {
+        const char* what;
+        Geometry::Polygon2D polygon;
+        double area;
+        USize points;  // of the boundary left
+        USize contours;
+    };
+    const auto turned = [](double x, double y) {
+        const double c = std::cos(2.0346), s = std::sin(2.0346);
+        return Point2D{c * x - s * y + 583.48, s * x + c * y + 812.13};
+    };
+    Geometry::Polygon2D spike, turnedSpike, wide, slit, sliver, holeSpike, arc;
+    spike.contours = {Contour({{0, 0}, {4, w}, {2, 0}, {2, 3}, {0, 3}})};
+    turnedSpike.contours = {Contour({turned(0, 0), turned(4, w), turned(2, 0), turned(2, 3), turned(0, 3)})};
+    wide.contours = {Contour({{0, 0}, {4, 0}, {4, 2e-6}, {2, 2e-6}, {2, 3}, {0, 3}})};
+    slit.contours = {Contour({{0, 0}, {2, 0}, {2, 3}, {1, 3}, {1, 1}, {1 + w, 3}, {0, 3}})};
+    sliver.contours = {Contour({{0, 0}, {4, 0}, {2, w}})};
+    holeSpike.contours = {Contour({{0, 0}, {4, 0}, {4, 3}, {0, 3}}), Contour({{1, 1}, {1, 2}, {2, 2}, {3, 2 + w}, {2, 2}, {2, 1}})};
+    arc.contours = {Contour({{0, 0}, {4, w}, {2, 0}, {2, 3}, {0, 3}})};
+    arc.contours[0].arcs.Push({3, 0.5});
+    const Case cases[] = {
+        {"a spike along an edge", spike, 6.0, 4, 1},
+        {"the same turned and 1 km away", turnedSpike, 6.0, 4, 1},
+        {"a step 2e-6 wide stays", wide, 6.0 + 4e-6, 6, 1},
+        {"a slit into the polygon", slit, 6.0, 5, 1},
+        {"a polygon that is only a sliver", sliver, 0.0, 0, 0},
+        {"a spike in a hole", holeSpike, 11.0, 4, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Geometry::Polygon2D cleaned = Polygon_WithoutSpikes(c.polygon);
+        ASSERT_EQ(cleaned.contours.GetSize(), c.contours);
+        if (c.contours == 0) continue;
+        EXPECT_EQ(cleaned.contours[0].vertices.GetSize(), c.points);
+        EXPECT_NEAR(Polygons_TotalArea({cleaned}), c.area, 1e-9);
+    }
+    // Contours with arcs are left as they are.
+    EXPECT_EQ(Polygon_WithoutSpikes(arc), arc);
+}
+
 }  // namespace

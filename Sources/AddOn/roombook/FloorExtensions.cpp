@@ -177,7 +177,9 @@ double CoveringWidth(const GS::Array<OffsetMatch>& matches, double middle)
     return first == nullptr ? 0.0 : first->width;
 }
 
-void AddCornerPatches(const GS::Array<SubEdge>& subEdges, GS::Array<FloorQuad>& quads)
+// `reach` moves the sides a patch shares with its two strips that far into the strips, its
+// outer edges staying on their lines.
+void AddCornerPatches(const GS::Array<SubEdge>& subEdges, double reach, GS::Array<FloorQuad>& quads)
 {
     const USize count = subEdges.GetSize();
     for (UIndex i = 0; i < count; ++i) {
@@ -194,7 +196,9 @@ void AddCornerPatches(const GS::Array<SubEdge>& subEdges, GS::Array<FloorQuad>& 
         const Point2D q = Add(b.start, b.offset);
         const Point2D x = Add(p, Scale(da, Cross(Sub(q, p), db) / turn));
         if (!std::isfinite(x.x) || !std::isfinite(x.y)) continue;
-        quads.Push({a.end, p, x, q});
+        const Point2D intoA = Scale(da, -reach / Length(da));
+        const Point2D intoB = Scale(db, reach / Length(db));
+        quads.Push({Add(Add(a.end, intoA), intoB), Add(p, intoA), x, Add(q, intoB)});
     }
 }
 
@@ -243,6 +247,9 @@ bool FloorOpening_ExtendFloor(OtdRoom& room, const OtdWall& wall, const OtdOpeni
     const Point2D start{wall.x0, wall.y0};
     const Geometry::Sector span{Add(start, Scale(u, s0)), Add(start, Scale(u, s1))};
     const Point2D deep = Scale({u.y, -u.x}, depth);
+    // The rectangle reaches back into the floor: standing on the floor's edge it would meet the
+    // floor only up to rounding, and on a turned plan the union may then keep the two apart.
+    const Point2D back = Scale({u.y, -u.x}, -Tiny);
 
     bool result = true;
     for (OtdSlab& slab : room.slabs) {
@@ -263,7 +270,8 @@ bool FloorOpening_ExtendFloor(OtdRoom& room, const OtdWall& wall, const OtdOpeni
                  Geometry::IntersectSegment(slab.polygon, span, Geometry::Boundary_Included)) {
                 if (!(part.GetLength() > Tiny)) continue;
                 Geometry::Polygon2D rectangle;
-                set.Push(Polygon_FromOffsetSegment(rectangle, part.c1, part.c2, deep.x, deep.y));
+                set.Push(Polygon_FromOffsetSegment(rectangle, Add(part.c1, back), Add(part.c2, back),
+                                                   deep.x - back.x, deep.y - back.y));
                 added = true;
             }
             if (!added) continue;
@@ -280,8 +288,28 @@ bool FloorOpening_ExtendFloor(OtdRoom& room, const OtdWall& wall, const OtdOpeni
     return result;
 }
 
-GS::Array<FloorQuad> FloorCore_SplitEdgesByOffsets(const GS::Array<FloorContourEdge>& edges,
-                                                   const GS::Array<FloorCoreOffset>& offsets)
+namespace {
+
+// Whether a strip may reach past the point where stretch `a` hands over to `b` into the other
+// one's side: there lies the other stretch's strip (or their corner patch), or floor where the
+// contour turns right there (a threshold's side, a reflex corner). Past a left turn or a straight
+// run onto a stretch without strip lies nothing.
+bool MayReachAcross(const SubEdge& a, const SubEdge& b, const SubEdge& other)
+{
+    if (Length(Sub(a.end, b.start)) > Tiny) return false;
+    if (Length(other.offset) > Tiny) return true;
+    const Point2D da = Sub(a.end, a.start);
+    const Point2D db = Sub(b.end, b.start);
+    return Cross(da, db) < -Length(da) * Length(db) * Tiny;
+}
+
+// The strips and corner patches of one contour. With a `reach` above 0 each strip reaches that
+// far back into the floor and across its ends wherever something lies there, and each patch into
+// its strips: pieces made to abut meet only up to rounding once the plan is turned, and a union
+// may then keep them apart or leave a hairline hole between them; overlapping, they unite
+// whatever the plan's orientation.
+GS::Array<FloorQuad> SplitEdges(const GS::Array<FloorContourEdge>& edges, const GS::Array<FloorCoreOffset>& offsets,
+                                double reach)
 {
     GS::Array<FloorQuad> quads;
     GS::Array<SubEdge> subEdges;
@@ -306,11 +334,32 @@ GS::Array<FloorQuad> FloorCore_SplitEdgesByOffsets(const GS::Array<FloorContourE
             // Outward on a counter-clockwise boundary.
             const Point2D offset = Scale({unit.y, -unit.x}, h);
             subEdges.Push({from, to, offset});
-            if (h > Tiny) quads.Push({from, to, Add(to, offset), Add(from, offset)});
         }
     }
-    AddCornerPatches(subEdges, quads);
+    const USize count = subEdges.GetSize();
+    for (UIndex i = 0; i < count; ++i) {
+        const SubEdge& edge = subEdges[i];
+        const double h = Length(edge.offset);
+        if (!(h > Tiny)) continue;
+        const Point2D back = Scale(edge.offset, -reach / h);
+        const Point2D along = Scale(Sub(edge.end, edge.start), reach / Length(Sub(edge.end, edge.start)));
+        const SubEdge& previous = subEdges[(i + count - 1) % count];
+        const SubEdge& next = subEdges[(i + 1) % count];
+        const Point2D before = MayReachAcross(previous, edge, previous) ? Scale(along, -1.0) : Point2D{0.0, 0.0};
+        const Point2D after = MayReachAcross(edge, next, next) ? along : Point2D{0.0, 0.0};
+        quads.Push({Add(Add(edge.start, back), before), Add(Add(edge.end, back), after),
+                    Add(Add(edge.end, edge.offset), after), Add(Add(edge.start, edge.offset), before)});
+    }
+    AddCornerPatches(subEdges, reach, quads);
     return quads;
+}
+
+}  // namespace
+
+GS::Array<FloorQuad> FloorCore_SplitEdgesByOffsets(const GS::Array<FloorContourEdge>& edges,
+                                                   const GS::Array<FloorCoreOffset>& offsets)
+{
+    return SplitEdges(edges, offsets, 0.0);
 }
 
 bool FloorCore_Extend(OtdRoom& room)
@@ -334,7 +383,7 @@ bool FloorCore_Extend(OtdRoom& room)
             Geometry::MultiPolygon2D set = {slab.polygon};
             bool grown = false;
             for (const Geometry::Contour2D& contour : slab.polygon.contours) {
-                for (const FloorQuad& quad : FloorCore_SplitEdgesByOffsets(ContourEdges(contour), offsets)) {
+                for (const FloorQuad& quad : SplitEdges(ContourEdges(contour), offsets, Tiny)) {
                     const Geometry::MultiPolygon2D strip = Geometry::Regularize(QuadPolygon(quad));
                     if (strip.IsEmpty()) continue;
                     set.Append(strip);
@@ -351,7 +400,7 @@ bool FloorCore_Extend(OtdRoom& room)
     for (OtdSlab& piece : pieces) {
         if (!piece.enabled || (piece.draw.typeOtd != TypeOtd_Floor && piece.draw.typeOtd != TypeOtd_Ceil)) continue;
         try {
-            const Geometry::MultiPolygon2D regular = Geometry::Regularize(piece.polygon);
+            const Geometry::MultiPolygon2D regular = Geometry::Regularize(Polygon_WithoutSpikes(piece.polygon));
             if (regular.GetSize() == 1) piece.polygon = regular[0];
         } catch (const std::exception&) {
             // A polygon the library cannot regularise is drawn as it is.

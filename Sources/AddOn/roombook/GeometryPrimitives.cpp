@@ -103,6 +103,49 @@ void Polygon_FromBox(Geometry::Polygon2D& polygon, double x1, double x2, double 
     Polygon_Rectangle(polygon, x1, x2, y1, y2);
 }
 
+namespace {
+
+// A contour with arcs is left as it is: a spike is only looked for between straight edges. A
+// point repeating its predecessor goes as well.
+void RemoveSpikes(Geometry::Contour2D& contour)
+{
+    if (!contour.arcs.IsEmpty()) return;
+    GS::Array<Geometry::Point2D>& v = contour.vertices;
+    bool again = true;
+    while (again && v.GetSize() >= 3) {
+        again = false;
+        const USize n = v.GetSize();
+        for (UIndex i = 0; i < n; ++i) {
+            const Vec2 in = Sub2(v[i], v[(i + n - 1) % n]);
+            const Vec2 out = Sub2(v[(i + 1) % n], v[i]);
+            const double longer = std::max(Length2(in), Length2(out));
+            const bool repeated = in.x == 0.0 && in.y == 0.0;
+            if (!repeated && !(in.x * out.x + in.y * out.y < 0.0)) continue;
+            if (!(std::fabs(in.x * out.y - in.y * out.x) <= PointTolerance * longer)) continue;
+            v.Delete(i);
+            again = true;
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+Geometry::Polygon2D Polygon_WithoutSpikes(const Geometry::Polygon2D& polygon)
+{
+    Geometry::Polygon2D cleaned;
+    for (UIndex c = 0; c < polygon.contours.GetSize(); ++c) {
+        Geometry::Contour2D contour = polygon.contours[c];
+        RemoveSpikes(contour);
+        if (contour.vertices.GetSize() < 3) {
+            if (c == 0) return {};
+            continue;
+        }
+        cleaned.contours.Push(contour);
+    }
+    return cleaned;
+}
+
 // ---- wall faces ----
 
 Vec3 WallFace_PointAt(const OtdWall& wall, const Vec2& direction, double along, double height)

@@ -37,6 +37,12 @@ void Polygon_Rectangle(Geometry::Polygon2D& polygon, double x0, double x1, doubl
 // The same rectangle, under the name the linear-piece builder calls it by.
 void Polygon_FromBox(Geometry::Polygon2D& polygon, double x1, double x2, double y1, double y2);
 
+// The polygon without the spikes rounding leaves where a boolean cut runs along an edge: a
+// vertex where the contour turns back with its two edges less than PointTolerance apart goes,
+// repeatedly; a contour left with fewer than three points goes too. Changes the area by less
+// than PointTolerance times the spike's length.
+Geometry::Polygon2D Polygon_WithoutSpikes(const Geometry::Polygon2D& polygon);
+
 // ---- wall faces ----
 
 // The point of the wall piece's face `along` from its start in the plan direction `direction`

@@ -371,9 +371,11 @@ bool Project(const RoomSurfaceSnapshot* zoneSnapshot, const GS::Array<RoomSurfac
             piece = Geometry::Subtract(piece, {c.slab.polygon});
         }
 
-        if (!piece.IsEmpty()) {
+        // A cut along a shared edge may leave a hairline spike, which would carry a skirting.
+        const Geometry::Polygon2D kept = Polygon_WithoutSpikes(Geometry::LargestPolygon(piece));
+        if (!Geometry::IsEmpty(kept)) {
             OtdSlab out = q.slab;
-            out.polygon = Geometry::LargestPolygon(piece);
+            out.polygon = kept;
             if (zonePiece != nullptr) out.draw.material = zonePiece->draw.material;
             made.Push(out);
             if (zonePiece != nullptr && sidePieces != nullptr &&
