@@ -76,6 +76,8 @@ test('the picker searches group/name and a choice survives the next load', async
   const h = await openProperties();
   try {
     await h.page.click(`${row('type_floor')} summary`);
+    // The picker is filled once the project's properties arrive.
+    await h.page.waitForSelector(`${row('type_floor')} .picker-tree .picker-option`);
     const visible = () => h.page.$$eval(`${row('type_floor')} .picker-tree .picker-option`,
       (options) => options.map((o) => o.textContent));
     assert.deepEqual(await visible(), ['— выберите свойство —', 'Карниз', 'Пол', 'Пол (копия)', 'Стены', 'Тип потолка',
