@@ -98,6 +98,8 @@ TEST(HostGeometryOverlayTest, NearlyDegenerateFamiliesKeepTheOraclesWhereBoostDo
                 const MultiPolygon2D united = Unify({pair.a, pair.b});
                 const MultiPolygon2D onlyA = Subtract({pair.a}, {pair.b});
                 EXPECT_TRUE(Regular(shared) && Regular(united) && Regular(onlyA));
+                // Snap-rounding shuffles its index at random; the result must not show it.
+                EXPECT_EQ(Intersect({pair.a}, {pair.b}), shared);
                 ours = NearlyDegenerate::LibraryAreas(pair);
             } catch (const GS::GSException& e) {
                 ADD_FAILURE() << "refused: " << e.what();
@@ -162,9 +164,11 @@ TEST(HostGeometryOverlayTest, PairsAnEngineGotWrong)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_NEAR(GetArea(Intersect({c.a}, {c.b})), c.shared, 1e-9);
-        EXPECT_NEAR(GetArea(Unify({c.a, c.b})), c.united, 1e-9);
-        EXPECT_NEAR(GetArea(Subtract({c.a}, {c.b})), c.onlyA, 1e-9);
+        // Snapped to the grid of 1e-9, edges move by as much.
+        const double tolerance = 2e-9 * (NearlyDegenerate::Perimeter(c.a) + NearlyDegenerate::Perimeter(c.b));
+        EXPECT_NEAR(GetArea(Intersect({c.a}, {c.b})), c.shared, tolerance);
+        EXPECT_NEAR(GetArea(Unify({c.a, c.b})), c.united, tolerance);
+        EXPECT_NEAR(GetArea(Subtract({c.a}, {c.b})), c.onlyA, tolerance);
     }
 }
 
