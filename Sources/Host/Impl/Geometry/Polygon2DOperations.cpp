@@ -97,15 +97,12 @@ double Snap(double value, double scale)
     return std::round(scaled) / scale;
 }
 
-// The outline, snapped to the grid 1 / scale unless scale is 0, without repeated neighbours
-// and without a closing repeat.
-Ring CleanOutline(const Contour2D& contour, double scale = 0.0)
+// The outline without repeated neighbours and without a closing repeat.
+Ring CleanOutline(const Contour2D& contour)
 {
     Ring points;
-    for (Point2D p : Outline(contour)) {
-        if (scale > 0.0) p = Point2D{Snap(p.x, scale), Snap(p.y, scale)};
+    for (const Point2D& p : Outline(contour))
         if (points.empty() || points.back() != p) points.push_back(p);
-    }
     while (points.size() > 1 && points.front() == points.back()) points.pop_back();
     return points;
 }
@@ -156,11 +153,61 @@ Contour2D ContourOfRing(const Ring& ring, bool hole)
     return contour;
 }
 
+// The operands' vertices by the grid point they snap to: a snapped result gives back the
+// coordinates of a vertex that had its grid point to itself, so that snapping moves only the
+// points it makes one and the points the overlay computes.
+class Unsnapping {
+public:
+    Unsnapping() = default;
+    Unsnapping(std::initializer_list<const MultiPolygon2D*> operands, double scale) : scale_(scale)
+    {
+        if (!(scale > 0.0)) return;
+        for (const MultiPolygon2D* polygons : operands)
+            for (const Polygon2D& polygon : *polygons)
+                for (const Contour2D& contour : polygon.contours)
+                    for (const Point2D& p : Outline(contour))
+                        points_.push_back(Entry{{Snap(p.x, scale), Snap(p.y, scale)}, p, false});
+        std::sort(points_.begin(), points_.end(), Before);
+        for (std::size_t from = 0, to = 0; from < points_.size(); from = to) {
+            bool shared = false;
+            for (to = from + 1; to < points_.size() && points_[to].snapped == points_[from].snapped; ++to)
+                shared = shared || points_[to].original != points_[from].original;
+            for (std::size_t i = from; i < to; ++i) points_[i].shared = shared;
+        }
+    }
+
+    Point2D operator()(Point2D p) const
+    {
+        if (!(scale_ > 0.0)) return p;
+        // The machinery's grid is 1 / (1 / scale), an ulp off ours: its points are put back on ours.
+        p = Point2D{Snap(p.x, scale_), Snap(p.y, scale_)};
+        const auto at = std::lower_bound(points_.begin(), points_.end(), Entry{p, p, false}, Before);
+        if (at == points_.end() || at->snapped != p || at->shared) return p;
+        return at->original;
+    }
+
+private:
+    struct Entry {
+        Point2D snapped;
+        Point2D original;
+        bool shared;
+    };
+    static bool Before(const Entry& a, const Entry& b)
+    {
+        return a.snapped.x < b.snapped.x || (a.snapped.x == b.snapped.x && a.snapped.y < b.snapped.y);
+    }
+
+    double scale_ = 0.0;
+    std::vector<Entry> points_;
+};
+
 // The polygons of a region; computed ones without straight vertices.
-MultiPolygon2D FromShape(const Shape& shape, bool computed)
+MultiPolygon2D FromShape(const Shape& shape, bool computed, const Unsnapping& unsnap = Unsnapping())
 {
     MultiPolygon2D result;
-    for (const std::vector<Ring>& rings : GeometryImpl::PolygonsOf(shape.get())) {
+    for (std::vector<Ring> rings : GeometryImpl::PolygonsOf(shape.get())) {
+        for (Ring& ring : rings)
+            for (Point2D& p : ring) p = unsnap(p);
         const Ring outer = computed ? WithoutStraightVertices(rings[0]) : rings[0];
         if (outer.size() < 3 || !(std::fabs(SignedArea(outer)) > 0.0)) continue;
         Polygon2D& added = result.PushNew();
@@ -174,11 +221,11 @@ MultiPolygon2D FromShape(const Shape& shape, bool computed)
 }
 
 // The polygon as the machinery takes it; null when a contour has fewer than three points.
-Shape FromPolygon(const Polygon2D& polygon, double scale = 0.0)
+Shape FromPolygon(const Polygon2D& polygon)
 {
     if (polygon.contours.IsEmpty()) return GeometryImpl::EmptyShape();
     std::vector<Ring> rings;
-    for (const Contour2D& contour : polygon.contours) rings.push_back(CleanOutline(contour, scale));
+    for (const Contour2D& contour : polygon.contours) rings.push_back(CleanOutline(contour));
     return GeometryImpl::PolygonShape(rings);
 }
 
@@ -248,11 +295,11 @@ Shape EvenOddFill(const Ring& points, double scale)
 // The regular region of one polygon; snapped to the grid 1 / scale unless scale is 0.
 Region RegularOf(const Polygon2D& polygon, double scale = 0.0)
 {
-    Shape direct = FromPolygon(polygon, scale);
+    Shape direct = FromPolygon(polygon);
     if (polygon.contours.IsEmpty() || GeometryImpl::IsValidShape(direct.get())) return Region{std::move(direct), false};
     Shape region = GeometryImpl::EmptyShape();
     for (const Contour2D& contour : polygon.contours)
-        region = Apply(Boolean::SymDifference, region, EvenOddFill(CleanOutline(contour, scale), scale), scale);
+        region = Apply(Boolean::SymDifference, region, EvenOddFill(CleanOutline(contour), scale), scale);
     return Region{std::move(region), true};
 }
 
@@ -386,7 +433,8 @@ MultiPolygon2D Overlay(const char* operation, const MultiPolygon2D& a, const Mul
     RequireFinite(operation, b);
     return Guarded(operation, [&] {
         return Robustly(operation, GridOf({&a, &b}), [&](double scale) {
-            return FromShape(Apply(boolean, UnionOf(a, scale).shape, UnionOf(b, scale).shape, scale), true);
+            return FromShape(Apply(boolean, UnionOf(a, scale).shape, UnionOf(b, scale).shape, scale), true,
+                             Unsnapping({&a, &b}, scale));
         });
     });
 }
@@ -396,7 +444,7 @@ MultiPolygon2D RegularRobustly(const char* operation, const Polygon2D& polygon)
     const MultiPolygon2D operand{polygon};
     return Robustly(operation, GridOf({&operand}), [&](double scale) {
         const Region region = RegularOf(polygon, scale);
-        return FromShape(region.shape, region.computed);
+        return FromShape(region.shape, region.computed, Unsnapping({&operand}, scale));
     });
 }
 
@@ -600,7 +648,7 @@ MultiPolygon2D Unify(const MultiPolygon2D& polygons)
     return Guarded(Operation, [&] {
         return Robustly(Operation, GridOf({&polygons}), [&](double scale) {
             const Region united = UnionOf(polygons, scale);
-            return FromShape(united.shape, united.computed);
+            return FromShape(united.shape, united.computed, Unsnapping({&polygons}, scale));
         });
     });
 }
@@ -764,8 +812,8 @@ MultiPolygon2D CutByHalfPlane(const Polygon2D& polygon, const HalfPlane2D& halfP
                                             {foot.x - along.x - nx * 2.0 * reach, foot.y - along.y - ny * 2.0 * reach}};
         const MultiPolygon2D operands{polygon, kept};
         return Robustly(Operation, GridOf({&operands}), [&](double scale) {
-            return FromShape(Apply(Boolean::Intersection, RegularOf(polygon, scale).shape, FromPolygon(kept, scale), scale),
-                             true);
+            return FromShape(Apply(Boolean::Intersection, RegularOf(polygon, scale).shape, FromPolygon(kept), scale),
+                             true, Unsnapping({&operands}, scale));
         });
     });
 }
