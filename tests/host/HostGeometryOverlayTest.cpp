@@ -172,4 +172,29 @@ TEST(HostGeometryOverlayTest, PairsAnEngineGotWrong)
     }
 }
 
+// A door's floor strip standing on a slanted edge of the floor, as a layout turned by 3.61 rad
+// and moved 1 km leaves them: the strip's corners lie a rounding error off the edge, so the union
+// is snap-rounded. It is one polygon, and the vertices no other point shares their grid cell
+// with keep their coordinates.
+TEST(HostGeometryOverlayTest, AStripOnASlantedEdgeUnitesIntoOnePolygon)
+{
+    Polygon2D floor;
+    floor.contours.PushNew().vertices = {{0, 0},
+                                         {-0.45980460830896608, -3.9734845818472531},
+                                         {2.5203088280764741, -4.318338038078978},
+                                         {2.98011343638544, -0.34485345623172459}};
+    Polygon2D strip;
+    strip.contours.PushNew().vertices = {{-0.063223133642482846, -0.54635413000399735},
+                                         {-0.16667917051200021, -1.4403881609196292},
+                                         {-0.36535339960436286, -1.4173979305041808},
+                                         {-0.26189736273484548, -0.52336389958854901}};
+    const MultiPolygon2D united = Unify({floor, strip});
+    ASSERT_EQ(united.GetSize(), 1u);
+    EXPECT_EQ(united[0].contours.GetSize(), 1u);
+    EXPECT_NEAR(GetArea(united), 12.0 + 0.18, 1e-7);
+    for (const Point2D& corner : floor.contours[0].vertices)
+        EXPECT_TRUE(united[0].contours[0].vertices.Contains(corner)) << corner.x << " " << corner.y;
+    EXPECT_TRUE(united[0].contours[0].vertices.Contains(strip.contours[0].vertices[2]));
+}
+
 }  // namespace

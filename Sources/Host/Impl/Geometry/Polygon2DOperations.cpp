@@ -153,9 +153,9 @@ Contour2D ContourOfRing(const Ring& ring, bool hole)
     return contour;
 }
 
-// The operands' vertices by the grid point they snap to: a snapped result gives back the
-// coordinates of a vertex that had its grid point to itself, so that snapping moves only the
-// points it makes one and the points the overlay computes.
+// The operands' vertices by the grid point they snap to. A snap-rounded result's points go on
+// our grid, and a vertex that had its grid point to itself gets its coordinates back, so that
+// snapping moves only the points it makes one and the points the overlay computes.
 class Unsnapping {
 public:
     Unsnapping() = default;
@@ -292,7 +292,8 @@ Shape EvenOddFill(const Ring& points, double scale)
     return fill;
 }
 
-// The regular region of one polygon; snapped to the grid 1 / scale unless scale is 0.
+// The regular region of one polygon, its steps snap-rounded to the grid 1 / scale unless scale
+// is 0; a regular polygon is taken as it is.
 Region RegularOf(const Polygon2D& polygon, double scale = 0.0)
 {
     Shape direct = FromPolygon(polygon);
@@ -322,8 +323,8 @@ Region UnionOf(const MultiPolygon2D& polygons, double scale)
     return all;
 }
 
-// The grid an operation's polygons snap to, as its scale, and whether they hold coordinates
-// closer than a step of it, which they are snapped for from the start.
+// The grid an operation's polygons snap to, as its scale, and whether they hold points closer
+// than a step of it, which it snap-rounds from the start.
 struct Grid {
     double scale = SnapScale;
     bool nearlyCoincident = false;
@@ -416,8 +417,9 @@ auto Robustly(const char* operation, const Grid& grid, F run)
     try {
         return run(grid.scale - first);
     } catch (const Implausible&) {
-        Fail(operation, std::string("the boolean machinery gave no result its operands allow ") +
-                            GeometryImpl::LastGeosMessage());
+        const std::string said = GeometryImpl::LastGeosMessage();
+        Fail(operation,
+             "the boolean machinery gave no result its operands allow" + (said.empty() ? "" : " (" + said + ")"));
     }
 }
 
