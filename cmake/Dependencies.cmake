@@ -2,6 +2,8 @@ find_package(ICU REQUIRED COMPONENTS uc i18n)
 find_package(GTest REQUIRED)
 # Text widths are measured from real fonts.
 find_package(Freetype REQUIRED)
+# The geometry library's boolean operations (its C interface; Boost.Geometry does the rest).
+find_package(GEOS 3.10 CONFIG REQUIRED)
 
 find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)
 add_library(RapidJSON::RapidJSON INTERFACE IMPORTED)

@@ -3,7 +3,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 
-debs=(cmake ninja-build g++ make rapidjson-dev libqrcodegencpp-dev libicu-dev libboost-dev
+debs=(cmake ninja-build g++ make rapidjson-dev libqrcodegencpp-dev libicu-dev libboost-dev libgeos-dev
       googletest libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev fonts-liberation2
       curl chromium nodejs)
 # Debian's npm is a package of its own; a Node.js that bundles npm conflicts with it.

@@ -1,8 +1,9 @@
 #pragma once
-// Boost.Geometry as every source of the geometry library includes it. Without robustness
-// rescaling: it snaps the points a boolean operation computes to a grid of about 1e-7 of
-// the operands' extent, coarser than the millimetre fractions callers compare areas at.
-// Every source must see the same setting.
+// Boost.Geometry as the geometry library's sources include it, for areas, boxes, line cuts
+// and point tests (the boolean operations run on GEOS, GeosOverlay.hpp). Without robustness
+// rescaling: it snaps the points an intersection computes to a grid of about 1e-7 of the
+// operands' extent, coarser than the millimetre fractions callers compare at. Every source
+// must see the same setting.
 #define BOOST_GEOMETRY_NO_ROBUSTNESS
 
 #include <boost/geometry.hpp>

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "BoostGeometry.hpp"
-
+#include "GeosOverlay.hpp"
 #include "HostGeometry.hpp"
 #include "PolygonOutline.hpp"
 
@@ -31,16 +30,10 @@ namespace Geometry {
 
 namespace {
 
-namespace bg = boost::geometry;
-using BoostPoint = bg::model::d2::point_xy<double>;
-// Counter-clockwise boundaries, clockwise holes, closed rings: the orientation results have.
-using BoostPolygon = bg::model::polygon<BoostPoint, false>;
-using BoostRing = BoostPolygon::ring_type;
-using BoostMulti = bg::model::multi_polygon<BoostPolygon>;
-using BoostLine = bg::model::linestring<BoostPoint>;
-using BoostLines = bg::model::multi_linestring<BoostLine>;
-
+using GeometryImpl::Boolean;
 using GeometryImpl::Outline;
+using GeometryImpl::Ring;
+using GeometryImpl::Shape;
 
 constexpr int MaxArcChords = 4096;
 // Pieces of a cut segment closer than this, relative to its length, are one.
@@ -55,8 +48,8 @@ constexpr double ExactScaled = 1125899906842624.0;  // 2^50
 constexpr double AreaSlack = 1e-9;
 constexpr double RoundingSlack = 1e-12;
 
-// A boolean step gave a result its operands rule out: points a rounding error apart misled
-// the machinery. Caught by Robustly, never leaves the library.
+// A boolean step gave no result, or one its operands rule out. Caught by Robustly, never
+// leaves the library.
 struct Implausible {};
 
 [[noreturn]] void Fail(const char* operation, const std::string& why)
@@ -104,25 +97,14 @@ double Snap(double value, double scale)
     return std::round(scaled) / scale;
 }
 
-// The outline, snapped to the grid 1 / scale unless scale is 0, without repeated neighbours
-// and without a closing repeat.
-std::vector<Point2D> CleanOutline(const Contour2D& contour, double scale = 0.0)
+// The outline without repeated neighbours and without a closing repeat.
+Ring CleanOutline(const Contour2D& contour)
 {
-    std::vector<Point2D> points;
-    for (Point2D p : Outline(contour)) {
-        if (scale > 0.0) p = Point2D{Snap(p.x, scale), Snap(p.y, scale)};
+    Ring points;
+    for (const Point2D& p : Outline(contour))
         if (points.empty() || points.back() != p) points.push_back(p);
-    }
     while (points.size() > 1 && points.front() == points.back()) points.pop_back();
     return points;
-}
-
-BoostRing RingOf(const std::vector<Point2D>& points)
-{
-    BoostRing ring;
-    for (const Point2D& p : points) ring.push_back(BoostPoint(p.x, p.y));
-    if (!points.empty()) ring.push_back(BoostPoint(points.front().x, points.front().y));
-    return ring;
 }
 
 double SignedArea(const std::vector<Point2D>& points)
@@ -136,102 +118,160 @@ double SignedArea(const std::vector<Point2D>& points)
     return twice / 2.0;
 }
 
-Contour2D ContourOfRing(const BoostRing& ring)
+// A vertex exactly on the straight line between its neighbours, as the machinery leaves where
+// edges of the operands ran together, adds nothing to a computed result.
+Ring WithoutStraightVertices(Ring ring)
+{
+    bool dropped = true;
+    while (dropped && ring.size() > 3) {
+        dropped = false;
+        for (std::size_t i = 0; i < ring.size() && ring.size() > 3; ++i) {
+            const Point2D& before = ring[(i + ring.size() - 1) % ring.size()];
+            const Point2D& after = ring[(i + 1) % ring.size()];
+            const Point2D& p = ring[i];
+            const bool between = (p.x - before.x) * (after.x - p.x) + (p.y - before.y) * (after.y - p.y) > 0.0;
+            if (!between || GeometryImpl::Orientation(before, p, after) != 0) continue;
+            ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
+            dropped = true;
+        }
+    }
+    return ring;
+}
+
+// The ring as a contour running counter-clockwise, or clockwise for a hole; its first vertex
+// stays first.
+Contour2D ContourOfRing(const Ring& ring, bool hole)
 {
     Contour2D contour;
-    for (const BoostPoint& p : ring) contour.vertices.Push(Point2D{p.x(), p.y()});
-    if (contour.vertices.GetSize() > 1 && contour.vertices[0] == contour.vertices.GetLast())
-        contour.vertices.DeleteLast();
+    const bool turn = hole ? SignedArea(ring) > 0.0 : SignedArea(ring) < 0.0;
+    if (ring.empty()) return contour;
+    contour.vertices.Push(ring[0]);
+    if (turn)
+        for (std::size_t i = ring.size() - 1; i > 0; --i) contour.vertices.Push(ring[i]);
+    else
+        for (std::size_t i = 1; i < ring.size(); ++i) contour.vertices.Push(ring[i]);
     return contour;
 }
 
-MultiPolygon2D FromBoost(const BoostMulti& multi)
+// The operands' vertices by the grid point they snap to. A snap-rounded result's points go on
+// our grid, and a vertex that had its grid point to itself gets its coordinates back, so that
+// snapping moves only the points it makes one and the points the overlay computes.
+class Unsnapping {
+public:
+    Unsnapping() = default;
+    Unsnapping(std::initializer_list<const MultiPolygon2D*> operands, double scale) : scale_(scale)
+    {
+        if (!(scale > 0.0)) return;
+        for (const MultiPolygon2D* polygons : operands)
+            for (const Polygon2D& polygon : *polygons)
+                for (const Contour2D& contour : polygon.contours)
+                    for (const Point2D& p : Outline(contour))
+                        points_.push_back(Entry{{Snap(p.x, scale), Snap(p.y, scale)}, p, false});
+        std::sort(points_.begin(), points_.end(), Before);
+        for (std::size_t from = 0, to = 0; from < points_.size(); from = to) {
+            bool shared = false;
+            for (to = from + 1; to < points_.size() && points_[to].snapped == points_[from].snapped; ++to)
+                shared = shared || points_[to].original != points_[from].original;
+            for (std::size_t i = from; i < to; ++i) points_[i].shared = shared;
+        }
+    }
+
+    Point2D operator()(Point2D p) const
+    {
+        if (!(scale_ > 0.0)) return p;
+        // The machinery's grid is 1 / (1 / scale), an ulp off ours: its points are put back on ours.
+        p = Point2D{Snap(p.x, scale_), Snap(p.y, scale_)};
+        const auto at = std::lower_bound(points_.begin(), points_.end(), Entry{p, p, false}, Before);
+        if (at == points_.end() || at->snapped != p || at->shared) return p;
+        return at->original;
+    }
+
+private:
+    struct Entry {
+        Point2D snapped;
+        Point2D original;
+        bool shared;
+    };
+    static bool Before(const Entry& a, const Entry& b)
+    {
+        return a.snapped.x < b.snapped.x || (a.snapped.x == b.snapped.x && a.snapped.y < b.snapped.y);
+    }
+
+    double scale_ = 0.0;
+    std::vector<Entry> points_;
+};
+
+// The polygons of a region; computed ones without straight vertices.
+MultiPolygon2D FromShape(const Shape& shape, bool computed, const Unsnapping& unsnap = Unsnapping())
 {
     MultiPolygon2D result;
-    for (const BoostPolygon& polygon : multi) {
-        Contour2D outer = ContourOfRing(polygon.outer());
-        if (outer.vertices.GetSize() < 3 || !(std::fabs(bg::area(polygon.outer())) > 0.0)) continue;
+    for (std::vector<Ring> rings : GeometryImpl::PolygonsOf(shape.get())) {
+        for (Ring& ring : rings)
+            for (Point2D& p : ring) p = unsnap(p);
+        const Ring outer = computed ? WithoutStraightVertices(rings[0]) : rings[0];
+        if (outer.size() < 3 || !(std::fabs(SignedArea(outer)) > 0.0)) continue;
         Polygon2D& added = result.PushNew();
-        added.contours.Push(outer);
-        for (const BoostRing& inner : polygon.inners()) {
-            Contour2D hole = ContourOfRing(inner);
-            if (hole.vertices.GetSize() >= 3) added.contours.Push(hole);
+        added.contours.Push(ContourOfRing(outer, false));
+        for (std::size_t i = 1; i < rings.size(); ++i) {
+            const Ring hole = computed ? WithoutStraightVertices(rings[i]) : rings[i];
+            if (hole.size() >= 3) added.contours.Push(ContourOfRing(hole, true));
         }
     }
     return result;
 }
 
-BoostMulti FromPolygon(const Polygon2D& polygon, double scale = 0.0)
+// The polygon as the machinery takes it; null when a contour has fewer than three points.
+Shape FromPolygon(const Polygon2D& polygon)
 {
-    BoostMulti result;
-    if (polygon.contours.IsEmpty()) return result;
-    BoostPolygon boost;
-    boost.outer() = RingOf(CleanOutline(polygon.contours[0], scale));
-    for (UIndex i = 1; i < polygon.contours.GetSize(); ++i)
-        boost.inners().push_back(RingOf(CleanOutline(polygon.contours[i], scale)));
-    bg::correct(boost);
-    result.push_back(boost);
-    return result;
+    if (polygon.contours.IsEmpty()) return GeometryImpl::EmptyShape();
+    std::vector<Ring> rings;
+    for (const Contour2D& contour : polygon.contours) rings.push_back(CleanOutline(contour));
+    return GeometryImpl::PolygonShape(rings);
 }
 
-enum class Boolean { Union, Intersection, Difference, SymDifference };
+// A region and whether the machinery computed it (rather than taking a polygon as given).
+struct Region {
+    Shape shape;
+    bool computed = false;
+};
 
 // The rounding a result's area may show: the operands' extent times their magnitude.
-double RoundingOf(const BoostMulti& a, const BoostMulti& b)
+double RoundingOf(const Shape& a, const Shape& b)
 {
-    double xMin = 0.0;
-    double xMax = 0.0;
-    double yMin = 0.0;
-    double yMax = 0.0;
-    bool first = true;
-    for (const BoostMulti* operand : {&a, &b}) {
-        for (const BoostPolygon& polygon : *operand) {
-            for (const BoostPoint& p : polygon.outer()) {
-                xMin = first ? p.x() : std::min(xMin, p.x());
-                xMax = first ? p.x() : std::max(xMax, p.x());
-                yMin = first ? p.y() : std::min(yMin, p.y());
-                yMax = first ? p.y() : std::max(yMax, p.y());
-                first = false;
-            }
-        }
-    }
-    const double extent = std::hypot(xMax - xMin, yMax - yMin);
-    const double magnitude = std::max({std::fabs(xMin), std::fabs(xMax), std::fabs(yMin), std::fabs(yMax)});
+    double magnitude = 0.0;
+    double extent = 0.0;
+    GeometryImpl::ShapeExtent(a.get(), b.get(), magnitude, extent);
     return RoundingSlack * extent * (extent + magnitude);
 }
 
-// One boolean step, its result's area checked against what the operands' areas allow
-// whatever their shapes: an intersection no larger than either operand, a union no smaller
-// than either and no larger than both, a difference within what it takes from.
-BoostMulti Apply(Boolean operation, const BoostMulti& a, const BoostMulti& b)
+// One boolean step, snap-rounded to the grid 1 / scale unless scale is 0, its result's area
+// checked against what the operands' areas allow whatever their shapes: an intersection no
+// larger than either operand, a union no smaller than either and no larger than both, a
+// difference within what it takes from.
+Shape Apply(Boolean operation, const Shape& a, const Shape& b, double scale)
 {
-    BoostMulti out;
+    Shape out = GeometryImpl::Overlay(operation, a.get(), b.get(), scale);
+    if (out == nullptr) throw Implausible{};
     double low = 0.0;
     double high = 0.0;
-    const double areaA = bg::area(a);
-    const double areaB = bg::area(b);
+    const double areaA = GeometryImpl::ShapeArea(a.get());
+    const double areaB = GeometryImpl::ShapeArea(b.get());
     switch (operation) {
     case Boolean::Union:
-        bg::union_(a, b, out);
         low = std::max(areaA, areaB);
         high = areaA + areaB;
         break;
-    case Boolean::Intersection:
-        bg::intersection(a, b, out);
-        high = std::min(areaA, areaB);
-        break;
+    case Boolean::Intersection: high = std::min(areaA, areaB); break;
     case Boolean::Difference:
-        bg::difference(a, b, out);
         low = areaA - areaB;
         high = areaA;
         break;
     case Boolean::SymDifference:
-        bg::sym_difference(a, b, out);
         low = std::fabs(areaA - areaB);
         high = areaA + areaB;
         break;
     }
-    const double area = bg::area(out);
+    const double area = GeometryImpl::ShapeArea(out.get());
     const double slack = AreaSlack * (areaA + areaB) + RoundingOf(a, b);
     if (!(area >= low - slack && area <= high + slack)) throw Implausible{};
     return out;
@@ -239,66 +279,109 @@ BoostMulti Apply(Boolean operation, const BoostMulti& a, const BoostMulti& b)
 
 // The even-odd region of one closed point list: the exclusive or of the triangles fanned
 // out from its first point, which holds however the list crosses itself.
-BoostMulti EvenOddFill(const std::vector<Point2D>& points)
+Shape EvenOddFill(const Ring& points, double scale)
 {
-    BoostMulti fill;
+    Shape fill = GeometryImpl::EmptyShape();
     for (std::size_t i = 1; i + 1 < points.size(); ++i) {
-        BoostPolygon triangle;
-        triangle.outer() = RingOf({points[0], points[i], points[i + 1]});
-        bg::correct(triangle);
-        if (!(bg::area(triangle) > 0.0)) continue;
-        fill = Apply(Boolean::SymDifference, fill, BoostMulti{triangle});
+        const Ring triangle{points[0], points[i], points[i + 1]};
+        if (!(std::fabs(SignedArea(triangle)) > 0.0)) continue;
+        Shape piece = GeometryImpl::PolygonShape({triangle});
+        if (piece == nullptr) continue;
+        fill = Apply(Boolean::SymDifference, fill, piece, scale);
     }
     return fill;
 }
 
-// The regular region of one polygon, in the boolean machinery's form; snapped to the grid
-// 1 / scale unless scale is 0.
-BoostMulti RegularOf(const Polygon2D& polygon, double scale = 0.0)
+// The regular region of one polygon, its steps snap-rounded to the grid 1 / scale unless scale
+// is 0; a regular polygon is taken as it is.
+Region RegularOf(const Polygon2D& polygon, double scale = 0.0)
 {
-    const BoostMulti direct = FromPolygon(polygon, scale);
-    if (direct.empty() || bg::is_valid(direct)) return direct;
-    BoostMulti region;
+    Shape direct = FromPolygon(polygon);
+    if (polygon.contours.IsEmpty() || GeometryImpl::IsValidShape(direct.get())) return Region{std::move(direct), false};
+    Shape region = GeometryImpl::EmptyShape();
     for (const Contour2D& contour : polygon.contours)
-        region = Apply(Boolean::SymDifference, region, EvenOddFill(CleanOutline(contour, scale)));
-    return region;
+        region = Apply(Boolean::SymDifference, region, EvenOddFill(CleanOutline(contour), scale), scale);
+    return Region{std::move(region), true};
 }
 
-BoostMulti UnionOf(const MultiPolygon2D& polygons, double scale)
+bool IsEmptyShape(const Shape& shape) { return GeometryImpl::PolygonsOf(shape.get()).empty(); }
+
+Region UnionOf(const MultiPolygon2D& polygons, double scale)
 {
-    BoostMulti all;
+    Region all{GeometryImpl::EmptyShape(), false};
+    bool first = true;
     for (const Polygon2D& polygon : polygons) {
-        const BoostMulti regular = RegularOf(polygon, scale);
-        if (regular.empty()) continue;
-        all = all.empty() ? regular : Apply(Boolean::Union, all, regular);
+        Region regular = RegularOf(polygon, scale);
+        if (IsEmptyShape(regular.shape)) continue;
+        if (first) {
+            all = std::move(regular);
+            first = false;
+            continue;
+        }
+        all = Region{Apply(Boolean::Union, all.shape, regular.shape, scale), true};
     }
     return all;
 }
 
-// The grid an operation's polygons snap to, as its scale, and whether they hold coordinates
-// closer than a step of it, which they are snapped for from the start.
+// The grid an operation's polygons snap to, as its scale, and whether they hold points closer
+// than a step of it, which it snap-rounds from the start.
 struct Grid {
     double scale = SnapScale;
     bool nearlyCoincident = false;
 };
 
+// Whether a vertex lies closer than `step` to an edge it is no end of, yet not exactly on its
+// line: a corner placed on another polygon's edge comes back so after turning, and nodes
+// computed for edges that close mislead the overlay.
+bool VertexNearEdge(const std::vector<Ring>& rings, double step)
+{
+    std::vector<Point2D> points;
+    for (const Ring& ring : rings) points.insert(points.end(), ring.begin(), ring.end());
+    std::sort(points.begin(), points.end(), [](const Point2D& p, const Point2D& q) { return p.x < q.x; });
+    for (const Ring& ring : rings) {
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const Point2D& a = ring[i];
+            const Point2D& b = ring[(i + 1) % ring.size()];
+            const double dx = b.x - a.x;
+            const double dy = b.y - a.y;
+            const double length2 = dx * dx + dy * dy;
+            if (!(length2 > 0.0)) continue;
+            const double yLow = std::min(a.y, b.y) - step;
+            const double yHigh = std::max(a.y, b.y) + step;
+            auto it = std::lower_bound(points.begin(), points.end(), std::min(a.x, b.x) - step,
+                                       [](const Point2D& p, double x) { return p.x < x; });
+            for (; it != points.end() && it->x <= std::max(a.x, b.x) + step; ++it) {
+                const Point2D& p = *it;
+                if (p.y < yLow || p.y > yHigh || p == a || p == b) continue;
+                const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0);
+                const double distance = std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+                if (distance < step && GeometryImpl::Orientation(a, b, p) != 0) return true;
+            }
+        }
+    }
+    return false;
+}
+
 // 1e-9, coarser by tens while the largest coordinate on it would not be exact. Coordinates are
-// compared along each axis, the way computed points a rounding error apart come.
+// compared along each axis, the way computed points a rounding error apart come, and vertices
+// with the edges they nearly lie on.
 Grid GridOf(std::initializer_list<const MultiPolygon2D*> operands)
 {
     std::vector<double> xs;
     std::vector<double> ys;
+    std::vector<Ring> rings;
     for (const MultiPolygon2D* polygons : operands) {
         for (const Polygon2D& polygon : *polygons) {
             for (const Contour2D& contour : polygon.contours) {
-                const auto add = [&](const Point2D& p) {
+                Ring& ring = rings.emplace_back();
+                if (contour.arcs.IsEmpty())
+                    for (const Point2D& p : contour.vertices) ring.push_back(p);
+                else
+                    ring = Outline(contour);
+                for (const Point2D& p : ring) {
                     xs.push_back(p.x);
                     ys.push_back(p.y);
-                };
-                if (contour.arcs.IsEmpty())
-                    for (const Point2D& p : contour.vertices) add(p);
-                else
-                    for (const Point2D& p : Outline(contour)) add(p);
+                }
             }
         }
     }
@@ -314,13 +397,15 @@ Grid GridOf(std::initializer_list<const MultiPolygon2D*> operands)
             grid.nearlyCoincident = gap > 0.0 && gap * grid.scale < 1.0;
         }
     }
+    if (!grid.nearlyCoincident) grid.nearlyCoincident = VertexNearEdge(rings, 1.0 / grid.scale);
     return grid;
 }
 
-// Runs an operation, given 0 as its snapping scale; when one of its boolean steps gives a
-// result the operands rule out, runs it again on the operands snapped to the grid, which
-// makes points a rounding error apart one. Operands with coordinates that close are snapped
-// first and taken as they are second. The operation fails when both runs give such a result.
+// Runs an operation, given 0 as its snapping scale; when one of its boolean steps gives no
+// result or one the operands rule out, runs it again on the operands snap-rounded to the grid,
+// which makes points a rounding error apart one. Operands with coordinates that close are
+// snapped first and taken as they are second. The operation fails when both runs give such a
+// result.
 template <class F>
 auto Robustly(const char* operation, const Grid& grid, F run)
 {
@@ -332,7 +417,9 @@ auto Robustly(const char* operation, const Grid& grid, F run)
     try {
         return run(grid.scale - first);
     } catch (const Implausible&) {
-        Fail(operation, "the boolean machinery gave a result its operands rule out");
+        const std::string said = GeometryImpl::LastGeosMessage();
+        Fail(operation,
+             "the boolean machinery gave no result its operands allow" + (said.empty() ? "" : " (" + said + ")"));
     }
 }
 
@@ -348,7 +435,8 @@ MultiPolygon2D Overlay(const char* operation, const MultiPolygon2D& a, const Mul
     RequireFinite(operation, b);
     return Guarded(operation, [&] {
         return Robustly(operation, GridOf({&a, &b}), [&](double scale) {
-            return FromBoost(Apply(boolean, UnionOf(a, scale), UnionOf(b, scale)));
+            return FromShape(Apply(boolean, UnionOf(a, scale).shape, UnionOf(b, scale).shape, scale), true,
+                             Unsnapping({&a, &b}, scale));
         });
     });
 }
@@ -356,7 +444,10 @@ MultiPolygon2D Overlay(const char* operation, const MultiPolygon2D& a, const Mul
 MultiPolygon2D RegularRobustly(const char* operation, const Polygon2D& polygon)
 {
     const MultiPolygon2D operand{polygon};
-    return Robustly(operation, GridOf({&operand}), [&](double scale) { return FromBoost(RegularOf(polygon, scale)); });
+    return Robustly(operation, GridOf({&operand}), [&](double scale) {
+        const Region region = RegularOf(polygon, scale);
+        return FromShape(region.shape, region.computed, Unsnapping({&operand}, scale));
+    });
 }
 
 // The contour walked the other way; arcs keep their edges and turn the other way.
@@ -393,25 +484,31 @@ bool HasRepeats(const Polygon2D& polygon)
     return false;
 }
 
+// Already regular: no repeated points, and valid as the machinery sees it.
+bool IsRegular(const Polygon2D& polygon)
+{
+    return !HasRepeats(polygon) && GeometryImpl::IsValidShape(FromPolygon(polygon).get());
+}
+
 // Positions along the segment, from 0 at c1 to its length at c2.
 struct Interval {
     double from;
     double to;
 };
 
-std::vector<Interval> IntervalsOf(const BoostLines& lines, const Sector& segment, double length)
+std::vector<Interval> IntervalsOf(const std::vector<Ring>& lines, const Sector& segment, double length)
 {
     const double ux = (segment.c2.x - segment.c1.x) / length;
     const double uy = (segment.c2.y - segment.c1.y) / length;
-    auto along = [&](const BoostPoint& p) {
-        return std::clamp((p.x() - segment.c1.x) * ux + (p.y() - segment.c1.y) * uy, 0.0, length);
+    auto along = [&](const Point2D& p) {
+        return std::clamp((p.x - segment.c1.x) * ux + (p.y - segment.c1.y) * uy, 0.0, length);
     };
     std::vector<Interval> intervals;
-    for (const BoostLine& line : lines) {
+    for (const Ring& line : lines) {
         if (line.size() < 2) continue;
         double from = length;
         double to = 0.0;
-        for (const BoostPoint& p : line) {
+        for (const Point2D& p : line) {
             from = std::min(from, along(p));
             to = std::max(to, along(p));
         }
@@ -457,16 +554,16 @@ std::vector<Interval> Without(const std::vector<Interval>& intervals, const std:
 
 // The stretches of the segment that run along an edge of the ring within the tolerance. Exact
 // intersection misses them when a computed point lies a rounding error beside the edge.
-std::vector<Interval> AlongRing(const BoostRing& ring, const Sector& segment, double length, double tolerance)
+std::vector<Interval> AlongRing(const Ring& ring, const Sector& segment, double length, double tolerance)
 {
     const double ux = (segment.c2.x - segment.c1.x) / length;
     const double uy = (segment.c2.y - segment.c1.y) / length;
-    auto along = [&](const BoostPoint& p) { return (p.x() - segment.c1.x) * ux + (p.y() - segment.c1.y) * uy; };
-    auto beside = [&](const BoostPoint& p) { return std::fabs((p.y() - segment.c1.y) * ux - (p.x() - segment.c1.x) * uy); };
+    auto along = [&](const Point2D& p) { return (p.x - segment.c1.x) * ux + (p.y - segment.c1.y) * uy; };
+    auto beside = [&](const Point2D& p) { return std::fabs((p.y - segment.c1.y) * ux - (p.x - segment.c1.x) * uy); };
     std::vector<Interval> intervals;
-    for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
-        const BoostPoint& a = ring[i];
-        const BoostPoint& b = ring[i + 1];
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const Point2D& a = ring[i];
+        const Point2D& b = ring[(i + 1) % ring.size()];
         if (beside(a) > tolerance || beside(b) > tolerance) continue;
         const double from = std::max(0.0, std::min(along(a), along(b)));
         const double to = std::min(length, std::max(along(a), along(b)));
@@ -528,7 +625,7 @@ MultiPolygon2D CreatePolygons(const GS::Array<Point2D>& points,
         return result;
     }
     return Guarded(Operation, [&] {
-        if (!HasRepeats(polygon) && bg::is_valid(FromPolygon(polygon))) return MultiPolygon2D{Oriented(polygon)};
+        if (IsRegular(polygon)) return MultiPolygon2D{Oriented(polygon)};
         return RegularRobustly(Operation, polygon);
     });
 }
@@ -540,7 +637,7 @@ MultiPolygon2D Regularize(const Polygon2D& polygon)
     RequireFinite(Operation, polygon);
     if (polygon.contours.IsEmpty()) return {};
     return Guarded(Operation, [&] {
-        if (!HasRepeats(polygon) && bg::is_valid(FromPolygon(polygon))) return MultiPolygon2D{Oriented(polygon)};
+        if (IsRegular(polygon)) return MultiPolygon2D{Oriented(polygon)};
         return RegularRobustly(Operation, polygon);
     });
 }
@@ -551,8 +648,10 @@ MultiPolygon2D Unify(const MultiPolygon2D& polygons)
     Begin(Operation);
     RequireFinite(Operation, polygons);
     return Guarded(Operation, [&] {
-        return Robustly(Operation, GridOf({&polygons}),
-                        [&](double scale) { return FromBoost(UnionOf(polygons, scale)); });
+        return Robustly(Operation, GridOf({&polygons}), [&](double scale) {
+            const Region united = UnionOf(polygons, scale);
+            return FromShape(united.shape, united.computed, Unsnapping({&polygons}, scale));
+        });
     });
 }
 
@@ -655,26 +754,24 @@ GS::Array<Sector> IntersectSegment(const Polygon2D& polygon, const Sector& segme
     const double touch = length * SegmentTouch;
 
     const std::vector<Interval> inside = Guarded(Operation, [&] {
-        const BoostLine line{BoostPoint(segment.c1.x, segment.c1.y), BoostPoint(segment.c2.x, segment.c2.y)};
+        const Shape line = GeometryImpl::LineShape(segment.c1, segment.c2);
         const MultiPolygon2D operand{polygon};
-        const BoostMulti region = Robustly(Operation, GridOf({&operand}),
-                                           [&](double scale) { return RegularOf(polygon, scale); });
-        std::vector<Interval> found;
+        const Shape region = Robustly(Operation, GridOf({&operand}), [&](double scale) {
+            Region regular = RegularOf(polygon, scale);
+            return std::move(regular.shape);
+        });
+        const Shape pieces = GeometryImpl::Overlay(Boolean::Intersection, line.get(), region.get(), 0.0);
+        if (line == nullptr || pieces == nullptr) Fail(Operation, GeometryImpl::LastGeosMessage());
+        std::vector<Interval> found = IntervalsOf(GeometryImpl::LinesOf(pieces.get()), segment, length);
         std::vector<Interval> boundary;
-        for (const BoostPolygon& part : region) {
-            BoostLines pieces;
-            bg::intersection(line, part, pieces);
-            const std::vector<Interval> within = IntervalsOf(pieces, segment, length);
-            found.insert(found.end(), within.begin(), within.end());
-            std::vector<const BoostRing*> rings{&part.outer()};
-            for (const BoostRing& inner : part.inners()) rings.push_back(&inner);
-            for (const BoostRing* ring : rings) {
-                std::vector<Interval> on = AlongRing(*ring, segment, length, EPS);
+        for (const std::vector<Ring>& rings : GeometryImpl::PolygonsOf(region.get())) {
+            for (const Ring& ring : rings) {
+                std::vector<Interval> on = AlongRing(ring, segment, length, EPS);
                 if (boundaryMode == Boundary_Excluded) {
-                    const BoostLine edges(ring->begin(), ring->end());
-                    BoostLines along;
-                    bg::intersection(line, edges, along);
-                    const std::vector<Interval> exact = IntervalsOf(along, segment, length);
+                    const Shape edges = GeometryImpl::RingLineShape(ring);
+                    const Shape along = GeometryImpl::Overlay(Boolean::Intersection, line.get(), edges.get(), 0.0);
+                    if (edges == nullptr || along == nullptr) Fail(Operation, GeometryImpl::LastGeosMessage());
+                    const std::vector<Interval> exact = IntervalsOf(GeometryImpl::LinesOf(along.get()), segment, length);
                     on.insert(on.end(), exact.begin(), exact.end());
                 }
                 auto& to = boundaryMode == Boundary_Included ? found : boundary;
@@ -717,7 +814,8 @@ MultiPolygon2D CutByHalfPlane(const Polygon2D& polygon, const HalfPlane2D& halfP
                                             {foot.x - along.x - nx * 2.0 * reach, foot.y - along.y - ny * 2.0 * reach}};
         const MultiPolygon2D operands{polygon, kept};
         return Robustly(Operation, GridOf({&operands}), [&](double scale) {
-            return FromBoost(Apply(Boolean::Intersection, RegularOf(polygon, scale), FromPolygon(kept, scale)));
+            return FromShape(Apply(Boolean::Intersection, RegularOf(polygon, scale).shape, FromPolygon(kept), scale),
+                             true, Unsnapping({&operands}, scale));
         });
     });
 }
