@@ -142,11 +142,10 @@ TEST(TurnedPlan, TheExampleGivesTheAreasOfThePlanAsDrawn)
 }
 
 // Floors grown to the wall cores around a door between two rooms, a column, a beam, a floor
-// step with a door, a mesh floor. Waits for the host's robust booleans: on some turned plans the
-// present engine loses an operand of a union of the core strips (12.49 instead of 12.5428 m²),
-// fails the step room's slab projection, and cuts a wall's skirting line by the floor beside the
-// step as if the floor ran the whole wall.
-TEST(TurnedPlan, DISABLED_CoresStepsAndMeshesGiveTheAreasOfThePlanAsDrawn)
+// step with a door, a mesh floor. Booleans that lose an operand of a union of the core strips
+// (12.49 instead of 12.5428 m²), fail the step room's slab projection, or cut a wall's skirting
+// line by the floor beside the step as if the floor ran the whole wall, fail it on turned plans.
+TEST(TurnedPlan, CoresStepsAndMeshesGiveTheAreasOfThePlanAsDrawn)
 {
     ExpectTheAreasOfThePlanAsDrawn("tests/fixtures/finish_turned.json");
 }

@@ -305,9 +305,6 @@ TEST(FloorExtensionsTest, FloorReachesTheCoresOfTheWallsStandingOnIt)
 TEST(FloorExtensionsTest, ATurnedFloorReachesTheWallCoresAsDrawn)
 {
     for (const PlanMove& at : PlanMoves) {
-        // Turned by 1.97 rad the present boolean engine's union loses a corner patch; the engine
-        // made for nearly degenerate input unites it (the disabled end-to-end test of turned plans).
-        if (at.angle == 1.97) continue;
         SCOPED_TRACE(at.angle);
         OtdWall withDoor = Wall(at(0, 0), at(4, 0), 0.02);
         withDoor.openings = {Door(2, 1.0, 0.0)};
@@ -318,8 +315,9 @@ TEST(FloorExtensionsTest, ATurnedFloorReachesTheWallCoresAsDrawn)
         EXPECT_TRUE(FloorCore_Extend(room));
         ASSERT_EQ(room.slabs.GetSize(), 1u);
         EXPECT_EQ(room.slabs[0].polygon.contours.GetSize(), 1u);
-        // All round, corners patched, but under the door: its threshold instead.
-        EXPECT_NEAR(Area(room.slabs[0]), 4.04 * 3.04 - 1.0 * 0.02 + 1.0 * 0.13, 1e-9);
+        // All round, corners patched, but under the door: its threshold instead. Nearly touching
+        // operands snap-round to a 1e-9 grid, which moves the area by a few 1e-9.
+        EXPECT_NEAR(Area(room.slabs[0]), 4.04 * 3.04 - 1.0 * 0.02 + 1.0 * 0.13, 1e-7);
     }
 }
 

@@ -194,7 +194,11 @@ API_WallType WallOf(const Element& e)
 API_ZoneType ZoneOf(const Element& e)
 {
     const Host::Model::ElementRecord& r = e.record;
-    API_ZoneType zone{r.materialOverride, r.manualPolygon, r.byReferenceLine, PositionAt(e, 0)};
+    API_ZoneType zone;
+    zone.oneMat = r.materialOverride;
+    zone.manualPoly = r.manualPolygon;
+    zone.refLineFlag = r.byReferenceLine;
+    zone.pos = PositionAt(e, 0);
     zone.roomHeight = e.zone.height;
     zone.roomBaseLev = e.zone.baseLevel;
     zone.roomFlrLevOffset = e.zone.levelOffset;
