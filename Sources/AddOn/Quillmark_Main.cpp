@@ -21,6 +21,7 @@
 #include "roombook/RoomBook.hpp"
 #include "spec/Spec.hpp"
 #include "tq/AlignDrawings.hpp"
+#include "tq/DocView.hpp"
 #include "tq/ProfileByLine.hpp"
 #include "tq/Revision.hpp"
 
@@ -33,26 +34,6 @@ constexpr GSFlags ProjectEventMask = APINotify_New | APINotify_NewAndReset | API
 static_assert(ProjectEventMask == 0x5D0067);
 constexpr Int32 MenuItemCount = 18;
 
-enum MenuItem : Int32 {
-    Item_Track = 1,
-    Item_SyncAll = 2,
-    Item_SyncSelected = 3,
-    Item_Walls = 4,
-    Item_WindowsDoors = 5,
-    Item_ObjectsZones = 6,
-    Item_CurtainWalls = 7,
-    Item_ReNum = 8,
-    Item_Sum = 9,
-    Item_RunParams = 10,
-    Item_Spec = 11,
-    Item_ShowLinked = 12,
-    Item_Revision = 13,
-    Item_SetLink = 14,
-    Item_RoomBook = 15,
-    Item_ProfileByLine = 16,
-    Item_AlignDrawings = 17,
-    Item_Palette = 18,
-};
 
 void ReportStart(const char* command)
 {
@@ -124,8 +105,8 @@ bool RunMenuItem(Int32 item, SyncSettings& syncSettings)
             return true;
         case Item_Revision:
             ReportStart("Revision");
-            SetRevision();
-            ReportEnd("Revision");
+            // Ends its report even when the host breaks it off.
+            DocView_RunThen([] { SetRevision(); }, [] { ReportEnd("Revision"); });
             return true;
         case Item_SetLink:
             SetSubelement(syncSettings);
@@ -262,15 +243,20 @@ void UpdateMenuChecks(const SyncSettings& syncSettings)
     for (Int32 item = 1; item <= MenuItemCount; ++item) UpdateMenuItemText(item);
 }
 
-void UpdateMenuItemText(Int32 item)
+GS::UniString GetMenuItemText(Int32 item)
 {
     const GSResID promptResId = static_cast<GSResID>(ResId::Prompts + GetLanguageResourceOffset());
     GS::UniString text;
     RSGetIndString(&text, promptResId, PromptItemOfMenuItem(item), ACAPI_GetOwnResModule());
+    return text;
+}
+
+void UpdateMenuItemText(Int32 item)
+{
     API_MenuItemRef itemRef;
     itemRef.menuResID = ResId::Menu;
     itemRef.itemIndex = item;
-    ACAPI_MenuItem_SetMenuItemText(&itemRef, text);
+    ACAPI_MenuItem_SetMenuItemText(&itemRef, GetMenuItemText(item));
 }
 
 void SetMenuItemCheck(Int32 item, bool checked)

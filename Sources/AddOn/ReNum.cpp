@@ -389,7 +389,7 @@ bool GetRenumElements(const GS::Array<API_Guid>& elements, ParamDictByElement& w
 bool SelectRenumRules(RenumRules& rules, bool warning)
 {
     RuleSelectData data;
-    data.title = MessageUndo;
+    data.title = GetMessageText(MessageUndo);
     data.warning = warning;
     for (const auto& entry : rules) {
         const RenumRule& rule = entry.value;
@@ -411,7 +411,7 @@ void ShowRenumReport(const RenumReport* report)
 {
     if (report == nullptr || (report->ruleNames.IsEmpty() && report->messages.IsEmpty())) return;
     RuleSelectData data;
-    data.title = MessageUndo;
+    data.title = GetMessageText(MessageUndo);
     data.reportMode = true;
     data.columnWidth = ReportColumnWidth;
     for (Int32 item = MessageFirstHeader; item < MessageFirstHeader + 5; ++item) data.headers.Push(GetMessageText(item));

@@ -34,7 +34,7 @@ RuleSelectDialog::RuleSelectDialog(RuleSelectData& data)
 {
     // The add-on name prefix is the same in both languages, so it is read without the offset.
     SetTitle(RSGetIndString(ResId::MessageList, MessageItem::ReportPrefix, ACAPI_GetOwnResModule()) + " " +
-             GetMessageText(data_.title));
+             data_.title);
     continueButton_.SetText(GetMessageText(ContinueText));
     cancelButton_.SetText(GetMessageText(CancelText));
     SetIcon(BuiltInIcon(data_.warning ? WarningIcon : InfoIcon));

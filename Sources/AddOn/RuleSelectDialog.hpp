@@ -12,7 +12,7 @@ struct RuleSelectData {
     GS::HashTable<GS::UniString, bool> checked;          // one row per rule name
     GS::HashTable<GS::UniString, GS::UniString> counts;  // the count column when there are no headers
     GS::HashTable<GS::UniString, Gfx::Color> colours;    // colour of a row's data columns
-    Int32 title = 0;                                     // message number in the message list
+    GS::UniString title;                                 // after the add-on's name in the title bar
     bool warning = false;
     bool reportMode = false;
     GS::Array<GS::UniString> headers;  // data column headers; empty for the single count column

@@ -255,7 +255,7 @@ bool GetSumRuleFromSelected(const GS::Array<API_Guid>& elements, const RuleDefin
 bool SelectSumRules(SumRules& rules, bool warning)
 {
     RuleSelectData data;
-    data.title = MessageSumUndo;
+    data.title = GetMessageText(MessageSumUndo);
     data.warning = warning;
     for (const auto& entry : rules) {
         const SumRule& rule = entry.value;

@@ -14,6 +14,7 @@
 #include "HostTest.hpp"
 #include "HostUndo.hpp"
 #include "Project.hpp"
+#include "PropertyCache.hpp"
 #include "SyncSettings.hpp"
 #include "dialogs/BrowserPalette.hpp"
 
@@ -109,6 +110,20 @@ TEST_F(PropertyPaletteTest, MenuItemTogglesThePaletteAndStoresIt)
     BrowserPalette::TogglePalette();
     EXPECT_FALSE(State().visible);
     EXPECT_FALSE(StoredShowPalette());
+}
+
+// The title bar names the add-on with the version and build mark of its description.
+TEST_F(PropertyPaletteTest, TitledWithTheAddOnsNameVersionAndBuildMark)
+{
+    for (const char* language : {"INT", "RUS"}) {
+        SCOPED_TRACE(language);
+        BrowserPalette::DestroyInstance();
+        Host::SetApplicationLanguage(language);
+        PropertyCache::Instance() = PropertyCache();
+        BrowserPalette::TogglePalette();
+        EXPECT_EQ(State().layout.title, "Quillmark 2.01 2026-12-16 linux");
+        BrowserPalette::TogglePalette();
+    }
 }
 
 TEST_F(PropertyPaletteTest, HostMessages)

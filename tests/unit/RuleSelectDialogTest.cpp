@@ -83,11 +83,11 @@ protected:
 TEST_F(RuleSelectDialogTest, ChoiceModeShowsTickedRulesWithTheCountColumn)
 {
     RuleSelectData data = TwoRules();
-    data.title = 76;
+    data.title = "Sum the selections";
     const Outcome run = Show(data, {ClickStep(ContinueItem)});
     ASSERT_TRUE(run.accepted);
     const Host::DialogLayout& opened = run.record.opened;
-    EXPECT_EQ(opened.title, "Quillmark addon 2.01:  Continue");
+    EXPECT_EQ(opened.title, "Quillmark addon 2.01:  Sum the selections");
     EXPECT_EQ(opened.iconModule, -4);
     EXPECT_EQ(opened.icon, 1);
     EXPECT_EQ(Item(opened, ContinueItem).text, "Continue");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AddOnTest.hpp"
+#include "Host.hpp"
 #include "HostDialogs.hpp"
 #include "spec/SpecDialogs.hpp"
 
@@ -106,6 +107,35 @@ TEST_F(SpecDialogsTest, SummaryShowsCountersAndMessagesOfListedRules)
     EXPECT_EQ(list.rowStates[1 - rowA].cells.at(3).colour, "");
     EXPECT_EQ(Item(record, TextItem).text, "[G/A] \xE2\x80\x94 first\n[G/A] \xE2\x80\x94 second\ngeneral");
     EXPECT_EQ(Item(record, TextItem).textColour, "#FF0000");
+}
+
+// Both dialogs carry the command's own name, never summation's.
+TEST_F(SpecDialogsTest, BothDialogsAreTitledWithTheCommandsMenuText)
+{
+    struct Case {
+        const char* language;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"INT", "Quillmark addon 2.01:  Create subelements"},
+        {"RUS", "Quillmark addon 2.01:  Создать элементы"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        Host::SetApplicationLanguage(c.language);
+        PropertyCache::Instance() = PropertyCache();
+        SpecRuleTable rules;
+        rules.Add("a", Rule("G/A", 1));
+        Host::QueueDialogScript({ClickStep(ContinueItem)});
+        SpecRules_SelectDialog(rules);
+        SpecRunResult result;
+        SpecRunResult_RuleIndex(result, "G/A");
+        SpecRun_ShowSummary(rules, &result);
+        const std::vector<Host::DialogRecord> records = Host::GetDialogRecords();
+        ASSERT_GE(records.size(), 2u);
+        EXPECT_EQ(records[records.size() - 2].opened.title, c.title);
+        EXPECT_EQ(records.back().opened.title, c.title);
+    }
 }
 
 }  // namespace

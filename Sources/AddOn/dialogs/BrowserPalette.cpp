@@ -10,6 +10,7 @@
 #include "Definitions.hpp"
 #include "PropertyCache.hpp"
 #include "Quillmark_Main.hpp"
+#include "ResourceIds.hpp"
 #include "SyncSettings.hpp"
 #include "dialogs/PaletteRegistration.hpp"
 #include "palette/BridgeFunctions.hpp"
@@ -36,11 +37,32 @@ void ResizeKeepingDock(BrowserPalette& palette, short width, short minWidth)
     if (docked) palette.Dock();
 }
 
+// The add-on's name, then the version and build mark that follow the words of its description:
+// "Quillmark 2.01 2026-12-16 linux". Read where the version is kept, so the two never part.
+GS::UniString PaletteTitle()
+{
+    const GSResID infoResId = static_cast<GSResID>(ResId::AddOnInfo + GetLanguageResourceOffset());
+    GS::UniString name;
+    GS::UniString description;
+    RSGetIndString(&name, infoResId, AddOnInfoItem::Name, ACAPI_GetOwnResModule());
+    RSGetIndString(&description, infoResId, AddOnInfoItem::Description, ACAPI_GetOwnResModule());
+    const UIndex lineEnd = description.FindFirst(GS::UniChar('\n'));
+    if (lineEnd != GS::MaxUIndex) description = description.GetPrefix(lineEnd);
+    // The version is the first word that starts with a digit.
+    for (UIndex i = 0; i < description.GetLength(); ++i) {
+        const bool wordStart = i == 0 || description[i - 1] == ' ';
+        if (wordStart && description[i] >= '0' && description[i] <= '9')
+            return name + " " + description.GetSuffix(description.GetLength() - i);
+    }
+    return name;
+}
+
 }  // namespace
 
 BrowserPalette::BrowserPalette()
     : DG::Palette(ACAPI_GetOwnResModule(), PaletteResourceId, PropertyPaletteGuid()), browser(*this, BrowserItem)
 {
+    SetTitle(PaletteTitle());
     Attach(*this);
     BeginEventProcessing();
     EnableIdleEvent(false);

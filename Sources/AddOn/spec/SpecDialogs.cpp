@@ -1,11 +1,11 @@
 #include "spec/SpecDialogs.hpp"
 
 #include "PropertyCache.hpp"
+#include "Quillmark_Main.hpp"
 #include "RuleSelectDialog.hpp"
 
 namespace {
 
-constexpr Int32 MessageTitle = 32;  // shared with summation
 constexpr Int32 MessageCreated = 88;
 constexpr Int32 MessageModified = 89;
 constexpr Int32 MessageDeleted = 90;
@@ -17,7 +17,7 @@ GS::UniString Decimal(Int32 n) { return GS::UniString::Printf("%d", static_cast<
 bool SpecRules_SelectDialog(SpecRuleTable& rules)
 {
     RuleSelectData data;
-    data.title = MessageTitle;
+    data.title = GetMenuItemText(Item_Spec);
     for (const auto& entry : rules) {
         const Spec::SpecRule& rule = entry.value;
         if (!rule.is_valid || !rule.requested || data.checked.ContainsKey(rule.name)) continue;
@@ -40,7 +40,7 @@ void SpecRun_ShowSummary(const SpecRuleTable&, const SpecRunResult* result)
 {
     if (result == nullptr || (result->rules.IsEmpty() && result->messages.IsEmpty())) return;
     RuleSelectData data;
-    data.title = MessageTitle;
+    data.title = GetMenuItemText(Item_Spec);
     data.reportMode = true;
     for (const Int32 item : {MessageCreated, MessageModified, MessageDeleted}) data.headers.Push(GetMessageText(item));
     GS::UniString message;

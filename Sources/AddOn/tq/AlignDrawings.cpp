@@ -14,6 +14,7 @@
 #include "ElementTypes.hpp"
 #include "Helpers.hpp"
 #include "Reporter.hpp"
+#include "tq/DocView.hpp"
 
 namespace {
 
@@ -62,6 +63,35 @@ GSErrCode MoveDrawings(const GS::Array<API_Guid>& drawings, const GS::Array<API_
     return result;
 }
 
+// The first pass computes every position from the drawings' own databases, back in the start view
+// after each; the moves follow in one undo step on the layout. NoError when no move step was
+// asked for; moveRan tells whether the host ran it.
+GSErrCode AlignSelection(const GS::Array<API_Guid>& selected, const API_Coord& clicked, DocView& view, bool& moveRan)
+{
+    if (DocView_RememberStart(view, "AlignDrawingsByPoints") != NoError) return NoError;
+    const GS::Array<API_Guid> drawings = GetSortedDrawings(selected);
+    if (drawings.IsEmpty()) return NoError;
+    API_Coord insertion = clicked;
+    GS::Array<API_Guid> moved;
+    GS::Array<API_Coord> positions;
+    for (const API_Guid& drawing : drawings) {
+        API_Coord position = insertion;
+        const GSErrCode err =
+            AlignOneDrawingsByPoints(drawing, view.startDatabase, view.startWindow, clicked, insertion, position);
+        if (err != NoError) {
+            report_error("AlignDrawingsByPoints", "AlignOneDrawingsByPoints", err, drawing);
+            continue;
+        }
+        moved.Push(drawing);
+        positions.Push(position);
+    }
+    if (!DocView_Restore(view, "AlignOneDrawingsByPoints") || moved.IsEmpty()) return NoError;
+    return ACAPI_CallUndoableCommand("Move drawing", [&]() -> GSErrCode {
+        moveRan = true;
+        return MoveDrawings(moved, positions);
+    });
+}
+
 }  // namespace
 
 void AlignDrawingsByPoints()
@@ -70,50 +100,15 @@ void AlignDrawingsByPoints()
     if (selected.IsEmpty()) return;
     API_Coord clicked;
     if (!PickPoint("Click point", clicked)) return;
-    const API_Coord fixed = clicked;
-    API_Coord insertion = clicked;
-    const bool interfaceOn = ACAPI_Database_SetDatabaseInterface(true) == NoError;
-    // Left on, the flag would change how the user's later database switches behave.
-    const auto interfaceOff = [&]() {
-        if (interfaceOn) ACAPI_Database_SetDatabaseInterface(false);
-    };
-    API_DatabaseInfo startDatabase;
-    if (const GSErrCode err = ACAPI_Database_GetCurrentDatabase(&startDatabase); err != NoError) {
-        report_error("AlignDrawingsByPoints", "APIDb_GetCurrentDatabaseID", err, APINULLGuid);
-        return interfaceOff();
-    }
-    API_WindowInfo startWindow;
-    if (const GSErrCode err = ACAPI_Window_GetCurrentWindow(&startWindow); err != NoError) {
-        report_error("AlignDrawingsByPoints", "APIDb_GetCurrentWindowID", err, APINULLGuid);
-        return interfaceOff();
-    }
-    const GS::Array<API_Guid> drawings = GetSortedDrawings(selected);
-    if (drawings.IsEmpty()) return interfaceOff();
-    GS::Array<API_Guid> moved;
-    GS::Array<API_Coord> positions;
-    for (const API_Guid& drawing : drawings) {
-        API_Coord position = insertion;
-        const GSErrCode err =
-            AlignOneDrawingsByPoints(drawing, startDatabase, startWindow, fixed, insertion, position);
-        if (err != NoError) {
-            report_error("AlignDrawingsByPoints", "AlignOneDrawingsByPoints", err, drawing);
-            continue;
-        }
-        moved.Push(drawing);
-        positions.Push(position);
-    }
-    if (const GSErrCode err = ACAPI_Database_ChangeCurrentDatabase(&startDatabase); err != NoError) {
-        report_error("AlignOneDrawingsByPoints", "APIDb_ChangeCurrentDatabaseID", err, APINULLGuid);
-        return interfaceOff();
-    }
-    if (const GSErrCode err = ACAPI_Window_ChangeWindow(&startWindow); err != NoError) {
-        report_error("AlignOneDrawingsByPoints", "APIDo_ChangeWindowID", err, APINULLGuid);
-        return interfaceOff();
-    }
-    if (moved.IsEmpty()) return interfaceOff();
-    ACAPI_CallUndoableCommand("Move drawing", [&]() -> GSErrCode { return MoveDrawings(moved, positions); });
-    interfaceOff();
+    DocView view = DocView_Begin();
+    bool moveRan = false;
+    GSErrCode moveResult = NoError;
+    DocView_RunThen([&] { moveResult = AlignSelection(selected, clicked, view, moveRan); },
+                    [&] { DocView_Leave(view, "AlignOneDrawingsByPoints"); });
+    if (!moveRan && moveResult == NoError) return;
     ACAPI_View_Zoom(nullptr);
+    // The moves report their own failures; a step the host refused never came to them.
+    if (!moveRan) report_error("AlignOneDrawingsByPoints", "ACAPI_Element_Change", moveResult, APINULLGuid);
 }
 
 GS::Array<API_Guid> GetSortedDrawings(const GS::Array<API_Guid>& selected)

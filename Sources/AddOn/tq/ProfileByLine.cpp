@@ -54,19 +54,16 @@ GS::UniString CutToRecord(const GS::UniString& text)
     return text.GetLength() < API_UniLongNameLen ? text : text.GetPrefix(API_UniLongNameLen - 1);
 }
 
-bool SwitchOffCuttingPlanes()
+void SwitchOffCuttingPlanes()
 {
     API_3DCutPlanesInfo planes;
     if (const GSErrCode err = ACAPI_View_Get3DCuttingPlanes(&planes); err != NoError) {
         report_error("ProfileByLine", "APIEnv_Get3DCuttingPlanesID", err, APINULLGuid);
-        return false;
+        return;
     }
     planes.isCutPlanes = false;
-    if (const GSErrCode err = ACAPI_View_Change3DCuttingPlanes(&planes); err != NoError) {
+    if (const GSErrCode err = ACAPI_View_Change3DCuttingPlanes(&planes); err != NoError)
         report_error("ProfileByLine", "APIEnv_Change3DCuttingPlanesID", err, APINULLGuid);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -77,29 +74,24 @@ void ProfileByLine()
     if (selected.IsEmpty()) return;
     API_Coord clicked;
     if (!PickPoint("Click start position", clicked)) return;
-    const bool interfaceOn = ACAPI_Database_SetDatabaseInterface(true) == NoError;
     ProfileRun run;
-    ACAPI_CallCommand("Create profile by line",
-                      [&]() -> GSErrCode { return ProfileByLine_BuildSections(selected[0], clicked, run); });
-    for (const AutoFunc::SSectLine& line : run.lines) {
-        if (const GSErrCode err = PlaceDocSect(line, run.hotspot); err != NoError)
-            report_error("ProfileByLine", "PlaceDocSect", err, APINULLGuid);
-    }
-    // Without a remembered start there is nothing to go back to: a blank record would move
-    // the user to the floor plan.
-    bool restored = run.startKnown;
-    if (restored) {
-        if (const GSErrCode err = ACAPI_Database_ChangeCurrentDatabase(&run.startDatabase); err != NoError) {
-            report_error("ProfileByLine", "APIDb_ChangeCurrentDatabaseID", err, APINULLGuid);
-            restored = false;
-        } else if (const GSErrCode werr = ACAPI_Window_ChangeWindow(&run.startWindow); werr != NoError) {
-            report_error("ProfileByLine", "APIDo_ChangeWindowID", werr, APINULLGuid);
-            restored = false;
-        }
-    }
-    if (restored) SwitchOffCuttingPlanes();
-    // Left on, the flag would change how the user's later database switches behave.
-    if (interfaceOn) ACAPI_Database_SetDatabaseInterface(false);
+    run.view = DocView_Begin();
+    DocView_RunThen(
+        [&] {
+            ACAPI_CallCommand("Create profile by line",
+                              [&]() -> GSErrCode { return ProfileByLine_BuildSections(selected[0], clicked, run); });
+            for (const AutoFunc::SSectLine& line : run.lines) {
+                if (const GSErrCode err = PlaceDocSect(line, run.hotspot); err != NoError)
+                    report_error("ProfileByLine", "PlaceDocSect", err, APINULLGuid);
+            }
+        },
+        [&] {
+            // The planes are set only once the start is known; they go off even when the way back
+            // failed, as the 3D window is the same whatever view is in front.
+            DocView_Leave(run.view, "ProfileByLine", [&] {
+                if (run.view.startKnown) SwitchOffCuttingPlanes();
+            });
+        });
 }
 
 GSErrCode ProfileByLine_BuildSections(const API_Guid& path, const API_Coord& clicked, ProfileRun& run)
@@ -112,15 +104,7 @@ GSErrCode ProfileByLine_BuildSections(const API_Guid& path, const API_Coord& cli
     }
     run.hotspot.header.layer = MarkLayer;
     run.hotspot.hotspot.pen = MarkPen;
-    if (const GSErrCode err = ACAPI_Database_GetCurrentDatabase(&run.startDatabase); err != NoError) {
-        report_error("ProfileByLine", "APIDb_GetCurrentDatabaseID", err, APINULLGuid);
-        return err;
-    }
-    if (const GSErrCode err = ACAPI_Window_GetCurrentWindow(&run.startWindow); err != NoError) {
-        report_error("ProfileByLine", "APIDb_GetCurrentWindowID", err, APINULLGuid);
-        return err;
-    }
-    run.startKnown = true;
+    if (const GSErrCode err = DocView_RememberStart(run.view, "ProfileByLine"); err != NoError) return err;
     if (const GSErrCode err = ACAPI_View_ShowAllIn3D(); err != NoError)
         report_error("ProfileByLine", "APIDo_ShowAllIn3DID", err, APINULLGuid);
     GS::UniString idText;

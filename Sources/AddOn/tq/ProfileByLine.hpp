@@ -8,6 +8,7 @@
 #include "API/View3D.hpp"
 #include "GS/Array.hpp"
 #include "GS/UniString.hpp"
+#include "tq/DocView.hpp"
 #include "tq/ProfilePath.hpp"
 
 // The menu command.
@@ -16,9 +17,7 @@ void ProfileByLine();
 // What the command's first part leaves for the placement and the restore.
 struct ProfileRun {
     API_Element hotspot;  // the template of the marks
-    bool startKnown = false;
-    API_DatabaseInfo startDatabase;
-    API_WindowInfo startWindow;
+    DocView view;  // the flag and the start the command goes back to
     GS::Array<AutoFunc::SSectLine> lines;
 };
 

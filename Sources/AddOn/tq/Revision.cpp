@@ -13,6 +13,7 @@
 #include "Helpers.hpp"
 #include "PropertyCache.hpp"
 #include "Reporter.hpp"
+#include "tq/DocView.hpp"
 
 namespace {
 
@@ -117,29 +118,14 @@ void SetRevision()
         report_error("SetRevision", "Check layout property - quillmark property not found", NoError, APINULLGuid, true);
         return;
     }
-    const bool interfaceOn = ACAPI_Database_SetDatabaseInterface(true) == NoError;
-    // The flag goes off on every way out, a failed restore included: left on, it would change
-    // how the user's later database switches behave.
-    auto interfaceOff = [&]() {
-        if (interfaceOn) ACAPI_Database_SetDatabaseInterface(false);
-    };
-    auto stop = [&](const char* call, GSErrCode err) {
-        report_error("SetRevision", call, err, APINULLGuid);
-        interfaceOff();
-    };
-    API_DatabaseInfo startDatabase;
-    if (const GSErrCode err = ACAPI_Database_GetCurrentDatabase(&startDatabase); err != NoError)
-        return stop("APIDb_GetCurrentDatabaseID", err);
-    API_WindowInfo startWindow;
-    if (const GSErrCode err = ACAPI_Window_GetCurrentWindow(&startWindow); err != NoError)
-        return stop("APIDb_GetCurrentWindowID", err);
-    GetAllChangesMarker(scheme);
-    if (const GSErrCode err = ACAPI_Database_ChangeCurrentDatabase(&startDatabase); err != NoError)
-        return stop("APIDb_ChangeCurrentDatabaseID", err);
-    if (const GSErrCode err = ACAPI_Window_ChangeWindow(&startWindow); err != NoError)
-        return stop("APIDo_ChangeWindowID", err);
-    interfaceOff();
-    report_error("SetRevision", "end", NoError, APINULLGuid);
+    DocView view = DocView_Begin();
+    DocView_RunThen(
+        [&] {
+            if (DocView_RememberStart(view, "SetRevision") == NoError) GetAllChangesMarker(scheme);
+        },
+        [&] {
+            if (DocView_Leave(view, "SetRevision")) report_error("SetRevision", "end", NoError, APINULLGuid);
+        });
 }
 
 void GetAllChangesMarker(const RevisionScheme& scheme)
