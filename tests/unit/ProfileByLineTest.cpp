@@ -1,4 +1,5 @@
 #include <cmath>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -300,6 +301,25 @@ TEST_F(ProfileByLineTest, AFailedPlacementIsReportedAndTheOthersArePlaced)
     ASSERT_EQ(documents.size(), 3u);
     EXPECT_EQ(Hotspots(documents[0].guid).size(), 4u);
     EXPECT_TRUE(Hotspots(documents[1].guid).empty());
+}
+
+// The way back itself broken off by the host: the planes and the flag still go off, and the
+// exception goes on to the menu's boundary.
+TEST_F(ProfileByLineTest, AThrowOnTheWayBackStillSwitchesThePlanesAndTheFlagOff)
+{
+    const char* const restore = "ACAPI_Database_ChangeCurrentDatabase";
+    Load("profile_path.json");
+    const Int32 before = Host::GetHostCallCount(restore);
+    Run(Id("Профиль@500@100"), 0.1, 0.1);
+    const Int32 perRun = Host::GetHostCallCount(restore) - before;  // the last one goes back
+
+    Load("profile_path.json");
+    Host::ThrowInHostCall(restore, perRun);
+    EXPECT_THROW(Run(Id("Профиль@500@100"), 0.1, 0.1), std::bad_alloc);
+    EXPECT_FALSE(Host::IsDatabaseInterfaceOn());
+    API_3DCutPlanesInfo planes;
+    ASSERT_EQ(ACAPI_View_Get3DCuttingPlanes(&planes), NoError);
+    EXPECT_FALSE(planes.isCutPlanes);
 }
 
 }  // namespace
