@@ -1,5 +1,6 @@
 #include "HttpRequest.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
 
@@ -85,12 +86,28 @@ long long ContentLength(const std::vector<const Header*>& lengths)
     return length;
 }
 
+// A lone LF or CR among the first count bytes. A CR at the very end is judged once the next
+// byte comes.
+bool HasBareLineEnd(const std::string& bytes, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return true;
+        if (bytes[i] == '\r' && i + 1 < count && bytes[i + 1] != '\n') return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Parse ParseRequest(const std::string& bytes, int port)
 {
     Parse parse;
     const std::size_t end = bytes.find("\r\n\r\n");
+    // Readers that differ on where a line ends differ on where a request ends; refused as soon
+    // as it comes rather than when a blank line that may never come does.
+    const bool headFound = end != std::string::npos && end + 4 <= MaxHeaderBytes;
+    if (HasBareLineEnd(bytes, headFound ? end + 4 : std::min(bytes.size(), MaxHeaderBytes)))
+        return Refuse(parse, 400, "lines must end in CR LF");
     if (end == std::string::npos || end + 4 > MaxHeaderBytes) {
         if (bytes.size() >= MaxHeaderBytes) return Refuse(parse, 431, "the request's headers are too long");
         return parse;
@@ -167,6 +184,7 @@ const char* StatusText(int status)
         case 403: return "Forbidden";
         case 404: return "Not Found";
         case 405: return "Method Not Allowed";
+        case 408: return "Request Timeout";
         case 411: return "Length Required";
         case 413: return "Content Too Large";
         case 415: return "Unsupported Media Type";

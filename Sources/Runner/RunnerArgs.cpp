@@ -73,6 +73,21 @@ bool ParseFailingFileCall(const std::string& text, FailingFileCall* failing)
     return Host::IsFileOperation(operation);
 }
 
+// "SILENCE_MS,REQUEST_MS", each from 1 ms to an hour.
+bool ParseServeLimits(const std::string& text, ServeLimits* limits)
+{
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos) return false;
+    long long silence = 0;
+    long long request = 0;
+    if (!ParseInteger(text.substr(0, comma), &silence) || !ParseInteger(text.substr(comma + 1), &request)) return false;
+    constexpr long long Hour = 3600000;
+    if (silence < 1 || silence > Hour || request < 1 || request > Hour) return false;
+    limits->silenceMs = static_cast<int>(silence);
+    limits->requestMs = static_cast<int>(request);
+    return true;
+}
+
 bool LooksLikeJson(const std::string& text) { return !text.empty() && (text[0] == '{'); }
 
 }  // namespace
@@ -198,6 +213,13 @@ bool ParseArguments(const std::vector<std::string>& args, Options* options, std:
                 return false;
             }
             options->servePort = static_cast<int>(port);
+        } else if (arg == "--serve-limits") {
+            std::string text;
+            if (!value(&text)) return false;
+            if (!ParseServeLimits(text, &options->serveLimits)) {
+                *error = place + ": SILENCE_MS,REQUEST_MS from 1 to 3600000 expected, got \"" + text + "\"";
+                return false;
+            }
         } else if (arg == "--bridge") {
             std::string name;
             if (!value(&name)) return false;
@@ -346,7 +368,11 @@ std::string UsageText(const std::string& menuItems)
            "                        at a time; refused before the body is read: over 2097152 bytes\n"
            "                        (413), no Content-Length (411), not POST (405), not / (404), not\n"
            "                        application/json (415), an Origin header or a Host other than\n"
-           "                        127.0.0.1:PORT or localhost:PORT (403)\n"
+           "                        127.0.0.1:PORT or localhost:PORT (403), a line not ended by CR LF\n"
+           "                        (400); a request unfinished after 10 s, or silent for 10 s,\n"
+           "                        gets 408\n"
+           "  --serve-limits SILENCE_MS,REQUEST_MS\n"
+           "                        for tests: --serve's two 10000 ms limits\n"
            "  --bridge property|finish\n"
            "                        after the actions, open the palette as the user does (menu item\n"
            "                        18; for finish, also \"finishing\": menu item 15 answered 1) and\n"

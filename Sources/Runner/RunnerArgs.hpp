@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "Listener.hpp"
+
 namespace Runner {
 
 struct Action {
@@ -53,6 +55,7 @@ struct Options {
     std::vector<FailingFileCall> failingFileCalls;
     std::string bridge;  // --bridge: after the actions, the named palette speaks JSON lines
     int servePort = -1;  // --serve: after the actions, listen on 127.0.0.1 (0: a free port)
+    ServeLimits serveLimits;  // --serve-limits: tests make them short
     bool help = false;
     std::vector<Action> actions;
 };

@@ -600,7 +600,7 @@ int main(int argc, char** argv)
             return code;
         }
     }
-    if (listener.socket >= 0) Runner::Serve(listener, Host::ExecuteJsonRequest);
+    if (listener.socket >= 0) Runner::Serve(listener, options.serveLimits, Host::ExecuteJsonRequest);
     if (!options.bridge.empty()) RunBridge(options.bridge, loadedText, userFolder, protocol);
 
     Host::UnloadModule();

@@ -1,11 +1,18 @@
 // Requests of the host's JSON interface through the runner: --request, and HTTP POSTs to --serve.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -98,13 +105,22 @@ public:
         if (err_ != nullptr) std::fclose(err_);
     }
     int Port() const { return port_; }
-    // SIGTERM; the exit code.
-    int Stop()
+    // The signal (SIGTERM by default); the exit code, or -1 when the runner did not end within
+    // a generous while (it is then killed).
+    int Stop(int signal = SIGTERM)
     {
         stopped_ = true;
-        kill(pid_, SIGTERM);
+        kill(pid_, signal);
         int status = 0;
-        waitpid(pid_, &status, 0);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > giveUp) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
@@ -183,6 +199,177 @@ TEST(RequestRunner, ServeAnswersPostsRefusesTheRestAndWritesOutOnSigterm)
     EXPECT_FALSE(TestHost::FileExists(dir + "/out.json"));
     EXPECT_EQ(server.Stop(), 0);
     EXPECT_NE(TestHost::ReadFile(dir + "/out.json").find("\"elements\""), std::string::npos);
+}
+
+// A raw loopback connection, for clients curl will not play: ones that never read, dawdle or
+// end lines in a bare LF.
+class Client {
+public:
+    // receiveBuffer > 0 shrinks the client's receive buffer, so answers back up sooner.
+    explicit Client(int port, int receiveBuffer = 0)
+    {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (receiveBuffer > 0) setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(fd_);
+            fd_ = -1;
+        }
+        if (fd_ >= 0) fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+    }
+    ~Client()
+    {
+        if (fd_ >= 0) close(fd_);
+    }
+    bool Connected() const { return fd_ >= 0; }
+    // Sends what it can without waiting; how many bytes went.
+    std::size_t SendSome(const std::string& bytes)
+    {
+        const ssize_t n = send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        return n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+    // True when the socket takes more within ms.
+    bool Writable(int ms)
+    {
+        pollfd wait = {fd_, POLLOUT, 0};
+        return poll(&wait, 1, ms) > 0;
+    }
+    // The runner answered or closed: something to read, or the end.
+    bool Readable()
+    {
+        pollfd wait = {fd_, POLLIN, 0};
+        return poll(&wait, 1, 0) > 0;
+    }
+    // Everything up to the runner's close, waiting at most seconds; empty when it never came.
+    std::string ReadToClose(int seconds)
+    {
+        std::string read;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < giveUp) {
+            pollfd wait = {fd_, POLLIN, 0};
+            if (poll(&wait, 1, 100) <= 0) continue;
+            char chunk[4096];
+            const ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
+            if (n <= 0) return read;
+            read.append(chunk, static_cast<std::size_t>(n));
+        }
+        return std::string();
+    }
+
+private:
+    int fd_ = -1;
+};
+
+std::string HealthRequest(int port)
+{
+    const std::string body = R"({"command":"API.ExecuteAddOnCommand","parameters":{"addOnCommandId":)"
+                             R"({"commandNamespace":"QuillmarkCommand","commandName":"Health"}}})";
+    return "POST / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+           body;
+}
+
+// A client that pipelines requests and never reads their answers leaves the runner waiting
+// to send; the stop signals still end it, and the project is written.
+TEST(RequestRunner, ServeEndsOnAStopSignalWhileAClientNeverReads)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        const std::string dir = TestHost::MakeTempDir();
+        // Limits far off: only the signal can end the wait.
+        Server server({TestHost::FixturePath("minimal.json"), "--clock", "0", "--user-folder", dir, "--out",
+                       dir + "/out.json", "--serve", "0", "--serve-limits", "600000,600000"});
+        ASSERT_GT(server.Port(), 0);
+        Client client(server.Port(), 4096);
+        ASSERT_TRUE(client.Connected());
+        const std::string request = HealthRequest(server.Port());
+        std::string pending;
+        bool stalled = false;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!stalled && std::chrono::steady_clock::now() < giveUp) {
+            if (pending.empty()) pending = request;
+            pending.erase(0, client.SendSome(pending));
+            // The runner has stopped taking requests: its answers fill every buffer between.
+            if (!pending.empty() && !client.Writable(1000)) stalled = true;
+        }
+        ASSERT_TRUE(stalled);
+        EXPECT_EQ(server.Stop(signal), 0);
+        EXPECT_NE(TestHost::ReadFile(dir + "/out.json").find("\"elements\""), std::string::npos);
+    }
+}
+
+// Each byte restarts the silence, never the request's own time: a client that dribbles its
+// head in is answered 408 and the listener is free for the next.
+TEST(RequestRunner, ServeGivesUpOnARequestThatTakesTooLongOrFallsSilent)
+{
+    struct Case {
+        const char* what;
+        const char* limits;
+        std::size_t bytes;  // sent one by one, then nothing more
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a byte at a time", "3000,1500", std::string::npos, "the request took over 1500 ms"},
+        {"half a head, then silence", "1000,600000", 20, "the client sent nothing for 1000 ms"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = TestHost::MakeTempDir();
+        Server server({TestHost::FixturePath("minimal.json"), "--clock", "0", "--user-folder", dir, "--serve", "0",
+                       "--serve-limits", c.limits});
+        ASSERT_GT(server.Port(), 0);
+        const std::string request = HealthRequest(server.Port());
+        Client client(server.Port());
+        ASSERT_TRUE(client.Connected());
+        std::size_t sent = 0;
+        while (sent < std::min(c.bytes, request.size()) && !client.Readable()) {
+            sent += client.SendSome(request.substr(sent, 1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        EXPECT_LT(sent, request.size()) << "the whole request went in";
+        const std::string response = client.ReadToClose(30);
+        EXPECT_EQ(response.compare(0, 30, "HTTP/1.1 408 Request Timeout\r\n"), 0) << response;
+        EXPECT_NE(response.find(c.reason), std::string::npos) << response;
+
+        const Response next = Curl("http://127.0.0.1:" + std::to_string(server.Port()) + "/",
+                                   {"-H", "Content-Type: application/json", "-d", UnknownCommand});
+        EXPECT_EQ(next.status, 200);
+        EXPECT_EQ(server.Stop(), 0);
+    }
+}
+
+// A line end other than CR LF is refused as soon as it arrives, not when a blank line that
+// may never come does.
+TEST(RequestRunner, ServeRefusesBareLineEndsAtOnce)
+{
+    const std::string dir = TestHost::MakeTempDir();
+    Server server({TestHost::FixturePath("minimal.json"), "--clock", "0", "--user-folder", dir, "--serve", "0",
+                   "--serve-limits", "600000,600000"});
+    ASSERT_GT(server.Port(), 0);
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(server.Port());
+    struct Case {
+        const char* what;
+        std::string sent;
+    };
+    const Case cases[] = {
+        {"the request line", "POST / HTTP/1.1\n"},
+        {"a header line", "POST / HTTP/1.1\r\n" + host + "\nContent-Type: application/json\r\n"},
+        {"the blank line", "POST / HTTP/1.1\r\n" + host + "\r\nContent-Length: 2\r\n\n{}"},
+        {"a bare CR", "POST / HTTP/1.1\r" + host},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Client client(server.Port());
+        ASSERT_TRUE(client.Connected());
+        ASSERT_EQ(client.SendSome(c.sent), c.sent.size());
+        const std::string response = client.ReadToClose(30);
+        EXPECT_EQ(response.compare(0, 26, "HTTP/1.1 400 Bad Request\r\n"), 0) << response;
+        EXPECT_NE(response.find("lines must end in CR LF"), std::string::npos) << response;
+    }
+    EXPECT_EQ(server.Stop(), 0);
 }
 
 }  // namespace

@@ -139,6 +139,8 @@ TEST(Runner, BadInputGivesOneLineAndExitCodeTwo)
         {{"--command", "NoSuchCommand"}, "NoSuchCommand"},
         {{"--request", "@" + dir + "/no-such-request.json"}, "no-such-request.json: cannot open the file"},
         {{"--serve", "70000"}, "--serve"},
+        {{"--serve-limits", "1000"}, "SILENCE_MS,REQUEST_MS from 1 to 3600000 expected, got \"1000\""},
+        {{"--serve-limits", "0,1000"}, "got \"0,1000\""},
         {{"--throw-after", "ACAPI_Element_Create"}, "--throw-after"},
         {{"--throw-after", "ACAPI_Element_Create,0"}, "ACAPI_Element_Create,0"},
         {{"--user-folder", dir + "/no-such-folder"}, "no-such-folder"},

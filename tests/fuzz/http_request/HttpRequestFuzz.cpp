@@ -4,7 +4,8 @@
 // a request never takes more than the header limit before its headers are accepted, nor more
 // than its Content-Length after; a refusal depends on the headers alone (the same bytes cut
 // after the headers are refused the same way); an accepted body is exactly Content-Length
-// long and is the bytes after the headers; reading all at once gives the same outcome.
+// long and is the bytes after the headers, and its headers' lines all end in CR LF; reading
+// all at once gives the same outcome.
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
@@ -51,6 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             parse.body != buffered.substr(parse.headerBytes, parse.contentLength) ||
             parse.consumed != parse.headerBytes + parse.contentLength)
             Fuzz::Fail("the accepted body is not the Content-Length bytes after the headers", sent, Describe(parse));
+        for (size_t i = 0; i < parse.headerBytes; ++i)
+            if ((buffered[i] == '\n') != (i > 0 && buffered[i - 1] == '\r'))
+                Fuzz::Fail("an accepted request has a line not ended by CR LF", sent, Describe(parse));
     }
     if (parse.state == Http::Parse::Refused && parse.headersComplete) {
         const Http::Parse headersOnly = Http::ParseRequest(buffered.substr(0, parse.headerBytes), port);
