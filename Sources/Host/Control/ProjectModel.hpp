@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "API/APIGuid.hpp"
@@ -639,20 +640,25 @@ struct Project {
     GS::UniString baseFolder;
     // Source of the GUIDs of things made without one; not part of the project's content.
     UInt64 guidCounter = 0;
+    // Every GUID named by the file the project came from or handed out since, whatever became of
+    // its owner: none is handed out again. Undo and rollback leave it alone, as a real host never
+    // reuses a GUID; not part of the project's content.
+    std::unordered_set<API_Guid> usedGuids;
 
-    // Content equality: the GUID counter is left out.
+    // Content equality: the GUID counter and the used GUIDs are left out.
     bool operator==(const Project& o) const;
     bool operator!=(const Project& o) const { return !(*this == o); }
 };
 
 // ---- queries and helpers ----
 
-// The next deterministic GUID that nothing in the project uses yet.
+// The next deterministic GUID not handed out or named before (Project::usedGuids); taken by the call.
 API_Guid NewGuid(Project& project);
 // The GUID the counter value stands for, whether used or not.
 API_Guid GuidFromCounter(UInt64 counter);
 // The floor plan's database id; the counter starts above it, so no GUID made for a project is it.
 API_Guid FloorPlanGuid();
+// Whether anything in the project now has the GUID (a walk over all of it).
 bool IsGuidUsed(const Project& project, const API_Guid& guid);
 
 const Layer* FindLayer(const Project& project, API_AttributeIndex index);

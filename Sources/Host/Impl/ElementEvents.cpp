@@ -77,6 +77,7 @@ GSErrCode CreateElement(Model::Element element, API_Guid* guid)
     Model::Project& project = GetProject();
     if (element.guid == APINULLGuid) element.guid = Model::NewGuid(project);
     else if (Model::IsGuidUsed(project, element.guid)) return APIERR_BADPARS;
+    else project.usedGuids.insert(element.guid);
     if (guid != nullptr) *guid = element.guid;
     const API_Guid created = element.guid;
     HostImpl::StampElement(element);

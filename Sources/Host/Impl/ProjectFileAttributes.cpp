@@ -133,9 +133,9 @@ void ReadTable(const JsonNode& section, const char* key, const char* what, std::
 }
 
 template <class T>
-void AssignGuids(GS::Array<T>& table, Project& project, GuidPaths& guidPaths)
+void AssignGuids(GS::Array<T>& table, Project& project)
 {
-    for (T& attribute : table) AssignGuid(project, guidPaths, &attribute.guid);
+    for (T& attribute : table) AssignGuid(project, &attribute.guid);
 }
 
 // ---- IFC values ----
@@ -286,14 +286,14 @@ void ReadAttributes(const JsonNode& v, Project& project, GuidPaths& guidPaths,
     ReadTable(v, "profiles", "profile", {}, project, project.profiles, guidPaths);
 }
 
-void AssignAttributeGuids(Project& project, GuidPaths& guidPaths)
+void AssignAttributeGuids(Project& project)
 {
-    AssignGuids(project.lineTypes, project, guidPaths);
-    AssignGuids(project.fills, project, guidPaths);
-    AssignGuids(project.composites, project, guidPaths);
-    AssignGuids(project.surfaces, project, guidPaths);
-    AssignGuids(project.profiles, project, guidPaths);
-    AssignGuids(project.buildingMaterials, project, guidPaths);
+    AssignGuids(project.lineTypes, project);
+    AssignGuids(project.fills, project);
+    AssignGuids(project.composites, project);
+    AssignGuids(project.surfaces, project);
+    AssignGuids(project.profiles, project);
+    AssignGuids(project.buildingMaterials, project);
 }
 
 void ReadElementIfc(const JsonNode& v, Element& element)

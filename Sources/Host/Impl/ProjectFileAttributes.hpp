@@ -21,7 +21,7 @@ struct AttributeNode {
 // object goes to materialValues for the reader of those.
 void ReadAttributes(const JsonNode& v, Model::Project& project, GuidPaths& guidPaths,
                     std::vector<AttributeNode>* materialValues);
-void AssignAttributeGuids(Model::Project& project, GuidPaths& guidPaths);
+void AssignAttributeGuids(Model::Project& project);
 void ReadElementIfc(const JsonNode& v, Model::Element& element);
 
 // Writes a building material's "classification" and "properties" inside its object.

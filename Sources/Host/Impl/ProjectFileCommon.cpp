@@ -24,13 +24,37 @@ API_Guid ReadOwnGuid(const JsonNode& object, GuidPaths& guidPaths)
     return guid;
 }
 
-void AssignGuid(Model::Project& project, GuidPaths& guidPaths, API_Guid* guid)
+namespace {
+
+void ReserveIfGuid(const rapidjson::Value& text, Model::Project& project)
 {
-    if (*guid != APINULLGuid) return;
-    do {
-        *guid = Model::GuidFromCounter(++project.guidCounter);
-    } while (guidPaths.count(*guid) != 0);
-    guidPaths.emplace(*guid, std::string());
+    // No shorter text reads as a GUID.
+    if (text.GetStringLength() < 36) return;
+    GS::Guid guid;
+    if (!guid.ConvertFromString(GS::UniString(std::string(text.GetString(), text.GetStringLength())))) return;
+    if (!guid.IsNull()) project.usedGuids.insert(GSGuid2APIGuid(guid));
+}
+
+}  // namespace
+
+void ReserveNamedGuids(const rapidjson::Value& document, Model::Project& project)
+{
+    // Nesting is bounded by the parser (MaxJsonDepth).
+    if (document.IsString()) {
+        ReserveIfGuid(document, project);
+    } else if (document.IsArray()) {
+        for (const rapidjson::Value& item : document.GetArray()) ReserveNamedGuids(item, project);
+    } else if (document.IsObject()) {
+        for (const auto& member : document.GetObject()) {
+            ReserveIfGuid(member.name, project);
+            ReserveNamedGuids(member.value, project);
+        }
+    }
+}
+
+void AssignGuid(Model::Project& project, API_Guid* guid)
+{
+    if (*guid == APINULLGuid) *guid = Model::NewGuid(project);
 }
 
 API_Coord ReadPoint(const JsonNode& v)

@@ -1,6 +1,6 @@
 #pragma once
 // What the project file's sections share: the GUIDs the file gives (each once, remembered with
-// where it was given), points, and the writer's small pieces.
+// where it was given), the GUIDs made for the rest, points, and the writer's small pieces.
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -15,15 +15,18 @@
 namespace Host {
 namespace ProjectFile {
 
-// The GUIDs the file gives (and the ones made), with where they were given.
+// The GUIDs the file gives as objects' own, with where they were given.
 using GuidPaths = std::unordered_map<API_Guid, std::string>;
 using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
 API_Guid ReadGuid(const JsonNode& v);
-// The object's own "guid", or the null GUID when it has none: AssignGuid makes one once every
-// GUID of the file is known.
+// The object's own "guid", or the null GUID when it has none.
 API_Guid ReadOwnGuid(const JsonNode& object, GuidPaths& guidPaths);
-void AssignGuid(Model::Project& project, GuidPaths& guidPaths, API_Guid* guid);
+// Every text of the document, value or key, that reads as a GUID, into the project's used GUIDs:
+// none of them is made for an object without one, wherever in the file it stands.
+void ReserveNamedGuids(const rapidjson::Value& document, Model::Project& project);
+// A new GUID when *guid is null; the file's GUIDs must be reserved first.
+void AssignGuid(Model::Project& project, API_Guid* guid);
 // [x, y]
 API_Coord ReadPoint(const JsonNode& v);
 

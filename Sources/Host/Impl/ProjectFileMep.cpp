@@ -345,17 +345,17 @@ private:
 
     void AssignGuids()
     {
-        for (MepSystem& s : model_.systems) AssignGuid(project_, guidPaths_, &s.guid);
-        for (MepPreferenceTable& t : model_.tables) AssignGuid(project_, guidPaths_, &t.guid);
+        for (MepSystem& s : model_.systems) AssignGuid(project_, &s.guid);
+        for (MepPreferenceTable& t : model_.tables) AssignGuid(project_, &t.guid);
         for (MepRoutingElement& r : model_.routingElements) {
             for (MepRoutingNode& node : r.nodes) {
-                AssignGuid(project_, guidPaths_, &node.guid);
+                AssignGuid(project_, &node.guid);
                 for (MepTransition& t : node.transitions) {
-                    AssignGuid(project_, guidPaths_, &t.wider.guid);
-                    AssignGuid(project_, guidPaths_, &t.narrower.guid);
+                    AssignGuid(project_, &t.wider.guid);
+                    AssignGuid(project_, &t.narrower.guid);
                 }
             }
-            for (MepRoutingSegment& segment : r.segments) AssignGuid(project_, guidPaths_, &segment.guid);
+            for (MepRoutingSegment& segment : r.segments) AssignGuid(project_, &segment.guid);
         }
     }
 

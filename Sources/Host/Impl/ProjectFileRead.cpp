@@ -414,9 +414,9 @@ void ReadElementIdentity(State& state, const JsonNode& array)
 
 void AssignGuids(State& state)
 {
-    const auto assign = [&](API_Guid* guid) { AssignGuid(state.project, state.guidPaths, guid); };
+    const auto assign = [&](API_Guid* guid) { AssignGuid(state.project, guid); };
     for (Layer& layer : state.project.layers) assign(&layer.guid);
-    AssignAttributeGuids(state.project, state.guidPaths);
+    AssignAttributeGuids(state.project);
     for (GroupEntry& group : state.groups) {
         assign(&group.group.guid);
         for (DefinitionEntry& definition : group.definitions) {
@@ -768,10 +768,14 @@ Element ReadSettings(State& state, const JsonNode& v, API_ElemTypeID type)
 void ReadFavorites(State& state, const JsonNode& array)
 {
     for (const JsonNode& v : array.Items()) {
-        CheckSettingsObject(v, {"name", "type"});
+        CheckSettingsObject(v, {"name", "type", "folder"});
         Favorite favorite;
         favorite.name = v.Require("name").Text();
         if (FindFavorite(state.project, favorite.name) != nullptr) v.Require("name").Fail("favorite given twice");
+        if (const auto folder = v.Find("folder")) {
+            favorite.folder = folder->Text();
+            if (favorite.folder.IsEmpty()) folder->Fail("an empty folder name (the top has none)");
+        }
         const JsonNode type = v.Require("type");
         const std::string word = type.Utf8();
         if (!ElemTypeFromKey(word, &favorite.type)) type.Fail("unknown element type " + QuoteJsonText(word));
@@ -845,7 +849,7 @@ void ReadGroups(State& state, const JsonNode& array)
         v.CheckObject({"guid", "elements", "parent"});
         ElementGroup group;
         group.guid = ReadOwnGuid(v, state.guidPaths);
-        AssignGuid(state.project, state.guidPaths, &group.guid);
+        AssignGuid(state.project, &group.guid);
         if (const auto parent = v.Find("parent")) {
             group.parent = ReadGuid(*parent);
             if (FindGroup(state.project, group.parent) == nullptr) parent->Fail("unknown group (a parent is listed before its children)");
@@ -876,6 +880,8 @@ void ReadSelection(State& state, const JsonNode& array)
 Project ReadProject(const JsonNode& root)
 {
     State state;
+    // GUIDs are made section by section as the file is read; none may be one a later section gives.
+    ReserveNamedGuids(root.Value(), state.project);
     root.CheckObject({"format", "version", "project", "stories", "layers", "propertyGroups", "classifications",
                       "elements", "selection", "storyNumberingWithoutZero", "attributes", "currentStory", "units",
                       "autotexts", "location", "deletedAttributes", "library", "favorites", "defaults", "groups",

@@ -145,9 +145,8 @@ void ReadCustomFields(const JsonNode& root, Model::Project& project, GuidPaths& 
     if (const auto book = root.FindArray("layoutBook")) ReadFields(*book, revisions.layoutBook, guidPaths);
     if (const auto fields = root.FindArray("changeCustomFields"))
         ReadFields(*fields, revisions.changeCustomFields, guidPaths);
-    // Made only now, so that no GUID the file gives in either list can be made first.
-    for (CustomField& field : revisions.layoutBook) AssignGuid(project, guidPaths, &field.guid);
-    for (CustomField& field : revisions.changeCustomFields) AssignGuid(project, guidPaths, &field.guid);
+    for (CustomField& field : revisions.layoutBook) AssignGuid(project, &field.guid);
+    for (CustomField& field : revisions.changeCustomFields) AssignGuid(project, &field.guid);
 }
 
 void ReadLayout(const JsonNode& databaseObject, Model::Database& database, const Model::Revisions& revisions)
@@ -188,7 +187,7 @@ void ReadRevisions(const JsonNode& root, Model::Project& project, GuidPaths& gui
             revision.changesFail = v.Bool("changesFail", false);
             revisions.Push(revision);
         }
-        for (Model::DocumentRevision& revision : revisions) AssignGuid(project, guidPaths, &revision.guid);
+        for (Model::DocumentRevision& revision : revisions) AssignGuid(project, &revision.guid);
     }
     workspace.currentWindow = workspace.currentDatabase;
     if (const auto window = root.Find("currentWindow")) {

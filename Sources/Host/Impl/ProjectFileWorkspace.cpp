@@ -125,7 +125,7 @@ void ReadDatabases(const JsonNode& array, Model::Project& project, GuidPaths& gu
         Model::Database database;
         database.guid = ReadOwnGuid(v, guidPaths);
         if (database.guid == Model::FloorPlanGuid()) v.Require("guid").Fail("the floor plan's GUID");
-        AssignGuid(project, guidPaths, &database.guid);
+        AssignGuid(project, &database.guid);
         database.type = ReadDatabaseType(v.Require("type"));
         database.name = v.Text("name");
         database.ref = v.Text("ref");

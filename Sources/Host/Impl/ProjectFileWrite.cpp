@@ -515,6 +515,10 @@ void WriteFavorites(Writer& w, const Project& project, const NameCounts& counts)
         String(w, favorite.name);
         Key(w, "type");
         String(w, ElemTypeKey(favorite.type) != nullptr ? ElemTypeKey(favorite.type) : "");
+        if (!favorite.folder.IsEmpty()) {
+            Key(w, "folder");
+            String(w, favorite.folder);
+        }
         WriteSettingsMembers(w, project, counts, favorite.settings);
         w.EndObject();
     }

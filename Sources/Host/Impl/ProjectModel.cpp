@@ -246,7 +246,7 @@ API_Guid NewGuid(Project& project)
     API_Guid guid;
     do {
         guid = GuidFromCounter(++project.guidCounter);
-    } while (IsGuidUsed(project, guid));
+    } while (!project.usedGuids.insert(guid).second);
     return guid;
 }
 

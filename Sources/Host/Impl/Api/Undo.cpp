@@ -17,8 +17,10 @@ public:
     UndoDepth& operator=(const UndoDepth&) = delete;
 };
 
+// The project goes back to the snapshot, but the GUIDs handed out since stay spent.
 void RollBack(Host::Model::Project&& before)
 {
+    before.usedGuids = std::move(Host::GetProject().usedGuids);
     Host::GetProject() = std::move(before);
     HostImpl::NoteProjectChange();
 }
@@ -74,7 +76,7 @@ GSErrCode ACAPI_CallUndoableCommand(const GS::UniString& undoString, const std::
         hook();
     }
     const bool outermost = HostImpl::State().undoDepth == 0;
-    // The whole project, GUID counter included, so a rolled-back step leaves no trace in later GUIDs.
+    // The whole project, GUID counter included; the GUIDs the step hands out stay spent all the same.
     Host::Model::Project before = Host::GetProject();
     GSErrCode err = NoError;
     try {
@@ -123,8 +125,7 @@ bool UndoLastStep()
     std::vector<HostImpl::UndoStep>& steps = HostImpl::State().undoSteps;
     if (steps.empty()) return false;
     KeepDirectWrites(GetProject(), steps.back().before);
-    GetProject() = std::move(steps.back().before);
-    HostImpl::NoteProjectChange();
+    RollBack(std::move(steps.back().before));
     steps.pop_back();
     return true;
 }
