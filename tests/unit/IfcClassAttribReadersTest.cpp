@@ -301,10 +301,10 @@ TEST_F(IfcClassAttribReadersTest, FormulaTemplatesKeepTheirWords)
         {R"(Sync_from{"Ширина <%A%> мм"})", "Ширина 450 мм", false},
         {R"(Sync_from{"x<%N%>y"})", "x3y", false},
         {R"(Sync_from{"<%A%/1000>.2m м"})", "0,45 м", false},
-        {R"(Sync_from{"<%N%>.2m шт"})", "3,00 шт", false},
+        {R"(Sync_from{"<%N%/7>.2m шт"})", "0,43 шт", false},
         {R"(Sync_from{"<%N%/7>"})", "0,429", true},
         {R"(Sync_from{"<%N%/7>".1m})", "0,4", true},
-        {R"(Sync_from{<%N%/7>})", "0,429", true},
+        {R"(Sync_from{Name; <%N%/7>})", "0,429", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
