@@ -13,6 +13,14 @@ GS::UniString WithFormat(const GS::UniString& text, const FormatString& format)
     return format.isEmpty ? text : text + FormatText::Point + format.formatText;
 }
 
+// "<…>" and nothing else, as the evaluator cuts segments (up to the first ">").
+bool IsOneExpression(const GS::UniString& text)
+{
+    if (!text.BeginsWith(Text::Less)) return false;
+    const UIndex close = text.FindFirst(Char::Greater);
+    return close != GS::MaxUIndex && close + 1 == text.GetLength();
+}
+
 ParamValueData Converted(const GS::UniString& name, const GS::UniString& text, const FormatString& format)
 {
     ParamValue converted;
@@ -24,7 +32,11 @@ ParamValueData Converted(const GS::UniString& name, const GS::UniString& text, c
 bool Evaluate(const ValueContext& context, const ParamDict& params, ParamValue& value)
 {
     const FormatString format = value.val.formatstring;
-    GS::UniString text = WithFormat(value.val.uniStringValue, format);
+    // A text template keeps its words: a format behind it would be read as more words, or
+    // its last word as a format.
+    GS::UniString text = IsOneExpression(value.val.uniStringValue)
+                             ? WithFormat(value.val.uniStringValue, format)
+                             : value.val.uniStringValue;
     if (!ReplaceParamInExpression(context, params, text) || !EvalExpression(context, text)) return false;
     value.val = Converted(value.name, text, format);
 

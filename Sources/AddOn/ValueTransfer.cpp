@@ -223,13 +223,16 @@ bool IsValueIgnored(const WriteData& ignore, const ParamValue& value)
                 return true;
             break;
     }
+    if (ignore.ignorevals.IsEmpty()) return false;
+    // The words are stored lower-cased, so "НЕТ", "Нет" and "нет" all ignore each other.
+    const GS::UniString lower = text.ToLowerCase();
     for (const GS::UniString& pattern : ignore.ignorevals) {
-        if (text == pattern) return true;
+        if (lower == pattern) return true;
         GS::UniString rest = pattern;
         rest.DeleteAll(u'*');
         if (pattern.BeginsWith("*")) {
-            if (text.EndsWith(rest)) return true;
-        } else if (pattern.EndsWith("*") && text.BeginsWith(rest)) {
+            if (lower.EndsWith(rest)) return true;
+        } else if (pattern.EndsWith("*") && lower.BeginsWith(rest)) {
             return true;
         }
     }

@@ -140,11 +140,14 @@ TEST_F(SyncRunner, CancellingSyncAllStillWritesWhatWasRead)
 
 }  // namespace
 
+// Expressions alone keep their format (the default or the one written); text templates keep
+// their words and gain none.
 TEST_F(SyncRunner, QuotedFormulaSourcesAreWritten)
 {
     const std::string written = Run({"--menu", "Sync all"}, "sync_formula.json");
-    EXPECT_TRUE(Has(written, "\"S/Double\": 9.0,")) << written;
-    EXPECT_TRUE(Has(written, "\"S/Label\": \"13,5\"")) << written;
+    for (const char* value : {"\"S/Double\": 9.0,", "\"S/Label\": \"13,5\"", "\"S/Count\": \"4 шт\"",
+                              "\"S/Wide\": \"Ширина 450 мм\"", "\"S/Framed\": \"x3y\"", "\"S/Metres\": \"0,45 м\""})
+        EXPECT_TRUE(Has(written, value)) << value << "\n" << written;
 }
 
 // Loaded into an open project with Track on: the very first edit, before any command or project

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "API/ElementRecords.hpp"
 #include "API/ErrorCodes.hpp"
@@ -15,8 +16,10 @@
 #include "HostCalls.hpp"
 #include "IfcReader.hpp"
 #include "ParamConvert.hpp"
+#include "ParamKeys.hpp"
 #include "PropertyCache.hpp"
 #include "Sync.hpp"
+#include "SyncString.hpp"
 #include "SyncSettings.hpp"
 
 namespace {
@@ -281,6 +284,48 @@ TEST_F(IfcClassAttribReadersTest, FormulasEvaluateTheirSegmentsAndTheWholeResult
         EXPECT_EQ(read.val.isNumeric, c.numeric);
         EXPECT_NEAR(read.val.doubleValue, c.number, 1e-9);
         EXPECT_EQ(Str(read.val.formatstring.formatText), c.format);
+    }
+}
+
+// A formula as a user writes it in a rule, parsed and read as "Sync all" does: a text template
+// keeps its words and gains no format; an expression alone keeps its format or the default.
+TEST_F(IfcClassAttribReadersTest, FormulaTemplatesKeepTheirWords)
+{
+    struct Case {
+        const char* rule;
+        const char* text;
+        bool numeric;
+    };
+    const Case cases[] = {
+        {R"(Sync_from{"<%N%+1> шт"})", "4 шт", false},
+        {R"(Sync_from{"Ширина <%A%> мм"})", "Ширина 450 мм", false},
+        {R"(Sync_from{"x<%N%>y"})", "x3y", false},
+        {R"(Sync_from{"<%A%/1000>.2m м"})", "0,45 м", false},
+        {R"(Sync_from{"<%N%/7>.2m шт"})", "0,43 шт", false},
+        {R"(Sync_from{"<%N%/7>"})", "0,429", true},
+        {R"(Sync_from{"<%N%/7>".1m})", "0,4", true},
+        {R"(Sync_from{Name; <%N%/7>})", "0,429", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        UInt32 direction = 0;
+        ParamValue formula;
+        SyncIgnoreList ignore;
+        FormatString format;
+        ASSERT_TRUE(SyncString(GetValueContext(), 6, c.rule, direction, formula, ignore, format, true, true, true,
+                               false));
+        ParamDict dict;
+        GS::UniString text = formula.val.uniStringValue;
+        ASSERT_TRUE(AddParamsFromRuleText(GetValueContext(), text, dict, false));
+        formula.val.uniStringValue = text;
+        dict.Add(formula.rawName, formula);
+        for (const auto& [key, number] : {std::pair{"{@gdl:n}", "3"}, std::pair{"{@gdl:a}", "450"}})
+            if (dict.ContainsKey(key)) ConvertStringToParamValue(dict.Get(key), GS::UniString(), number);
+
+        ASSERT_TRUE(ParamHelpers::ReadFormula(dict, false));
+        const ParamValue& read = dict[formula.rawName];
+        EXPECT_EQ(Str(read.val.uniStringValue), c.text);
+        EXPECT_EQ(read.val.isNumeric, c.numeric);
     }
 }
 

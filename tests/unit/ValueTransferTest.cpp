@@ -7,6 +7,7 @@
 #include "AddOnTest.hpp"
 #include "FormatStrings.hpp"
 #include "ParamConvert.hpp"
+#include "SyncString.hpp"
 #include "ValueTransfer.hpp"
 
 namespace {
@@ -93,7 +94,6 @@ TEST_F(TransferTest, EveryIgnoreForm)
         {"not the prefix", Text("{@a}", "xabc"), false, false, {"abc*"}, false},
         {"star alone", Text("{@a}", "anything"), false, false, {"*"}, true},
         {"whole text", Text("{@a}", " abc "), false, false, {"zzz", "abc"}, true},
-        {"case counts", Text("{@a}", "ABC"), false, false, {"abc"}, false},
     };
     for (const Case& c : cases) {
         WriteData ignore;
@@ -101,6 +101,35 @@ TEST_F(TransferTest, EveryIgnoreForm)
         ignore.ignoreTrimEmpty = c.trimEmpty;
         for (const char* text : c.texts) ignore.ignorevals.Push(text);
         EXPECT_EQ(IsValueIgnored(ignore, c.value), c.ignored) << c.what;
+    }
+}
+
+// The word as the rule parser keeps it, against values in any letter case.
+TEST_F(TransferTest, IgnoreWordsMatchWhateverTheCase)
+{
+    struct Case {
+        const char* word;
+        const char* value;
+        bool ignored;
+    };
+    const Case cases[] = {
+        {"НЕТ", "НЕТ", true},   {"НЕТ", "Нет", true},   {"НЕТ", "нет", true},
+        {"Нет", "НЕТ", true},   {"нет", "НЕТ", true},   {"нет", "нет", true},
+        {"None", "NONE", true}, {"none", "NoNe", true}, {"НЕТ", "НЕТУ", false},
+        {"*ММ", "12 мм", true}, {"*мм", "12 ММ", true}, {"ДА*", "да, готово", true},
+        {"ДА*", "не да", false},
+    };
+    for (const Case& c : cases) {
+        const GS::UniString rule = GS::UniString("Sync_from{Property:S/A; \"") + GS::UniString(c.word) + "\"}";
+        UInt32 direction = 0;
+        ParamValue param;
+        SyncIgnoreList parsed;
+        FormatString format;
+        ASSERT_TRUE(SyncString(GetValueContext(), 6, rule, direction, param, parsed, format, true, true, true, false))
+            << c.word;
+        WriteData ignore;
+        ignore.ignorevals = parsed.values;
+        EXPECT_EQ(IsValueIgnored(ignore, Text("{@a}", c.value)), c.ignored) << c.word << " / " << c.value;
     }
 }
 
