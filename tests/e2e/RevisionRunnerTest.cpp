@@ -86,7 +86,9 @@ TEST(RevisionRunner, UndoTakesBackTheNumberingOfEachLayoutAndLeavesTheFields)
             if (Member(element, "id") != "SYM-1") continue;
             for (const auto& par : element["gdlParameters"].GetArray())
                 // An empty text parameter is written without its value.
-                if (Member(par, "name") == "quillmark_nuch_change") EXPECT_EQ(Member(par, "value"), "<none>");
+                if (Member(par, "name") == "quillmark_nuch_change") {
+                    EXPECT_EQ(Member(par, "value"), "<none>");
+                }
         }
         // ... and the layout fields stay written.
         const auto& sheet = doc["databases"][0]["layout"]["customData"];

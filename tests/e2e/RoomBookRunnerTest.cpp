@@ -53,7 +53,9 @@ TEST_F(RoomBookRunner, MenuFifteenRunsAndRoundsOnlyWhenCreatingFinishes)
         EXPECT_EQ(Has(last.out, EndLine), c.runs) << last.out;
         // The project has no zone: the run says so inside the frame.
         EXPECT_EQ(Has(last.out, "RoomBook err: Zones not found or all not editable"), c.runs) << last.out;
-        if (c.runs) EXPECT_LT(last.out.find(StartLine), last.out.find(EndLine));
+        if (c.runs) {
+            EXPECT_LT(last.out.find(StartLine), last.out.find(EndLine));
+        }
         // D-EXACT holds the one rounded text the file has.
         EXPECT_EQ(Occurrences(written, "\"text\": \"1240\"") > 1, c.runs);
     }

@@ -113,7 +113,9 @@ TEST_F(SpecRunner, EachDatabaseSpecifiesOnlyTheElementsPlacedInIt)
         EXPECT_EQ(RowCounts(after), std::vector<std::string>{"1.0"}) << last.out;
         EXPECT_TRUE(Has(last.out, "SpecAll: Qty elements - 1 ")) << last.out;
         EXPECT_TRUE(Has(last.err, "dialog row:  | Spec/Rule | 1\n")) << last.err;
-        if (c.filtered != nullptr) EXPECT_TRUE(Has(last.out, c.filtered)) << last.out;
+        if (c.filtered != nullptr) {
+            EXPECT_TRUE(Has(last.out, c.filtered)) << last.out;
+        }
     }
 }
 

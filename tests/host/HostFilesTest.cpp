@@ -212,7 +212,9 @@ TEST_F(HostFilesTest, EntryTypesAndDeletion)
     for (const Case& c : cases) {
         IO::EntryType type = IO::EntryType::Other;
         EXPECT_EQ(folder.GetType(c.name, &type), c.err) << c.name;
-        if (c.err == NoError) EXPECT_EQ(type, c.type) << c.name;
+        if (c.err == NoError) {
+            EXPECT_EQ(type, c.type) << c.name;
+        }
     }
     EXPECT_EQ(folder.Delete("sub.json"), IO::AccessDenied);
     EXPECT_EQ(folder.Delete("none.json"), IO::FileNotFound);

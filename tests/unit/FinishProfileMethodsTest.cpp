@@ -436,7 +436,9 @@ TEST(FinishProgressIdTest, TakenOnlyWhenAShortString)
         GS::UniString id = "old";
         EXPECT_EQ(TakeProgressId(id, argument), c.taken) << c.json;
         EXPECT_EQ(id.ToUtf8(), c.id) << c.json;
-        if (argument.IsObject()) EXPECT_EQ(argument.MemberCount(), c.membersLeft) << c.json;
+        if (argument.IsObject()) {
+            EXPECT_EQ(argument.MemberCount(), c.membersLeft) << c.json;
+        }
     }
     rapidjson::Document longest;
     longest.Parse(("{\"progressId\":\"" + std::string(128, 'x') + "\"}").c_str());
