@@ -77,4 +77,7 @@ constexpr Int32 OtherDbShow = 84;
 constexpr Int32 OtherDbNameHeader = 85;
 constexpr Int32 OtherDbCountHeader = 86;
 constexpr Int32 OtherDbShowIn3D = 87;
+
+// The report line of rules that feed each other in a cycle; the rule follows it.
+constexpr Int32 RulesCycle = 108;
 }  // namespace MessageItem

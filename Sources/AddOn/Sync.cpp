@@ -1,5 +1,7 @@
 #include "Sync.hpp"
 
+#include <cmath>
+
 #include "API/Classifications.hpp"
 #include "API/ElementFilter.hpp"
 #include "API/Environment.hpp"
@@ -178,38 +180,88 @@ bool ReadsQueuedValues(const ParamDictByElement& readRequests, const ParamDictBy
     return false;
 }
 
+UInt32 RuleCount(const WriteGroups& writeGroups)
+{
+    UInt32 count = 0;
+    for (const auto& group : writeGroups) count += group.value.GetSize();
+    return count;
+}
+
+void AddKeys(const QueuedKeys& keys, QueuedKeys& to)
+{
+    for (const auto& target : keys)
+        for (const GS::UniString& key : target.value) to[target.key].Add(key);
+}
+
+// Whether the value queued for a key is the one a pass read for it. A type the comparison does
+// not know is the same only when it is stored the same.
+bool SameValue(const ParamValue& read, const ParamValue& queued)
+{
+    if (read.isValid != queued.isValid || read.resetToDefault != queued.resetToDefault) return false;
+    if (read == queued) return true;
+    const ParamValueData& a = read.val;
+    const ParamValueData& b = queued.val;
+    return a.type == b.type && a.uniStringValue == b.uniStringValue && a.intValue == b.intValue &&
+           a.boolValue == b.boolValue && a.guidValue == b.guidValue &&
+           (a.doubleValue == b.doubleValue || (std::isnan(a.doubleValue) && std::isnan(b.doubleValue)));
+}
+
+// The first rule whose target the last pass queued another value for than the pass read; null
+// when the pass changed nothing any rule reads.
+const WriteData* MovedRule(const WriteGroups& writeGroups, const ParamDictByElement& readRequests,
+                           const ParamDictByElement& queue)
+{
+    for (const auto& group : writeGroups)
+        for (const WriteData& write : group.value) {
+            const ParamDict* read = readRequests.GetPtr(write.guidTo);
+            const ParamDict* queued = queue.GetPtr(write.guidTo);
+            if (read == nullptr || queued == nullptr) continue;
+            const ParamValue* before = read->GetPtr(write.paramTo.rawName);
+            const ParamValue* after = queued->GetPtr(write.paramTo.rawName);
+            if (before != nullptr && after != nullptr && !SameValue(*before, *after)) return &write;
+        }
+    return nullptr;
+}
+
+// Rules whose sources other rules of the element change must see the new values, and so must
+// the rules reading what those write: each pass computes the rules again from what is queued,
+// and what an earlier pass queued from a stale value gives way. A chain of n rules is settled
+// after n passes; rules feeding each other in a cycle never are, and stop there. False when
+// they did not settle.
+bool SettleChains(const API_Guid& elemGuid, const WriteGroups& writeGroups, const GS::Array<API_Guid>& related,
+                  ParamDictByElement& readRequests, ParamDictByElement& queue, WrittenProperties& writtenProperties,
+                  const QueuedKeys& queuedHere, QueuedKeys& queuedLater, QueueTrace& trace)
+{
+    // With nothing it read queued, another pass would compute the first one's values again.
+    if (!ReadsQueuedValues(readRequests, queue)) return true;
+    const UInt32 bound = RuleCount(writeGroups);
+    QueuedKeys ownKeys;
+    for (UInt32 pass = 1;; ++pass) {
+        UpdateParamDictByElement(queue, readRequests);
+        const QueuedKeys* mayReplace = &queuedHere;
+        if (!queuedLater.IsEmpty()) {
+            ownKeys = queuedHere;
+            AddKeys(queuedLater, ownKeys);
+            mayReplace = &ownKeys;
+        }
+        ComputeWriteValues(writeGroups, related, readRequests, queue, writtenProperties, &queuedLater, mayReplace,
+                           &trace);
+        const WriteData* moved = MovedRule(writeGroups, readRequests, queue);
+        if (moved == nullptr) return true;
+        if (pass >= bound) {
+            report_error("SyncData",
+                         GetMessageText(MessageItem::RulesCycle) + moved->paramFrom.rawName + " => " +
+                             moved->paramTo.rawName,
+                         NoError, elemGuid);
+            return false;
+        }
+    }
+}
+
 // The host's definitions carry no expression texts; an expression default names none.
 const GS::Array<GS::UniString>& ExpressionTexts(const API_PropertyDefinition& definition)
 {
     return definition.defaultValue.propertyExpressions;
-}
-
-// Whether a third pass, fed with what the second one queued, would compute the same values: a
-// chain of rules longer than two moves on, and a later run would write again.
-bool SettlesInTwoPasses(const WriteGroups& writeGroups, const GS::Array<API_Guid>& related,
-                        ParamDictByElement& readRequests, const ParamDictByElement& queue, const QueuedKeys& queuedHere,
-                        const QueuedKeys& queuedLater)
-{
-    ParamDictByElement queued;  // only this element's, so the run's queue stays as two passes left it
-    QueuedKeys replaceable;
-    for (const QueuedKeys* keys : {&queuedHere, &queuedLater}) {
-        for (const auto& target : *keys) {
-            const ParamDict* values = queue.GetPtr(target.key);
-            if (values == nullptr) continue;
-            for (const GS::UniString& key : target.value) {
-                const ParamValue* value = values->GetPtr(key);
-                if (value == nullptr) continue;
-                queued[target.key].Put(key, *value);
-                replaceable[target.key].Add(key);
-            }
-        }
-    }
-    UpdateParamDictByElement(queue, readRequests);
-    WrittenProperties written;
-    QueuedKeys added;
-    QueueTrace trace;
-    ComputeWriteValues(writeGroups, related, readRequests, queued, written, &added, &replaceable, &trace);
-    return !trace.replacedDifferent && added.IsEmpty();
 }
 
 // Project information is decided by the first element of a run that targets it, so such an
@@ -574,24 +626,15 @@ bool SyncData(const API_Guid& elemGuid, const SyncSettings& syncSettings, GS::Ar
     QueueTrace trace;
     ComputeWriteValues(writeGroups, related, readRequests, queue, writtenProperties, &queuedHere, nullptr, &trace);
     bool resync = false;
+    bool settles = true;
     if (!queue.IsEmpty()) {
-        // A rule whose source another rule of this element changes must see the new value; what
-        // the first pass queued from the stale value gives way to it. With nothing it read
-        // queued, the second pass would compute the first one's values again.
-        if (ReadsQueuedValues(readRequests, queue)) {
-            UpdateParamDictByElement(queue, readRequests);
-            ComputeWriteValues(writeGroups, related, readRequests, queue, writtenProperties, &queuedLater,
-                               &queuedHere, &trace);
-        }
+        settles = SettleChains(elemGuid, writeGroups, related, readRequests, queue, writtenProperties, queuedHere,
+                               queuedLater, trace);
         resync = NeedResync(readRequests, writtenProperties);
     }
-    if (SyncMemo::IsRunActive()) {
-        const bool secondPassMoved = trace.replacedDifferent || !queuedLater.IsEmpty();
-        const bool settles = !secondPassMoved || SettlesInTwoPasses(writeGroups, related, readRequests, queue,
-                                                                    queuedHere, queuedLater);
+    if (SyncMemo::IsRunActive())
         NoteRun(std::move(run), readRequests, queue, queuedHere, queuedLater, trace,
                 resync || !settles || WritesProjectInfo(writeGroups));
-    }
     return resync;
 }
 

@@ -199,6 +199,36 @@ TEST_F(SyncRunner, SecondSyncAllChangesNothing)
     }
 }
 
+// Rules feeding each other settle in one run however long the chain: door 0 goes GDL B -> H ->
+// X -> ID, door 1 GDL B -> H -> M -> N -> ID. Two properties of the wall read each other: their
+// rules stop and say so once.
+TEST_F(SyncRunner, ChainsOfRulesSettleInOneSyncAll)
+{
+    const std::string once = Run({"--menu", "Sync all"}, "sync_chains.json");
+    for (const char* part : {"\"id\": \"2,1\"", "\"G/X\": \"2,1\"", "\"id\": \"3,4\"", "\"G/N\": \"3,4\""})
+        EXPECT_TRUE(Has(once, part)) << part << "\n" << once;
+    const std::string cycle = "SyncData: Rules feed each other in a cycle and do not settle: ";
+    std::string::size_type lines = 0;
+    for (std::string::size_type at = 0; (at = last.out.find(cycle, at)) != std::string::npos; ++at) ++lines;
+    EXPECT_EQ(lines, 1u) << last.out;
+    EXPECT_TRUE(Has(last.out, "{@property:g/q} => {@property:g/p} GUID element: ")) << last.out;
+    EXPECT_TRUE(Has(last.out, " ID:W\n")) << last.out;
+
+    // A second run, "Sync all" (which may leave settled elements out) or one over the doors
+    // themselves, leaves the chains as they are; only the wall's cycle goes on turning.
+    const std::string twice = Run({"--menu", "Sync all", "--menu", "Sync all"}, "sync_chains.json");
+    EXPECT_TRUE(Has(last.out, "SyncAll - write: Writing data to 1 elements")) << last.out;
+    for (const char* part : {"\"id\": \"2,1\"", "\"id\": \"3,4\""}) EXPECT_TRUE(Has(twice, part)) << twice;
+    Run({"--menu", "Sync all", "--select", "5C000000-0000-4000-8000-000000000001,5C000000-0000-4000-8000-000000000002",
+         "--menu", "Sync the selections"},
+        "sync_chains.json");
+    EXPECT_TRUE(Has(last.out, "SyncSelected - write: No data to write")) << last.out;
+
+    Run({"--lang", "RUS", "--menu", "Sync all"}, "sync_chains.json");
+    EXPECT_TRUE(Has(last.out, "SyncData: Правила замкнуты в цикл и не сходятся: {@property:g/q} => {@property:g/p}"))
+        << last.out;
+}
+
 // Project information is written inside the command's step: one undo takes it back.
 TEST_F(SyncRunner, UndoRestoresProjectInformation)
 {

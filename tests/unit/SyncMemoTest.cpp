@@ -1,7 +1,7 @@
 // "Sync all" leaves out elements its last run settled, and takes them up again as soon as
 // anything their rules read has changed: the element, another element it reads, a rule text,
 // project information, an undo. Where a second run would not leave an element as it is
-// (rules fighting over one value, chains longer than two), the run does what it did before.
+// (rules fighting over one value, rules feeding each other in a cycle), the run does what it did before.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -138,6 +138,10 @@ TEST_F(SyncMemoTest, SecondRunDoesWhatItDidBeforeWhereOneRunDoesNotSettle)
                     {"name": "C", "description": "Sync_from{Property:S/B}", "type": "text"},
                     {"name": "D", "description": "Sync_from{Property:S/C}", "type": "text"})",
                  R"("S/A": "a")")},
+        {"a cycle of two",
+         project(R"({"name": "P", "description": "Sync_from{Property:S/Q}", "type": "text"},
+                    {"name": "Q", "description": "Sync_from{Property:S/P}", "type": "text"})",
+                 R"("S/P": "p", "S/Q": "q")")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
