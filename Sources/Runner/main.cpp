@@ -414,6 +414,10 @@ void PrintDialog(const Host::DialogRecord& record)
 {
     const Host::DialogLayout& layout = record.closed;
     std::cerr << "dialog: " << layout.title << " | " << (record.accepted ? "accepted" : "cancelled") << std::endl;
+    // The numbers --answer and --dialog "click N" take.
+    for (const Host::DialogItemLayout& item : layout.items)
+        if (item.visible && item.kind == "button")
+            std::cerr << "dialog button: " << item.index << " " << item.text << std::endl;
     const auto joined = [](const std::vector<std::string>& cells) {
         std::string line;
         for (size_t i = 0; i < cells.size(); ++i) line += (i == 0 ? "" : " | ") + cells[i];

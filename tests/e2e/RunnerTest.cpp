@@ -268,7 +268,7 @@ TEST(Runner, HelpListsEveryAction)
     const RunResult r = RunQuillmark({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* word : {"--menu", "--answer", "--point", "--select", "--command", "--event", "--change", "--wait",
-                             "--undo", "--lang", "--user-folder", "--out", "--clock", "--refuse-undo",
+                             "--undo", "--lang", "--user-folder", "--out", "--changes", "--clock", "--refuse-undo",
                              "--throw-after", "--request", "--serve", "--idle", "--palette-message", "--js",
                              "--refuse-commands", "--bridge property|finish", "--file-root", "--fail-io", "page: SCRIPT",
                              "shell: open URL"})
