@@ -5,84 +5,58 @@ set -euo pipefail
 build="${1:-build}"
 here="$(cd "$(dirname "$0")/.." && pwd)"
 runner="$build/bin/quillmark"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# Kept after the demo, so the projects it wrote can be opened and run again.
+work="$build/demo"
+rm -rf "$work"
+mkdir -p "$work"
 
+# Runs the runner with --changes: its report window, then what changed value by value.
+show() {
+    "$runner" "$@" --changes >"$work/run.txt"
+    grep '^Quillmark addon' "$work/run.txt" || true
+    echo
+    echo "== what changed =="
+    grep -v '^Quillmark addon' "$work/run.txt"
+}
+
+echo "== the demo's projects and settings go to $work =="
+echo
 sample="$here/examples/sample.json"
-"$runner" "$sample" --user-folder "$work" --out "$work/before.json" >/dev/null
-
 echo "== quillmark on examples/sample.json: Sync all, Sync the selections, then W-1's mark edited while Track is on =="
-"$runner" "$sample" --user-folder "$work" \
+show "$sample" --user-folder "$work" \
     --menu "Sync all" \
     --select W-1,W-2 --menu "Sync the selections" \
     --edit W-1 "Общие/Марка=НС-9" \
-    --summary --out "$work/after.json"
-
-echo
-echo "== settings file ($work/QuillmarkAddonConfig.json) =="
-cat "$work/QuillmarkAddonConfig.json"
-echo
-echo
-echo "== what changed in the project =="
-if diff -u "$work/before.json" "$work/after.json" >"$work/changes.diff"; then
-    echo "(nothing)"
-else
-    tail -n +3 "$work/changes.diff"
-fi
+    --out "$work/after.json"
 
 echo
 echo "== Create subelements on examples/sample.json: the windows' rule, its rows placed from (10, 0) =="
-"$runner" "$sample" --user-folder "$work" \
+show "$sample" --user-folder "$work" \
     --answer 1 --point 10,0 --menu "Create subelements" \
     --out "$work/spec.json" 2>"$work/spec-dialogs.txt"
 echo
 echo "== the summary =="
 grep '^dialog' "$work/spec-dialogs.txt" | sed -n '/Created | Modified | Deleted/,$p'
-echo
-echo "== the specification elements created =="
-if diff -u "$work/before.json" "$work/spec.json" >"$work/spec.diff"; then
-    echo "(nothing)"
-else
-    tail -n +3 "$work/spec.diff"
-fi
 
 echo
 echo "== Process changes on layouts (RU_GOST), menu item 13: the report =="
-"$runner" "$sample" --user-folder "$work" --menu 13 --out "$work/revision.json"
-echo
-echo "== the layout fields and marker parameters it wrote =="
-if diff -u "$work/before.json" "$work/revision.json" >"$work/revision.diff"; then
-    echo "(nothing)"
-else
-    tail -n +3 "$work/revision.diff"
-fi
+show "$sample" --user-folder "$work" --menu 13 --out "$work/revision.json"
 
 echo
 echo "== Build profile along line (menu 16) on the railing Профиль@500@100 from its end (0, -10), then Align selected drawings (menu 17) DR-1 and DR-2 from (1, 1) =="
-"$runner" "$sample" --user-folder "$work" \
+show "$sample" --user-folder "$work" \
     --select "Профиль@500@100" --point 0.2,-10 --menu 16 \
     --select DR-1,DR-2 --point 1,1 --menu 17 \
-    --out "$work/profile.json" 2>&1 | grep -v '^view:'
-echo
-echo "== the 3D documents, their marks and the drawings moved =="
-if diff -u "$work/before.json" "$work/profile.json" >"$work/profile.diff"; then
-    echo "(nothing)"
-else
-    tail -n +3 "$work/profile.diff"
-fi
+    --out "$work/profile.json" 2>"$work/profile-view.txt"
 
 echo
 echo "== Create finishing elements for the zones (menu item 15, answered \"Create finishes\") on examples/finishing.json: the report =="
 finishing="$here/examples/finishing.json"
 "$runner" "$finishing" --user-folder "$work" --out "$work/finishing-before.json" >/dev/null
-"$runner" "$finishing" --user-folder "$work" --answer 2 --menu 15 --out "$work/finishing.json" 2>/dev/null
+show "$finishing" --user-folder "$work" --answer 2 --menu 15 --out "$work/finishing.json" 2>"$work/finishing-dialogs.txt"
 echo
-echo "== the finishing elements created and the zone results written =="
-if diff -u "$work/finishing-before.json" "$work/finishing.json" >"$work/finishing.diff"; then
-    echo "(nothing)"
-else
-    tail -n +3 "$work/finishing.diff"
-fi
+echo "== the start dialog's buttons: --answer N takes the button N =="
+grep '^dialog' "$work/finishing-dialogs.txt"
 echo
 echo "== undone one step at a time: each --undo names its step; the last leaves the file as it was =="
 undos=()
@@ -149,26 +123,18 @@ echo "== the new type named Kitchen and given its finishes (SaveFinishType),"
 echo "   then written into the zones named Kitchen (UpdateAllFinishZones) =="
 finish --js finish OpenFinishProfile '"{\"folder\":\"C:\\\\Profiles\",\"name\":\"demo.json\",\"create\":false}"' \
     --js finish SaveFinishType "$(as_js_string "$kitchen")" \
-    --js finish UpdateAllFinishZones '"{\"progressId\":\"demo\"}"' --out "$work/palette-after.json" | replies
+    --js finish UpdateAllFinishZones '"{\"progressId\":\"demo\"}"' --out "$work/palette-after.json" \
+    --changes >"$work/palette-run.txt"
+replies <"$work/palette-run.txt"
 echo
-echo "== the zones it changed: each GDL parameter written, before -> after =="
-node -e '
-    const fs = require("fs");
-    const params = (file) => Object.fromEntries(JSON.parse(fs.readFileSync(file, "utf8")).elements
-        .filter((e) => e.gdlParameters)
-        .map((e) => [e.id + " " + e.guid, Object.fromEntries(e.gdlParameters.map((p) => [p.name, p.value]))]));
-    const before = params(process.argv[1]), after = params(process.argv[2]);
-    let changed = 0;
-    for (const zone of Object.keys(after)) {
-        for (const [name, value] of Object.entries(after[zone])) {
-            if (JSON.stringify(value) === JSON.stringify(before[zone][name])) continue;
-            const was = before[zone][name] === undefined ? "(empty)" : JSON.stringify(before[zone][name]);
-            console.log(`${zone}  ${name}: ${was} -> ${JSON.stringify(value)}`);
-            ++changed;
-        }
-    }
-    if (changed === 0) console.log("(nothing)");' "$work/palette-before.json" "$work/palette-after.json"
+echo "== what changed: the zones' GDL parameters written =="
+grep -v -e '^Quillmark addon' -e '^reply: ' "$work/palette-run.txt"
 echo
 echo "== the profile file C:\\Profiles\\demo.json =="
 cat "$files/C/Profiles/demo.json"
 echo
+
+echo
+echo "Ran: Sync all, Sync the selections, an edit, Create subelements and menu items 13, 16, 17 and 15, three add-on commands and both palettes; the projects they wrote are in $work."
+echo "Pictures of both palettes in both themes: $build/artifacts/palette-light.png, palette-dark.png, finish-light.png, finish-dark.png."
+echo "Read next: docs/rules.md to write rules, docs/finishing.md for zone finishing, docs/runner.md for every action of the runner."

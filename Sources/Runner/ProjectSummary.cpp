@@ -5,6 +5,7 @@
 #include <rapidjson/writer.h>
 
 #include <map>
+#include <utility>
 
 namespace Runner {
 
@@ -106,7 +107,159 @@ std::string CountsText(const Counts& c)
            std::to_string(c.removed) + " removed";
 }
 
+// ---- value by value ----
+
+// A record's values in its order, each named as a user reads it.
+using NamedValues = std::vector<std::pair<std::string, std::string>>;
+
+const rapidjson::Value* Member(const rapidjson::Value& object, const char* name)
+{
+    if (!object.IsObject()) return nullptr;
+    const auto found = object.FindMember(name);
+    return found == object.MemberEnd() ? nullptr : &found->value;
+}
+
+void AddLeaves(const rapidjson::Value& value, const std::string& path, NamedValues& values)
+{
+    Leaves leaves;
+    CollectLeaves(value, path, leaves);
+    for (auto& [leafPath, text] : leaves) values.emplace_back(leafPath, std::move(text));
+}
+
+// An array of records that each have a "name" reads better by name than by place.
+bool AllNamed(const rapidjson::Value& value)
+{
+    if (!value.IsArray() || value.Empty()) return false;
+    for (const auto& item : value.GetArray()) {
+        const rapidjson::Value* name = Member(item, "name");
+        if (name == nullptr || !name->IsString()) return false;
+    }
+    return true;
+}
+
+void AddNamedLeaves(const rapidjson::Value& value, const std::string& path, NamedValues& values)
+{
+    if (!AllNamed(value)) {
+        AddLeaves(value, path, values);
+        return;
+    }
+    for (const auto& item : value.GetArray())
+        for (const auto& member : item.GetObject())
+            if (std::string(member.name.GetString()) != "name")
+                AddLeaves(member.value, path + "/" + item["name"].GetString() + "/" + member.name.GetString(), values);
+}
+
+NamedValues ElementValues(const rapidjson::Value& element)
+{
+    NamedValues values;
+    for (const auto& member : element.GetObject()) {
+        const std::string name = member.name.GetString();
+        const rapidjson::Value& value = member.value;
+        if (name == "guid" || name == "type") continue;
+        if (name == "id") {
+            values.emplace_back("ID", Compact(value));
+        } else if ((name == "properties" || name == "classification") && value.IsObject()) {
+            const std::string prefix = name == "classification" ? "class:" : "";
+            for (const auto& entry : value.GetObject())
+                values.emplace_back(prefix + entry.name.GetString(), Compact(entry.value));
+        } else if (name == "gdlParameters" && AllNamed(value)) {
+            for (const auto& parameter : value.GetArray()) {
+                const rapidjson::Value* given = Member(parameter, "value");
+                if (given == nullptr) given = Member(parameter, "array");
+                values.emplace_back(std::string("gdl:") + parameter["name"].GetString(),
+                                    Compact(given != nullptr ? *given : parameter));
+            }
+        } else {
+            AddNamedLeaves(value, name, values);
+        }
+    }
+    return values;
+}
+
+struct NamedElement {
+    std::string guid;
+    std::string type;
+    std::string label;
+    NamedValues values;
+};
+
+std::vector<NamedElement> NamedElements(const rapidjson::Document& doc)
+{
+    std::vector<NamedElement> elements;
+    const rapidjson::Value* all = Member(doc, "elements");
+    if (all == nullptr || !all->IsArray()) return elements;
+    for (const auto& e : all->GetArray()) {
+        const rapidjson::Value* guid = Member(e, "guid");
+        if (guid == nullptr || !guid->IsString()) continue;
+        NamedElement element;
+        element.guid = guid->GetString();
+        const rapidjson::Value* type = Member(e, "type");
+        element.type = type != nullptr && type->IsString() ? type->GetString() : "";
+        const rapidjson::Value* id = Member(e, "id");
+        element.label = id != nullptr && id->IsString() && id->GetStringLength() != 0 ? id->GetString() : element.guid;
+        element.values = ElementValues(e);
+        elements.push_back(std::move(element));
+    }
+    return elements;
+}
+
+NamedValues ProjectValues(const rapidjson::Document& doc)
+{
+    NamedValues values;
+    if (!doc.IsObject()) return values;
+    for (const auto& member : doc.GetObject()) {
+        const std::string name = member.name.GetString();
+        if (name != "elements" && name != "selection") AddNamedLeaves(member.value, name, values);
+    }
+    return values;
+}
+
+const char* const NoValue = "(no value)";
+
+void AddValueLines(const std::string& label, const NamedValues& before, const NamedValues& after,
+                   std::vector<std::string>& lines)
+{
+    const std::map<std::string, std::string> old(before.begin(), before.end());
+    const std::map<std::string, std::string> now(after.begin(), after.end());
+    auto line = [&](const std::string& what, const std::string& from, const std::string& to) {
+        lines.push_back(label + "  " + what + ": " + from + " -> " + to);
+    };
+    for (const auto& [what, text] : after) {
+        const auto found = old.find(what);
+        if (found == old.end()) line(what, NoValue, text);
+        else if (found->second != text) line(what, found->second, text);
+    }
+    for (const auto& [what, text] : before)
+        if (now.count(what) == 0) line(what, text, NoValue);
+}
+
 }  // namespace
+
+std::vector<std::string> ChangeLines(const std::string& before, const std::string& after)
+{
+    rapidjson::Document old;
+    rapidjson::Document now;
+    old.Parse(before.c_str(), before.size());
+    now.Parse(after.c_str(), after.size());
+    const std::vector<NamedElement> oldElements = NamedElements(old);
+    const std::vector<NamedElement> newElements = NamedElements(now);
+    std::map<std::string, const NamedElement*> oldByGuid;
+    std::map<std::string, const NamedElement*> newByGuid;
+    for (const NamedElement& element : oldElements) oldByGuid[element.guid] = &element;
+    for (const NamedElement& element : newElements) newByGuid[element.guid] = &element;
+
+    std::vector<std::string> lines;
+    for (const NamedElement& element : newElements) {
+        const auto found = oldByGuid.find(element.guid);
+        if (found == oldByGuid.end()) lines.push_back(element.label + "  added: " + element.type);
+        else AddValueLines(element.label, found->second->values, element.values, lines);
+    }
+    for (const NamedElement& element : oldElements)
+        if (newByGuid.count(element.guid) == 0) lines.push_back(element.label + "  removed: " + element.type);
+    AddValueLines("project", ProjectValues(old), ProjectValues(now), lines);
+    if (lines.empty()) lines.push_back("no changes");
+    return lines;
+}
 
 std::vector<std::string> SummaryLines(const std::string& before, const std::string& after)
 {

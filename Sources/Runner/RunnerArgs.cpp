@@ -135,6 +135,8 @@ bool ParseArguments(const std::vector<std::string>& args, Options* options, std:
             options->clockGiven = true;
         } else if (arg == "--summary") {
             options->summary = true;
+        } else if (arg == "--changes") {
+            options->changes = true;
         } else if (arg == "--refuse-undo") {
             options->refuseUndo = true;
         } else if (arg == "--throw-after") {
@@ -358,6 +360,9 @@ std::string UsageText(const std::string& menuItems)
            "  --out FILE            write the project after the last action (its folder must exist)\n"
            "  --summary             after the last action, print on standard error how many elements\n"
            "                        and values changed, were added and removed, by element type\n"
+           "  --changes             after the last action, print on standard output each changed\n"
+           "                        value (W-1  Group/Name: \"old\" -> \"new\") and each added or\n"
+           "                        removed element, element by element\n"
            "  --clock MS            fix the host clock at MS (durations in the report then read as\n"
            "                        the waits between); without it the clock runs in real time\n"
            "  --refuse-undo         every undoable command fails with 0x81060388\n"

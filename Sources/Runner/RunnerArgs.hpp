@@ -48,6 +48,7 @@ struct Options {
     long long clock = 0;
     bool clockGiven = false;  // otherwise the host clock follows the steady clock
     bool summary = false;
+    bool changes = false;  // --changes: value by value after the last action
     bool refuseUndo = false;
     std::vector<ThrowingCall> throwingCalls;
     std::string fileRoot;  // --file-root: where drive and network paths live

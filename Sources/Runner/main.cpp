@@ -79,15 +79,14 @@ struct Edit {
     Host::Model::PropertyValue value;
 };
 
-bool ResolveEdit(const Runner::Action& action, Edit* edit, std::string* error)
+// The property and the value, checked before anything runs; the element is found when the edit
+// runs, by the ID it has then.
+bool ResolveEditValue(const Runner::Action& action, Edit* edit, std::string* error)
 {
-    std::vector<API_Guid> guids;
-    if (!ResolveElements(action, &guids, error)) return false;
-    if (guids.size() != 1) {
+    if (Runner::SplitRefs(action.text).size() != 1) {
         *error = action.place + ": one element expected";
         return false;
     }
-    edit->element = guids.front();
     const std::size_t equals = action.json.find('=');
     const GS::UniString name(action.json.substr(0, equals));
     const std::string text = action.json.substr(equals + 1);
@@ -126,6 +125,22 @@ bool ResolveEdit(const Runner::Action& action, Edit* edit, std::string* error)
     }
     edit->value.variants.Push(variant);
     return true;
+}
+
+bool ResolveEdit(const Runner::Action& action, Edit* edit, std::string* error)
+{
+    std::vector<API_Guid> guids;
+    if (!ResolveEditValue(action, edit, error) || !ResolveElements(action, &guids, error)) return false;
+    edit->element = guids.front();
+    return true;
+}
+
+// A reference is looked up as the project stands when its action runs: an earlier action may
+// have renamed or made the element. One that names nothing stops the run like bad input.
+int RefusedReference(const std::string& error)
+{
+    std::cerr << "quillmark: " << error << std::endl;
+    return ExitBadInput;
 }
 
 // The add-on module beside the runner.
@@ -333,7 +348,7 @@ int RunAction(const Runner::Action& action, const std::vector<Runner::MenuItem>&
         case Runner::Action::Select: {
             std::vector<API_Guid> guids;
             std::string error;
-            ResolveElements(action, &guids, &error);
+            if (!ResolveElements(action, &guids, &error)) return RefusedReference(error);
             Runner::SelectAsUser(guids);
             return 0;
         }
@@ -349,7 +364,7 @@ int RunAction(const Runner::Action& action, const std::vector<Runner::MenuItem>&
         case Runner::Action::Change: {
             std::vector<API_Guid> guids;
             std::string error;
-            ResolveElements(action, &guids, &error);
+            if (!ResolveElements(action, &guids, &error)) return RefusedReference(error);
             for (const API_Guid& guid : guids)
                 Host::SendElementEvent(static_cast<API_ElementDBEventID>(action.number), guid);
             return 0;
@@ -357,7 +372,7 @@ int RunAction(const Runner::Action& action, const std::vector<Runner::MenuItem>&
         case Runner::Action::Edit: {
             Edit edit;
             std::string error;
-            if (!ResolveEdit(action, &edit, &error)) return 0;
+            if (!ResolveEdit(action, &edit, &error)) return RefusedReference(error);
             Host::EditElement(edit.element, [&](Host::Model::Element& element) {
                 element.properties.Put(edit.definition, edit.value);
             });
@@ -399,6 +414,10 @@ void PrintDialog(const Host::DialogRecord& record)
 {
     const Host::DialogLayout& layout = record.closed;
     std::cerr << "dialog: " << layout.title << " | " << (record.accepted ? "accepted" : "cancelled") << std::endl;
+    // The numbers --answer and --dialog "click N" take.
+    for (const Host::DialogItemLayout& item : layout.items)
+        if (item.visible && item.kind == "button")
+            std::cerr << "dialog button: " << item.index << " " << item.text << std::endl;
     const auto joined = [](const std::vector<std::string>& cells) {
         std::string line;
         for (size_t i = 0; i < cells.size(); ++i) line += (i == 0 ? "" : " | ") + cells[i];
@@ -501,9 +520,10 @@ int main(int argc, char** argv)
     Host::Reset();
     if (!options.projectPath.empty() && !Host::LoadProjectFile(options.projectPath, &error)) return BadInput(error);
     const std::string loadedText =
-        options.summary || !options.bridge.empty() ? Host::SaveProjectText() : std::string();
+        options.summary || options.changes || !options.bridge.empty() ? Host::SaveProjectText() : std::string();
 
-    // Every reference is checked before the add-on starts, so bad input changes nothing.
+    // What can be checked before the add-on starts is, so bad input changes nothing; element
+    // references wait for their action.
     for (Runner::Action& action : options.actions) {
         if (action.kind == Runner::Action::Command && !action.json.empty()) {
             GS::ObjectState parameters;
@@ -512,14 +532,12 @@ int main(int argc, char** argv)
         if (action.kind == Runner::Action::Request && !ReadRequest(action, &error)) return BadInput(error);
         if (action.kind == Runner::Action::Edit) {
             Edit edit;
-            if (!ResolveEdit(action, &edit, &error)) return BadInput(error);
-            // The user edits this element, whatever ID the add-on gives it before.
-            action.text = APIGuidToString(edit.element).ToUtf8();
+            if (!ResolveEditValue(action, &edit, &error)) return BadInput(error);
             continue;
         }
         if (action.kind != Runner::Action::Select && action.kind != Runner::Action::Change) continue;
-        std::vector<API_Guid> guids;
-        if (!ResolveElements(action, &guids, &error)) return BadInput(error);
+        for (const std::string& ref : Runner::SplitRefs(action.text))
+            if (ref.empty()) return BadInput(action.place + ": an empty element reference");
     }
 
     // A port taken is found before anything runs; requests wait until the actions are done.
@@ -617,6 +635,9 @@ int main(int argc, char** argv)
             std::cerr << "quillmark: " << failing.place << ": " << failing.operation << " was called " << made
                       << " times, nothing failed" << std::endl;
     }
+    if (options.changes)
+        for (const std::string& line : Runner::ChangeLines(loadedText, Host::SaveProjectText()))
+            std::cout << line << std::endl;
     if (options.summary)
         for (const std::string& line : Runner::SummaryLines(loadedText, Host::SaveProjectText()))
             std::cerr << "summary: " << line << std::endl;

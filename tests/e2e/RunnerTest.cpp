@@ -134,7 +134,6 @@ TEST(Runner, BadInputGivesOneLineAndExitCodeTwo)
         {{"--wait", "soon"}, "soon"},
         {{"--point", "1;2"}, "1;2"},
         {{"--lang", "FRA"}, "FRA"},
-        {{TestHost::FixturePath("minimal.json"), "--select", "NO-SUCH-ID"}, "NO-SUCH-ID"},
         {{"--command", "Health", "{not json"}, "--command"},
         {{"--command", "NoSuchCommand"}, "NoSuchCommand"},
         {{"--request", "@" + dir + "/no-such-request.json"}, "no-such-request.json: cannot open the file"},
@@ -168,6 +167,48 @@ TEST(Runner, BadInputGivesOneLineAndExitCodeTwo)
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
         EXPECT_FALSE(TestHost::FileExists(dir + "/written.json"));
+    }
+}
+
+// --changes says value by value what the actions did; element references name elements as the
+// project stands when their action runs, so a renamed element goes by its new ID.
+TEST(Runner, ChangesValueByValueAndReferencesAsTheProjectStands)
+{
+    const std::string dir = TestHost::MakeTempDir();
+    const std::string sample = TestHost::SourcePath("examples/sample.json");
+    const RunResult sync = RunQuillmark({sample, "--user-folder", dir, "--menu", "Sync all", "--changes"});
+    ASSERT_EQ(sync.exitCode, 0) << sync.err;
+    for (const char* line : {"W-1  Общие/Марка на плане: (no value) -> \"НС-1\"\n",
+                             "ОК-1  ID: \"OK-1\" -> \"ОК-1\"\n", "Д-1  ID: \"D-1\" -> \"Д-1\"\n"})
+        EXPECT_NE(sync.out.find(line), std::string::npos) << line << "\n" << sync.out;
+    const RunResult nothing = RunQuillmark({sample, "--user-folder", dir, "--changes"});
+    const std::string none = "\nno changes\n";
+    ASSERT_GE(nothing.out.size(), none.size());
+    EXPECT_EQ(nothing.out.substr(nothing.out.size() - none.size()), none) << nothing.out;
+
+    const std::string out = dir + "/written.json";
+    const RunResult renamed = RunQuillmark({sample, "--user-folder", dir, "--menu", "Sync all", "--select", "ОК-1",
+                                            "--edit", "ОК-1", "Общие/Марка=ОК-9", "--changes"});
+    EXPECT_EQ(renamed.exitCode, 0) << renamed.err;
+    EXPECT_NE(renamed.out.find("ОК-1  Общие/Марка: \"ОК-1\" -> \"ОК-9\"\n"), std::string::npos) << renamed.out;
+
+    struct Case {
+        std::vector<std::string> actions;
+        std::string line;
+    };
+    const Case stale[] = {
+        {{"--menu", "Sync all", "--select", "OK-1"}, "argument 10 (--select): no element with ID or GUID \"OK-1\""},
+        {{"--menu", "Sync all", "--edit", "OK-1", "Общие/Марка=X"}, "argument 10 (--edit): no element with ID or GUID \"OK-1\""},
+        {{"--menu", "Sync all", "--change", "D-1"}, "argument 10 (--change): no element with ID or GUID \"D-1\""},
+    };
+    for (const Case& c : stale) {
+        std::vector<std::string> args = {sample, "--user-folder", dir, "--out", out};
+        args.insert(args.end(), c.actions.begin(), c.actions.end());
+        const RunResult r = RunQuillmark(args);
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err, "quillmark: " + c.line + "\n");
+        EXPECT_FALSE(TestHost::FileExists(out));
     }
 }
 
@@ -227,7 +268,7 @@ TEST(Runner, HelpListsEveryAction)
     const RunResult r = RunQuillmark({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* word : {"--menu", "--answer", "--point", "--select", "--command", "--event", "--change", "--wait",
-                             "--undo", "--lang", "--user-folder", "--out", "--clock", "--refuse-undo",
+                             "--undo", "--lang", "--user-folder", "--out", "--changes", "--clock", "--refuse-undo",
                              "--throw-after", "--request", "--serve", "--idle", "--palette-message", "--js",
                              "--refuse-commands", "--bridge property|finish", "--file-root", "--fail-io", "page: SCRIPT",
                              "shell: open URL"})
