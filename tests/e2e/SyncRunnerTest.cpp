@@ -47,7 +47,8 @@ TEST_F(SyncRunner, EditedValueIsFollowedWhileTracking)
         const RunResult result = RunQuillmark({TestHost::FixturePath("sync_engine.json"), "--user-folder", dir,
                                                "--edit", c.element, c.assignment});
         EXPECT_EQ(result.exitCode, 2) << c.assignment;
-        EXPECT_TRUE(result.out.empty()) << c.assignment;
+        // A missing element is found out when the edit runs, the rest before the add-on starts.
+        EXPECT_EQ(result.out.empty(), std::string(c.element) != "W-9") << c.assignment;
     }
 }
 
