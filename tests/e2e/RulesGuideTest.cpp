@@ -26,10 +26,19 @@
 #include <string>
 #include <vector>
 
+#include "GuideText.hpp"
 #include "RunQuillmark.hpp"
 #include "TestHost.hpp"
 
 namespace {
+
+using GuideText::Block;
+using GuideText::Lines;
+using GuideText::ReadBlocks;
+using GuideText::ReportText;
+using GuideText::ShellWords;
+using GuideText::StartsWith;
+using GuideText::Trim;
 
 const char* const GuidePath = "docs/rules.md";
 const char* const Command = "build/bin/quillmark ";
@@ -47,42 +56,6 @@ struct Example {
 // Test names and failures show the fixture, not the record's bytes.
 void PrintTo(const Example& example, std::ostream* out) { *out << example.fixture; }
 
-std::string Trim(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
-bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
-
-// The words of a command line as a POSIX shell splits them (quotes, no expansions).
-std::vector<std::string> ShellWords(const std::string& line)
-{
-    std::vector<std::string> words;
-    std::string word;
-    bool inWord = false;
-    char quote = 0;
-    for (const char c : line) {
-        if (quote != 0) {
-            if (c == quote) quote = 0;
-            else word += c;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-            inWord = true;
-        } else if (c == ' ') {
-            if (inWord) words.push_back(word);
-            word.clear();
-            inWord = false;
-        } else {
-            word += c;
-            inWord = true;
-        }
-    }
-    if (inWord) words.push_back(word);
-    return words;
-}
-
 std::string ExampleName(const std::string& fixture, const std::vector<Example>& before)
 {
     std::string name = std::filesystem::path(fixture).stem().string();
@@ -96,34 +69,29 @@ std::string ExampleName(const std::string& fixture, const std::vector<Example>& 
 
 std::vector<Example> ReadGuide()
 {
-    std::istringstream in(TestHost::ReadFile(TestHost::SourcePath(GuidePath)));
     std::vector<Example> examples;
     std::vector<std::string> fragments;
-    std::string fence;  // the open block's info string
     bool awaitingResult = false;
-    bool inResult = false;  // a result block of the last example
-    int number = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++number;
-        if (StartsWith(line, "```")) {
-            fence = fence.empty() ? Trim(line.substr(3)) + " " : "";
-            inResult = fence == "result " && awaitingResult;
-            if (inResult) awaitingResult = false;
-            continue;
+    for (const Block& block : ReadBlocks(TestHost::ReadFile(TestHost::SourcePath(GuidePath)))) {
+        if (block.info == "json") fragments.insert(fragments.end(), block.lines.begin(), block.lines.end());
+        if (block.info == "result" && awaitingResult) {
+            awaitingResult = false;
+            for (const std::string& line : block.lines)
+                if (!Trim(line).empty()) examples.back().results.push_back(Trim(line));
         }
-        if (fence == "json ") fragments.push_back(line);
-        if (fence == "sh " && StartsWith(line, Command)) {
+        if (block.info != "sh") continue;
+        for (size_t i = 0; i < block.lines.size(); ++i) {
+            if (!StartsWith(block.lines[i], Command)) continue;
             Example example;
-            example.args = ShellWords(line.substr(std::string(Command).size()));
+            example.args = ShellWords(block.lines[i].substr(std::string(Command).size()));
             example.fixture = example.args.empty() ? "" : example.args.front();
             example.name = ExampleName(example.fixture, examples);
             example.fragments = std::move(fragments);
-            example.line = number;
+            example.line = block.line + static_cast<int>(i);
             fragments.clear();
             examples.push_back(std::move(example));
             awaitingResult = true;
         }
-        if (inResult && !Trim(line).empty()) examples.back().results.push_back(Trim(line));
     }
     return examples;
 }
@@ -141,22 +109,6 @@ std::vector<std::string> Actions(const Example& example)
         actions.push_back(example.args[i]);
     }
     return actions;
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(Trim(line));
-    return lines;
-}
-
-// A report line without the add-on's name and version.
-std::string ReportText(const std::string& line)
-{
-    if (!StartsWith(line, "Quillmark addon ")) return line;
-    const size_t colon = line.find(": ");
-    return colon == std::string::npos ? line : Trim(line.substr(colon + 2));
 }
 
 std::string Render(const rapidjson::Value& value)
