@@ -3,6 +3,7 @@
 #include <new>
 
 #include "API/ErrorCodes.hpp"
+#include "API/LibraryManagement.hpp"
 #include "API/LibraryParts.hpp"
 #include "GS/Types.hpp"
 #include "Helpers.hpp"
@@ -43,6 +44,18 @@ LibraryTableRow SplitCells(const GS::UniString& line, GS::UniChar separator)
     return cells;
 }
 
+// Where the search looked, so that a user can tell a misspelt name from a missing folder.
+GS::UniString SearchedFolders()
+{
+    GS::Array<API_LibraryInfo> libraries;
+    GS::UniString folders;
+    if (ACAPI_LibraryManagement_GetLibraries(&libraries) == NoError) {
+        for (const API_LibraryInfo& library : libraries)
+            folders += (folders.IsEmpty() ? " in " : ", ") + library.location.ToDisplayText();
+    }
+    return folders.IsEmpty() ? GS::UniString(" (no library folder)") : folders;
+}
+
 }  // namespace
 
 bool ParseLibraryTable(const std::string& bytes, const GS::UniString& fileName, LibraryTable& table)
@@ -80,7 +93,7 @@ bool ReadLibraryFile(const GS::UniString& fileName, LibraryTable& table)
     part.docu_UName = fileName;
     GSErrCode err = ACAPI_LibraryPart_Search(&part, false);
     if (err != NoError || part.location.IsEmpty()) {
-        report_error(ReaderName, "Cant find file " + fileName, err, APINULLGuid);
+        report_error(ReaderName, "Cant find file " + fileName + SearchedFolders(), err, APINULLGuid);
         return false;
     }
     IO::File file(part.location);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "API/ErrorCodes.hpp"
+#include "API/LibraryManagement.hpp"
 #include "API/LibraryParts.hpp"
 #include "HostTest.hpp"
 
@@ -63,6 +64,33 @@ TEST_F(HostTest, LibraryLinkPointingOutsideIsNotFollowed)
     LoadFile(dir + "/project.json");
     EXPECT_EQ(Search("table.txt"), APIERR_BADNAME);
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(HostTest, LoadedLibrariesAreTheProjectsFolderByFullPath)
+{
+    GS::Array<API_LibraryInfo> libraries;
+    const auto folders = [&libraries]() {
+        std::string text;
+        for (const API_LibraryInfo& library : libraries) text += library.location.ToDisplayText().ToUtf8() + "|";
+        return text;
+    };
+    Load("table_files.json");
+    ASSERT_EQ(ACAPI_LibraryManagement_GetLibraries(&libraries), NoError);
+    EXPECT_EQ(folders(), TestHost::FixturePath("library") + "|");
+
+    // A project given as text takes a relative folder from the working folder; the folder need
+    // not exist to be listed.
+    LoadText(R"({"format": "quillmark-project", "version": 1, "library": {"folder": "no/./such/"}})");
+    ASSERT_EQ(ACAPI_LibraryManagement_GetLibraries(&libraries), NoError);
+    EXPECT_EQ(folders(), (std::filesystem::current_path() / "no" / "such").string() + "|");
+    LoadText(R"({"format": "quillmark-project", "version": 1, "library": {"folder": "/opt/lib"}})");
+    ASSERT_EQ(ACAPI_LibraryManagement_GetLibraries(&libraries), NoError);
+    EXPECT_EQ(folders(), "/opt/lib|");
+
+    LoadText(R"({"format": "quillmark-project", "version": 1})");
+    ASSERT_EQ(ACAPI_LibraryManagement_GetLibraries(&libraries), NoError);
+    EXPECT_EQ(folders(), "") << "the list is emptied, not appended to";
+    EXPECT_EQ(ACAPI_LibraryManagement_GetLibraries(nullptr), APIERR_BADPARS);
 }
 
 TEST_F(HostTest, ProjectWithoutLibraryFindsNothing)

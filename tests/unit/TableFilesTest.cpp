@@ -9,6 +9,7 @@
 #include "HostCalls.hpp"
 #include "PropertyCache.hpp"
 #include "PropertyCacheRefresh.hpp"
+#include "Project.hpp"
 #include "TableFiles.hpp"
 #include "API/Properties.hpp"
 #include "Sync.hpp"
@@ -104,8 +105,10 @@ TEST_F(TableFilesTest, RefreshReadsTheFilesRulesName)
     EXPECT_EQ(Rows(Cache().libraryTables["rooms.txt"]), "Room|Finish|Code/Hall|Paint|H1/Bath|Tiles|B1/");
     EXPECT_EQ(Rows(Cache().libraryTables["prices.csv"]), "Code|Price/H1|10/K1|7/");
     EXPECT_EQ(ReportCount("Different n col prices.csv"), 1u);
-    EXPECT_EQ(ReportCount("Cant find file ../outside.txt"), 1u);
-    EXPECT_EQ(ReportCount("Cant find file missing.txt"), 1u);
+    // The report names the folder searched, then the host's error text.
+    const std::string folder = TestHost::FixturePath("library");
+    EXPECT_EQ(ReportCount("Cant find file ../outside.txt in " + folder + " "), 1u);
+    EXPECT_EQ(ReportCount("Cant find file missing.txt in " + folder + " "), 1u);
 
     // Between refreshes a table is read once, a failed one stays failed.
     const Int32 searches = Host::GetHostCallCount("ACAPI_LibraryPart_Search");
@@ -115,6 +118,15 @@ TEST_F(TableFilesTest, RefreshReadsTheFilesRulesName)
     EXPECT_TRUE(Cache().GetLibraryTable("plan.txt.old"));
     EXPECT_FALSE(Cache().GetLibraryTable("other.txt"));
     EXPECT_EQ(Host::GetHostCallCount("ACAPI_LibraryPart_Search"), searches + 1);
+}
+
+TEST_F(TableFilesTest, AMissingFileWithoutLibraryFolderSaysSo)
+{
+    Load("table_files.json");
+    Host::GetProject().library.folder = "";
+    UpdatePropertyCache();
+    EXPECT_EQ(ReportCount("Cant find file missing.txt (no library folder) "), 1u);
+    EXPECT_EQ(ReportCount("Cant find file rooms.txt (no library folder) "), 1u);
 }
 
 TEST_F(TableFilesTest, HostFailuresAreReported)

@@ -8,6 +8,7 @@
 
 #include "API/ErrorCodes.hpp"
 #include "HostCallState.hpp"
+#include "LibraryFolder.hpp"
 #include "LibraryPartsImpl.hpp"
 #include "Project.hpp"
 
@@ -21,14 +22,6 @@ bool IsPlainFileName(const std::string& name)
 {
     if (name.empty() || name == "." || name == "..") return false;
     return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
-}
-
-fs::path LibraryRoot(const Host::Model::Project& project)
-{
-    if (project.library.folder.IsEmpty()) return {};
-    const fs::path folder(project.library.folder.ToUtf8());
-    if (folder.is_absolute() || project.baseFolder.IsEmpty()) return folder;
-    return fs::path(project.baseFolder.ToUtf8()) / folder;
 }
 
 bool IsInside(const fs::path& file, const fs::path& root)
@@ -62,7 +55,7 @@ bool FindPartFile(const GS::UniString& partName, IO::Location& location)
     if (partName.GetLength() >= API_UniLongNameLen) return false;
     const std::string name = partName.ToUtf8();
     if (!IsPlainFileName(name)) return false;
-    const fs::path root = LibraryRoot(Host::GetProject());
+    const fs::path root = HostImpl::LibraryFolder(Host::GetProject());
     if (root.empty()) return false;
     const std::vector<fs::path> files = FindFiles(root, name);
     if (files.empty()) return false;
