@@ -149,9 +149,57 @@ void AddNamedLeaves(const rapidjson::Value& value, const std::string& path, Name
                 AddLeaves(member.value, path + "/" + item["name"].GetString() + "/" + member.name.GetString(), values);
 }
 
-NamedValues ElementValues(const rapidjson::Value& element)
+// Library part name -> its default parameters, for elements that list only what they override.
+using PartDefaults = std::map<std::string, const rapidjson::Value*>;
+
+PartDefaults PartDefaultsOf(const rapidjson::Document& doc)
+{
+    PartDefaults defaults;
+    const rapidjson::Value* library = Member(doc, "library");
+    const rapidjson::Value* parts = library != nullptr ? Member(*library, "parts") : nullptr;
+    if (parts == nullptr || !parts->IsArray()) return defaults;
+    for (const auto& part : parts->GetArray()) {
+        const rapidjson::Value* name = Member(part, "name");
+        const rapidjson::Value* parameters = Member(part, "gdlParameters");
+        if (name != nullptr && name->IsString() && parameters != nullptr && AllNamed(*parameters))
+            defaults.emplace(name->GetString(), parameters);
+    }
+    return defaults;
+}
+
+std::string AsciiLower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// A written file leaves out a value that is its type's zero.
+std::string OmittedValue(const rapidjson::Value& parameter)
+{
+    const rapidjson::Value* type = Member(parameter, "type");
+    const std::string word = type != nullptr && type->IsString() ? type->GetString() : "";
+    if (word == "text") return "\"\"";
+    if (word == "boolean") return "false";
+    return "0";
+}
+
+void AddParameters(const rapidjson::Value& parameters, std::map<std::string, bool>& listed, NamedValues& values)
+{
+    for (const auto& parameter : parameters.GetArray()) {
+        // GDL names ignore case: a part's default stands only where the element lists no such name.
+        if (!listed.emplace(AsciiLower(parameter["name"].GetString()), true).second) continue;
+        const rapidjson::Value* given = Member(parameter, "value");
+        if (given == nullptr) given = Member(parameter, "array");
+        values.emplace_back(std::string("gdl:") + parameter["name"].GetString(),
+                            given != nullptr ? Compact(*given) : OmittedValue(parameter));
+    }
+}
+
+NamedValues ElementValues(const rapidjson::Value& element, const PartDefaults& defaults)
 {
     NamedValues values;
+    std::map<std::string, bool> listed;
     for (const auto& member : element.GetObject()) {
         const std::string name = member.name.GetString();
         const rapidjson::Value& value = member.value;
@@ -163,15 +211,15 @@ NamedValues ElementValues(const rapidjson::Value& element)
             for (const auto& entry : value.GetObject())
                 values.emplace_back(prefix + entry.name.GetString(), Compact(entry.value));
         } else if (name == "gdlParameters" && AllNamed(value)) {
-            for (const auto& parameter : value.GetArray()) {
-                const rapidjson::Value* given = Member(parameter, "value");
-                if (given == nullptr) given = Member(parameter, "array");
-                values.emplace_back(std::string("gdl:") + parameter["name"].GetString(),
-                                    Compact(given != nullptr ? *given : parameter));
-            }
+            AddParameters(value, listed, values);
         } else {
             AddNamedLeaves(value, name, values);
         }
+    }
+    const rapidjson::Value* part = Member(element, "libraryPart");
+    if (part != nullptr && part->IsString()) {
+        const auto found = defaults.find(part->GetString());
+        if (found != defaults.end()) AddParameters(*found->second, listed, values);
     }
     return values;
 }
@@ -188,6 +236,7 @@ std::vector<NamedElement> NamedElements(const rapidjson::Document& doc)
     std::vector<NamedElement> elements;
     const rapidjson::Value* all = Member(doc, "elements");
     if (all == nullptr || !all->IsArray()) return elements;
+    const PartDefaults defaults = PartDefaultsOf(doc);
     for (const auto& e : all->GetArray()) {
         const rapidjson::Value* guid = Member(e, "guid");
         if (guid == nullptr || !guid->IsString()) continue;
@@ -197,7 +246,7 @@ std::vector<NamedElement> NamedElements(const rapidjson::Document& doc)
         element.type = type != nullptr && type->IsString() ? type->GetString() : "";
         const rapidjson::Value* id = Member(e, "id");
         element.label = id != nullptr && id->IsString() && id->GetStringLength() != 0 ? id->GetString() : element.guid;
-        element.values = ElementValues(e);
+        element.values = ElementValues(e, defaults);
         elements.push_back(std::move(element));
     }
     return elements;

@@ -180,9 +180,10 @@ const REPORT_CASES = [
       ['Missing output property  on the Default Element', '{@gdl:q}', 'warn'],
       ['Missing property for the rule name  on the Default Element', null, 'bad'],
       ['Missing property for the link  on the Default Element', null, 'bad'],
-      ['#1', null, 'primary'], ['2 ✕', null, 'bad'], ['Rule flag', 'off · ', 'ok']],
-    lines: [['— the rule flag is off and the destination does not enable it — the rule will not apply to the element', 'bad'],
-      ['— property not read: {@gdl:mark}', 'bad']],
+      ['#1', null, 'primary'], ['1 ✕', null, 'bad'], ['Rule flag', 'off · ', 'ok']],
+    lines: [['— the rule flag is off and the destination does not enable it — the rule will not apply to the element', 'bad']],
+    // Its library part gives the element the parameter the rule reads.
+    absent: ['— property not read: {@gdl:mark}'],
   },
   {
     name: 'ten of twenty-five selected elements are checked',

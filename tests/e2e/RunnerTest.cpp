@@ -179,7 +179,9 @@ TEST(Runner, ChangesValueByValueAndReferencesAsTheProjectStands)
     const RunResult sync = RunQuillmark({sample, "--user-folder", dir, "--menu", "Sync all", "--changes"});
     ASSERT_EQ(sync.exitCode, 0) << sync.err;
     for (const char* line : {"W-1  Общие/Марка на плане: (no value) -> \"НС-1\"\n",
-                             "ОК-1  ID: \"OK-1\" -> \"ОК-1\"\n", "Д-1  ID: \"D-1\" -> \"Д-1\"\n"})
+                             "ОК-1  ID: \"OK-1\" -> \"ОК-1\"\n", "Д-1  ID: \"D-1\" -> \"Д-1\"\n",
+                             // Values the windows take from their library part's defaults.
+                             "ОК-2  Общие/Ширина проёма: (no value) -> 0.9\n", "ОК-2  gdl:B: 1.5 -> 2.1\n"})
         EXPECT_NE(sync.out.find(line), std::string::npos) << line << "\n" << sync.out;
     const RunResult nothing = RunQuillmark({sample, "--user-folder", dir, "--changes"});
     const std::string none = "\nno changes\n";

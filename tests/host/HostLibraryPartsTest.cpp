@@ -2,6 +2,7 @@
 // that writes them back and the parameter script, as the host hands them out.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -29,6 +30,35 @@ API_ChangeParamType Change(Int32 index, const char* name, double real, const cha
     change.uStrValue = GS::UniString(text);
     return change;
 }
+
+// "name=value" for each parameter, in order.
+std::string Listed(const GS::Array<API_AddParType>& params)
+{
+    std::string out;
+    for (const API_AddParType& p : params) {
+        if (!out.empty()) out += " ";
+        char number[32];
+        std::snprintf(number, sizeof number, "%.2f", p.value.real);
+        out += p.name.ToUtf8() + "=" + (p.typeID == APIParT_CString ? p.value.uStr.ToUtf8() : number);
+    }
+    return out;
+}
+
+// Windows placed from a part: one with none of its own values, one overriding "B" in its own
+// spelling; the part's script sets a parameter the first does not list.
+const char* const PlacedFromPart = R"({
+  "library": {"parts": [{"name": "Window 1", "gdlParameters": [
+    {"name": "A", "type": "length", "value": 1.2},
+    {"name": "B", "type": "length", "value": 1.5},
+    {"name": "label", "type": "text", "value": "w"}]}]},
+  "elements": [
+    {"type": "Wall", "id": "W-1"},
+    {"type": "Window", "id": "WI-PLAIN", "owner": "W-1", "libraryPart": "Window 1"},
+    {"type": "Window", "id": "WI-SET", "owner": "W-1", "libraryPart": "Window 1",
+     "gdlParameters": [{"name": "b", "type": "length", "value": 2.0}]}
+  ],
+  "parameterScripts": [{"element": "WI-PLAIN", "parameters": {"label": "scripted"}}]
+})";
 
 class HostLibraryPartsTest : public TestHost::HostTest {
 protected:
@@ -98,7 +128,7 @@ TEST_F(HostLibraryPartsTest, EditingWorksOnACopyThatTheMemoChangeWritesBack)
     EXPECT_TRUE(Host::IsParameterEditingOpen());
     EXPECT_EQ(Open("O-1"), APIERR_GENERAL);  // one editing at a time
     GS::Array<API_AddParType> params = Actual();
-    ASSERT_EQ(params.GetSize(), 6u);
+    ASSERT_EQ(params.GetSize(), 8u);  // its own six, then the part's two
     EXPECT_EQ(params[2].index, 2);
     API_ChangeParamType width = Change(0, "WIDTH", 0.8);  // GDL names ignore case
     API_ChangeParamType label = Change(2, "label", 0.0, "b");
@@ -117,7 +147,9 @@ TEST_F(HostLibraryPartsTest, EditingWorksOnACopyThatTheMemoChangeWritesBack)
     API_ElementMemo memo;
     memo.params = params;
     ASSERT_EQ(InStep([&] { return ACAPI_Element_ChangeMemo(Id("O-1"), APIMemoMask_AddPars, &memo); }), NoError);
-    EXPECT_EQ(Element("O-1").gdlParameters, params);
+    GS::Array<API_AddParType> own = params;
+    own.SetSize(6);  // the part's defaults, unchanged, stay the part's
+    EXPECT_EQ(Element("O-1").gdlParameters, own);
     ASSERT_TRUE(Host::UndoLastStep());
     EXPECT_EQ(Element("O-1").gdlParameters, before);
 }
@@ -187,6 +219,59 @@ TEST_F(HostLibraryPartsTest, MemoChangeAndScriptAreWritesInsideAnUndoStep)
     // The fixture says what the element's script sets.
     EXPECT_EQ(Element("O-1").gdlParameters[1].value.real, 3.0);
     EXPECT_EQ(Element("O-1").gdlParameters[2].value.uStr, "scripted");
+}
+
+TEST_F(HostLibraryPartsTest, ElementsFromAPartReadItsDefaultsUnderTheirOwnValues)
+{
+    LoadText(PlacedFromPart);
+    struct Case {
+        const char* id;
+        const char* params;
+    };
+    for (const Case& c : {Case{"WI-PLAIN", "A=1.20 B=1.50 label=w"}, Case{"WI-SET", "b=2.00 A=1.20 label=w"}}) {
+        API_ElementMemo memo;
+        ASSERT_EQ(ACAPI_Element_GetMemo(Id(c.id), &memo, APIMemoMask_AddPars), NoError);
+        EXPECT_EQ(Listed(memo.params), c.params) << c.id;
+        EXPECT_TRUE(Read(c.id).header.hasMemo) << c.id;
+        ASSERT_EQ(Open(c.id), NoError);
+        const GS::Array<API_AddParType> editing = Actual();
+        EXPECT_EQ(Listed(editing), c.params) << c.id;
+        EXPECT_EQ(editing[2].index, 2) << c.id;
+        ASSERT_EQ(ACAPI_LibraryPart_CloseParameters(), NoError);
+    }
+    // The script sets a parameter only the part has; it becomes the element's own.
+    API_Elem_Head head;
+    head.guid = Id("WI-PLAIN");
+    ASSERT_EQ(InStep([&] { return ACAPI_LibraryManagement_RunGDLParScript(&head, 0); }), NoError);
+    EXPECT_EQ(Listed(Element("WI-PLAIN").gdlParameters), "label=scripted");
+}
+
+TEST_F(HostLibraryPartsTest, AWrittenProjectListsOnlyWhatDiffersFromThePart)
+{
+    LoadText(PlacedFromPart);
+    const std::string written = Host::SaveProjectText();
+    LoadText(written);
+    EXPECT_EQ(Host::SaveProjectText(), written);
+    EXPECT_EQ(Listed(Element("WI-PLAIN").gdlParameters), "");
+    EXPECT_EQ(Listed(Element("WI-SET").gdlParameters), "b=2.00");
+
+    // Writing back what was read changes nothing; a changed default becomes the element's own.
+    const auto writeBack = [&](const char* id, const char* name, double value) {
+        EXPECT_EQ(Open(id), NoError);
+        API_ChangeParamType change = Change(1, name, value);
+        EXPECT_EQ(ACAPI_LibraryPart_ChangeAParameter(&change), NoError);
+        API_ElementMemo memo;
+        memo.params = Actual();
+        EXPECT_EQ(ACAPI_LibraryPart_CloseParameters(), NoError);
+        return ACAPI_Element_ChangeMemo(Id(id), APIMemoMask_AddPars, &memo);
+    };
+    ASSERT_EQ(InStep([&] { return writeBack("WI-SET", "A", 1.2); }), NoError);
+    EXPECT_EQ(Host::SaveProjectText(), written);
+    ASSERT_EQ(InStep([&] { return writeBack("WI-PLAIN", "B", 1.8); }), NoError);
+    EXPECT_EQ(Listed(Element("WI-PLAIN").gdlParameters), "B=1.80");
+    EXPECT_EQ(Listed(Element("WI-SET").gdlParameters), "b=2.00");
+    LoadText(Host::SaveProjectText());
+    EXPECT_EQ(Listed(Element("WI-PLAIN").gdlParameters), "B=1.80");
 }
 
 TEST_F(HostLibraryPartsTest, ProjectFileKeepsTheLibraryPartsAndRefusesMistakes)

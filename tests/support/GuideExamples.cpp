@@ -101,41 +101,6 @@ std::string Has(const std::vector<std::string>& lines, const std::string& line, 
 
 void PrintTo(const Example& example, std::ostream* out) { *out << example.fixture; }
 
-std::string Trim(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
-bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
-
-std::vector<std::string> ShellWords(const std::string& line)
-{
-    std::vector<std::string> words;
-    std::string word;
-    bool inWord = false;
-    char quote = 0;
-    for (const char c : line) {
-        if (quote != 0) {
-            if (c == quote) quote = 0;
-            else word += c;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-            inWord = true;
-        } else if (c == ' ') {
-            if (inWord) words.push_back(word);
-            word.clear();
-            inWord = false;
-        } else {
-            word += c;
-            inWord = true;
-        }
-    }
-    if (inWord) words.push_back(word);
-    return words;
-}
-
 std::vector<Example> ReadExamples(const std::string& guidePath)
 {
     std::istringstream in(TestHost::ReadFile(TestHost::SourcePath(guidePath)));
@@ -212,21 +177,6 @@ std::vector<std::string> RunnerArguments(const Example& example)
         arguments.push_back(example.args[i]);
     }
     return arguments;
-}
-
-std::string ReportText(const std::string& line)
-{
-    if (!StartsWith(line, "Quillmark addon ")) return line;
-    const size_t colon = line.find(": ");
-    return colon == std::string::npos ? line : Trim(line.substr(colon + 2));
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(Trim(line));
-    return lines;
 }
 
 std::string Render(const rapidjson::Value& value)

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "GuideText.hpp"
+
 namespace Guide {
 
 struct Example {
@@ -35,11 +37,11 @@ struct Example {
 // Test names and failures show the fixture, not the record's bytes.
 void PrintTo(const Example& example, std::ostream* out);
 
-std::string Trim(const std::string& text);
-bool StartsWith(const std::string& text, const std::string& start);
-
-// The words of a command line as a POSIX shell splits them (quotes, no expansions).
-std::vector<std::string> ShellWords(const std::string& line);
+using GuideText::Lines;
+using GuideText::ReportText;
+using GuideText::ShellWords;
+using GuideText::StartsWith;
+using GuideText::Trim;
 
 // The examples of the guide at guidePath (relative to the source tree), in order.
 std::vector<Example> ReadExamples(const std::string& guidePath);
@@ -55,12 +57,6 @@ std::vector<std::string> UnusedFixtures(const std::vector<Example>& examples, co
 // The runner's arguments for a test run: the fixture and --out left out (the test gives its
 // own), the host clock fixed at 0.
 std::vector<std::string> RunnerArguments(const Example& example);
-
-// A report line without the add-on's name and version.
-std::string ReportText(const std::string& line);
-
-// The trimmed lines of a text.
-std::vector<std::string> Lines(const std::string& text);
 
 // A value as a guide shows it.
 std::string Render(const rapidjson::Value& value);

@@ -2,6 +2,7 @@
 
 #include "API/ErrorCodes.hpp"
 #include "ElementStamps.hpp"
+#include "LibraryPartsImpl.hpp"
 #include "Project.hpp"
 
 namespace HostImpl {
@@ -16,14 +17,16 @@ GSErrCode ApplyParScriptEffect(const API_Guid& elemGuid)
     if (database != project.workspace.currentDatabase) return APIERR_BADDATABASE;
     const GS::Array<API_AddParType>* effect = project.workspace.parScriptEffects.GetPtr(elemGuid);
     if (effect == nullptr) return NoError;
+    GS::Array<API_AddParType> params = ParametersOf(project, *element);
     for (const API_AddParType& set : *effect) {
-        for (API_AddParType& parameter : element->gdlParameters) {
+        for (API_AddParType& parameter : params) {
             // GDL names ignore case.
             if (parameter.name.ToLowerCase() != set.name.ToLowerCase()) continue;
             parameter.value = set.value;
             break;
         }
     }
+    StoreElementParameters(params, *element);
     StampElement(*element);
     return NoError;
 }

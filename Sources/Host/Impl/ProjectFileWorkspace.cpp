@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "LibraryPartsImpl.hpp"
 #include "ProjectFileRevisions.hpp"
 #include "ProjectFileView3D.hpp"
 
@@ -230,14 +231,14 @@ void ReadParScriptEffects(const JsonNode& array, Model::Project& project,
         const JsonNode ref = v.Require("element");
         const API_Guid guid = resolveElement(ref);
         if (project.workspace.parScriptEffects.ContainsKey(guid)) ref.Fail("element given twice");
-        const Model::Element& element = *Model::FindElement(project, guid);
+        const GS::Array<API_AddParType> held = HostImpl::ParametersOf(project, *Model::FindElement(project, guid));
         const JsonNode parameters = v.Require("parameters");
         parameters.CheckMap();
         GS::Array<API_AddParType> sets;
         for (const auto& [name, value] : parameters.Members()) {
             const GS::UniString wanted = GS::UniString(name).ToLowerCase();
             const API_AddParType* parameter = nullptr;
-            for (const API_AddParType& p : element.gdlParameters)
+            for (const API_AddParType& p : held)
                 if (p.name.ToLowerCase() == wanted) parameter = &p;
             if (parameter == nullptr) value.Fail("the element has no GDL parameter " + QuoteJsonText(name));
             for (const API_AddParType& set : sets)

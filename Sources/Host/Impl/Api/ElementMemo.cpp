@@ -204,7 +204,7 @@ GSErrCode ACAPI_Element_GetMemo(const API_Guid& elemGuid, API_ElementMemo* memo,
         FillReferenceLine(*element, *memo);
     else if ((mask & APIMemoMask_Polygon) != 0 && !element->polygon.IsEmpty())
         FillPolygon(*element, *memo);
-    if ((mask & APIMemoMask_AddPars) != 0) memo->params = element->gdlParameters;
+    if ((mask & APIMemoMask_AddPars) != 0) memo->params = HostImpl::ParametersOf(Host::GetProject(), *element);
     HostImpl::FillPartLists(*element, mask, *memo);
     if ((mask & APIMemoMask_CWallSegments) != 0 && element->type == API_CurtainWallID)
         for (const Host::Model::CurtainWallSegment& segment : element->placement.segments)

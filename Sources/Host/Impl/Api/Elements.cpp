@@ -21,10 +21,19 @@ bool OwnsParts(const Host::Model::Element& element)
     return false;
 }
 
+// Its own parameters or its library part's defaults.
+bool HasParameters(const Host::Model::Element& element)
+{
+    if (!element.gdlParameters.IsEmpty()) return true;
+    const Host::Model::Project& project = Host::GetProject();
+    const Int32 part = Host::Model::FindLibraryPartIndex(project, element.libraryPart);
+    return part > 0 && !project.library.parts[part - 1].parameters.IsEmpty();
+}
+
 bool HasMemo(const Host::Model::Element& element)
 {
     if (element.type == API_ChangeMarkerID) return !element.polygon.IsEmpty();
-    return !element.polygon.IsEmpty() || !element.gdlParameters.IsEmpty() || element.morph.has_value() ||
+    return !element.polygon.IsEmpty() || HasParameters(element) || element.morph.has_value() ||
            OwnsParts(element) || !element.placement.segments.IsEmpty() ||
            element.dimension.has_value();
 }

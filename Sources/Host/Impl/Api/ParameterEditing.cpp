@@ -41,12 +41,27 @@ bool TakesWholeNumber(API_AddParID type)
     }
 }
 
-API_AddParType* FindParameter(GS::Array<API_AddParType>& params, const GS::UniString& name)
+// GDL names ignore case.
+UIndex ParameterPosition(const GS::Array<API_AddParType>& params, const GS::UniString& name)
 {
     const GS::UniString lower = name.ToLowerCase();
-    for (API_AddParType& p : params)
-        if (p.name.ToLowerCase() == lower) return &p;
-    return nullptr;
+    for (UIndex i = 0; i < params.GetSize(); ++i)
+        if (params[i].name.ToLowerCase() == lower) return i;
+    return GS::MaxUIndex;
+}
+
+const GS::Array<API_AddParType>* PartDefaultsOf(const Host::Model::Project& project,
+                                                const Host::Model::Element& element)
+{
+    const Int32 index = Host::Model::FindLibraryPartIndex(project, element.libraryPart);
+    return index > 0 ? &project.library.parts[index - 1].parameters : nullptr;
+}
+
+bool HoldsPartDefault(const GS::Array<API_AddParType>* defaults, const API_AddParType& parameter)
+{
+    if (defaults == nullptr) return false;
+    const UIndex at = ParameterPosition(*defaults, parameter.name);
+    return at != GS::MaxUIndex && (*defaults)[at] == parameter;
 }
 
 }  // namespace
@@ -74,11 +89,30 @@ bool IsValidParameterList(const GS::Array<API_AddParType>& params)
     return true;
 }
 
+GS::Array<API_AddParType> ParametersOf(const Host::Model::Project& project, const Host::Model::Element& element)
+{
+    GS::Array<API_AddParType> params = element.gdlParameters;
+    const GS::Array<API_AddParType>* defaults = PartDefaultsOf(project, element);
+    if (defaults == nullptr) return params;
+    for (const API_AddParType& parameter : *defaults)
+        if (ParameterPosition(element.gdlParameters, parameter.name) == GS::MaxUIndex) params.Push(parameter);
+    return params;
+}
+
 bool StoreElementParameters(const GS::Array<API_AddParType>& params, Host::Model::Element& element)
 {
     if (!IsValidParameterList(params)) return false;
-    element.gdlParameters = params;
-    for (API_AddParType& parameter : element.gdlParameters) parameter.index = 0;
+    const GS::Array<API_AddParType>* defaults = PartDefaultsOf(Host::GetProject(), element);
+    GS::Array<API_AddParType> own;
+    for (const API_AddParType& parameter : params) {
+        // Kept out so that a written project lists only what differs from the part.
+        if (ParameterPosition(element.gdlParameters, parameter.name) == GS::MaxUIndex &&
+            HoldsPartDefault(defaults, parameter))
+            continue;
+        own.Push(parameter);
+        own.GetLast().index = 0;
+    }
+    element.gdlParameters = own;
     return true;
 }
 
@@ -95,7 +129,7 @@ GSErrCode ACAPI_LibraryPart_OpenParameters(API_ParamOwnerType* paramOwner)
     if (!CarriesParameters(*element)) return APIERR_BADELEMENTTYPE;
     editing.open = true;
     editing.owner = element->guid;
-    editing.params = element->gdlParameters;
+    editing.params = HostImpl::ParametersOf(Host::GetProject(), *element);
     HostImpl::NumberParameters(editing.params);
     return NoError;
 }
@@ -118,8 +152,10 @@ GSErrCode ACAPI_LibraryPart_ChangeAParameter(API_ChangeParamType* changeParamTyp
     if (!editing.open) return APIERR_GENERAL;
     const std::size_t length = strnlen(changeParamType->name, sizeof(changeParamType->name));
     if (length == sizeof(changeParamType->name)) return APIERR_BADPARS;
-    API_AddParType* parameter = FindParameter(editing.params, GS::UniString(changeParamType->name));
-    if (parameter == nullptr || parameter->index != changeParamType->index) return APIERR_BADPARS;
+    const UIndex at = ParameterPosition(editing.params, GS::UniString(changeParamType->name));
+    if (at == GS::MaxUIndex) return APIERR_BADPARS;
+    API_AddParType* parameter = &editing.params[at];
+    if (parameter->index != changeParamType->index) return APIERR_BADPARS;
     if (parameter->typeMod == API_ParArray || HoldsNoValue(parameter->typeID)) return APIERR_BADPARS;
     if (parameter->typeID == APIParT_CString) {
         parameter->value.uStr = changeParamType->uStrValue;
