@@ -5,9 +5,9 @@
 #include "API/APIGuid.hpp"
 #include "Geometry/Polygon2D.hpp"
 #include "Geometry/Polygon2DOperations.hpp"
-#include "roombook/GeometryPrimitives.hpp"
-#include "roombook/RoomSurfaceRecords.hpp"
-#include "roombook/RoombookRecords.hpp"
+#include "roombook/records/GeometryPrimitives.hpp"
+#include "roombook/records/RoomSurfaceRecords.hpp"
+#include "roombook/records/RoombookRecords.hpp"
 
 namespace FloorFaces {
 

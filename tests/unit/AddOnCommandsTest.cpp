@@ -18,7 +18,6 @@
 #include "HostInput.hpp"
 #include "HostMonitoring.hpp"
 #include "HostUndo.hpp"
-#include "PendingServices.hpp"
 #include "ProjectModel.hpp"
 #include "SyncSettings.hpp"
 #include "TestCommand.hpp"
@@ -46,7 +45,6 @@ protected:
     {
         TestHost::AddOnTest::SetUp();
         ResetSyncSettingsState();
-        PendingService_ClearCalls();
         folder = TestHost::MakeTempDir();
         Host::SetSpecialFolder(API_UserDocumentsFolderID, folder);
     }
@@ -592,7 +590,6 @@ TEST_F(AddOnCommandsTest, SchemasDecideWhatReachesTheCommands)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " " + c.parameters);
         const std::string before = Host::SaveProjectText();
-        PendingService_ClearCalls();
         const std::string reply =
             Host::ExecuteJsonRequest(R"({"command":"API.ExecuteAddOnCommand","parameters":{"addOnCommandId":)"
                                      R"({"commandNamespace":"QuillmarkCommand","commandName":")" +
@@ -607,6 +604,5 @@ TEST_F(AddOnCommandsTest, SchemasDecideWhatReachesTheCommands)
         EXPECT_NE(reply.find(c.rule), std::string::npos) << reply;
         EXPECT_EQ(Host::SaveProjectText(), before);
         EXPECT_TRUE(Host::GetUndoSteps().empty());
-        EXPECT_TRUE(PendingService_Calls().IsEmpty());
     }
 }

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "roombook/BeamPieces.hpp"
-#include "roombook/GeometryPrimitives.hpp"
-#include "roombook/RoomSurfaces.hpp"
+#include "roombook/calculate/BeamPieces.hpp"
+#include "roombook/collect/RoomSurfaces.hpp"
+#include "roombook/records/GeometryPrimitives.hpp"
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include "HostMonitoring.hpp"
 #include "HostUndo.hpp"
 #include "Monitoring.hpp"
-#include "PendingServices.hpp"
 #include "Reporter.hpp"
 #include "SyncMemo.hpp"
 #include "SyncSettings.hpp"
@@ -105,7 +104,6 @@ protected:
         SyncMemo::Clear();
         ResetSyncSettingsState();
         ResetElementEventTimes();
-        PendingService_ClearCalls();
     }
 
     // A fresh host with the project loaded and the add-on not yet started.

@@ -8,8 +8,8 @@
 #include "AddOnTest.hpp"
 #include "ElementGeometry.hpp"
 #include "HostCalls.hpp"
-#include "roombook/CeilingWalls.hpp"
-#include "roombook/GeometryPrimitives.hpp"
+#include "roombook/calculate/CeilingWalls.hpp"
+#include "roombook/records/GeometryPrimitives.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Helpers.hpp"
-#include "roombook/CoplanarWalls.hpp"
+#include "roombook/calculate/CoplanarWalls.hpp"
 
 namespace {
 

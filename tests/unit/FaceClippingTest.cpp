@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Geometry/Polygon2DOperations.hpp"
-#include "roombook/FaceClipping.hpp"
-#include "roombook/GeometryPrimitives.hpp"
+#include "roombook/records/FaceClipping.hpp"
+#include "roombook/records/GeometryPrimitives.hpp"
 
 namespace {
 

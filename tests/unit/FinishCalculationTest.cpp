@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "AddOnTest.hpp"
+#include "ElementsReadWrite.hpp"
+#include "GS/Exception.hpp"
 #include "HostEditing.hpp"
 #include "HostGeometry.hpp"
-#include "GS/Exception.hpp"
-#include "ElementsReadWrite.hpp"
-#include "roombook/FinishCalculation.hpp"
-#include "roombook/FinishFavorites.hpp"
-#include "roombook/FinishLinks.hpp"
-#include "roombook/ReadParamMap.hpp"
-#include "roombook/RoomCollection.hpp"
-#include "roombook/SurfaceReading.hpp"
+#include "roombook/calculate/FinishCalculation.hpp"
+#include "roombook/calculate/SurfaceReading.hpp"
+#include "roombook/collect/FinishLinks.hpp"
+#include "roombook/collect/ReadParamMap.hpp"
+#include "roombook/collect/RoomCollection.hpp"
+#include "roombook/materials/FinishFavorites.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "AddOnTest.hpp"
-#include "roombook/FinishClasses.hpp"
+#include "roombook/materials/FinishClasses.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "Host.hpp"
 #include "HostCalls.hpp"
 #include "PropertyCache.hpp"
-#include "roombook/FinishComposition.hpp"
+#include "roombook/calculate/FinishComposition.hpp"
 
 namespace {
 

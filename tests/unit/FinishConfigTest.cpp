@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "AddOnTest.hpp"
-#include "roombook/FinishConfig.hpp"
+#include "roombook/results/FinishConfig.hpp"
 
 namespace {
 

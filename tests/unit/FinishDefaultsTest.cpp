@@ -12,7 +12,7 @@
 #include "API/Undo.hpp"
 #include "AddOnTest.hpp"
 #include "HostCalls.hpp"
-#include "roombook/FinishDefaults.hpp"
+#include "roombook/materials/FinishDefaults.hpp"
 
 namespace {
 

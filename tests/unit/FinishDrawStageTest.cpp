@@ -13,13 +13,13 @@
 #include "Project.hpp"
 #include "SyncSettings.hpp"
 #include "TestHost.hpp"
-#include "roombook/FinishCalculation.hpp"
-#include "roombook/FinishDrawStage.hpp"
-#include "roombook/FinishFavorites.hpp"
-#include "roombook/FinishLinks.hpp"
-#include "roombook/ReadParamMap.hpp"
-#include "roombook/RoomCollection.hpp"
-#include "roombook/SurfaceReading.hpp"
+#include "roombook/calculate/FinishCalculation.hpp"
+#include "roombook/calculate/SurfaceReading.hpp"
+#include "roombook/collect/FinishLinks.hpp"
+#include "roombook/collect/ReadParamMap.hpp"
+#include "roombook/collect/RoomCollection.hpp"
+#include "roombook/draw/FinishDrawStage.hpp"
+#include "roombook/materials/FinishFavorites.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "API/Undo.hpp"
 #include "AddOnTest.hpp"
 #include "HostCalls.hpp"
-#include "roombook/FinishDrawing.hpp"
+#include "roombook/draw/FinishDrawing.hpp"
 
 namespace {
 

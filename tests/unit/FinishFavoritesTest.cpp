@@ -8,8 +8,8 @@
 #include "API/Favorites.hpp"
 #include "AddOnTest.hpp"
 #include "HostCalls.hpp"
-#include "roombook/FinishFavorites.hpp"
-#include "roombook/FinishLayers.hpp"
+#include "roombook/materials/FinishFavorites.hpp"
+#include "roombook/materials/FinishLayers.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "roombook/FinishGeometry.hpp"
+#include "roombook/records/FinishGeometry.hpp"
 
 namespace {
 

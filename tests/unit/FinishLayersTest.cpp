@@ -12,7 +12,7 @@
 #include "ListData.hpp"
 #include "PropertyCache.hpp"
 #include "ReadingDriver.hpp"
-#include "roombook/FinishLayers.hpp"
+#include "roombook/materials/FinishLayers.hpp"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "AddOnTest.hpp"
-#include "roombook/FinishClasses.hpp"
-#include "roombook/FinishLinks.hpp"
+#include "roombook/collect/FinishLinks.hpp"
+#include "roombook/materials/FinishClasses.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "AddOnTest.hpp"
 #include "ListData.hpp"
 #include "ReadingDriver.hpp"
-#include "roombook/FinishMaterials.hpp"
+#include "roombook/materials/FinishMaterials.hpp"
 
 namespace {
 

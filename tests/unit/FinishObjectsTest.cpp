@@ -10,7 +10,7 @@
 #include "API/Undo.hpp"
 #include "AddOnTest.hpp"
 #include "HostCalls.hpp"
-#include "roombook/FinishObjects.hpp"
+#include "roombook/draw/FinishObjects.hpp"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "API/APIGuid.hpp"
-#include "roombook/FinishResults.hpp"
-#include "roombook/GeometryPrimitives.hpp"
+#include "roombook/records/GeometryPrimitives.hpp"
+#include "roombook/results/FinishResults.hpp"
 
 namespace {
 

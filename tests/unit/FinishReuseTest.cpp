@@ -7,9 +7,9 @@
 #include "API/ErrorCodes.hpp"
 #include "AddOnTest.hpp"
 #include "HostCalls.hpp"
-#include "roombook/FinishClasses.hpp"
-#include "roombook/FinishReuse.hpp"
-#include "roombook/GeometryPrimitives.hpp"
+#include "roombook/draw/FinishReuse.hpp"
+#include "roombook/materials/FinishClasses.hpp"
+#include "roombook/records/GeometryPrimitives.hpp"
 
 namespace {
 

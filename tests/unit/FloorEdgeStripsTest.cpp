@@ -9,8 +9,8 @@
 #include "API/APIGuid.hpp"
 #include "AddOnTest.hpp"
 #include "HostCalls.hpp"
-#include "roombook/FloorEdgeStrips.hpp"
-#include "roombook/GeometryPrimitives.hpp"
+#include "roombook/calculate/FloorEdgeStrips.hpp"
+#include "roombook/records/GeometryPrimitives.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "Geometry/Polygon2DOperations.hpp"
-#include "roombook/FloorExtensions.hpp"
-#include "roombook/GeometryPrimitives.hpp"
+#include "roombook/calculate/FloorExtensions.hpp"
+#include "roombook/records/GeometryPrimitives.hpp"
 
 namespace {
 

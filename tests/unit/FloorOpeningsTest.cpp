@@ -5,7 +5,7 @@
 #include "AddOnTest.hpp"
 #include "Geometry/Polygon2DOperations.hpp"
 #include "HostCalls.hpp"
-#include "roombook/FloorOpenings.hpp"
+#include "roombook/calculate/FloorOpenings.hpp"
 
 namespace {
 

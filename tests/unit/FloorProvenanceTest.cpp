@@ -7,8 +7,8 @@
 
 #include "FloorFaces.hpp"
 #include "Geometry/Polygon2DOperations.hpp"
-#include "roombook/FloorProvenance.hpp"
-#include "roombook/MeshFloorDomains.hpp"
+#include "roombook/collect/FloorProvenance.hpp"
+#include "roombook/collect/MeshFloorDomains.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "API/Undo.hpp"
 #include "AddOnTest.hpp"
 #include "HostCalls.hpp"
-#include "roombook/FloorRoofs.hpp"
+#include "roombook/draw/FloorRoofs.hpp"
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include "HostMonitoring.hpp"
 #include "HostUndo.hpp"
 #include "Project.hpp"
-#include "PendingServices.hpp"
 #include "PropertyCache.hpp"
 #include "Quillmark_Main.hpp"
 #include "SyncSettings.hpp"
@@ -36,7 +35,6 @@ protected:
         // The module stays linked into this process, so what a fresh load would empty is emptied here.
         ResetSyncSettingsState();
         PropertyCache::Instance() = PropertyCache();
-        PendingService_ClearCalls();
         folder = TestHost::MakeTempDir();
         Host::SetSpecialFolder(API_UserDocumentsFolderID, folder);
     }
@@ -50,27 +48,14 @@ protected:
         return result;
     }
 
-    std::vector<std::string> Calls() const
-    {
-        std::vector<std::string> calls;
-        for (const GS::UniString& c : PendingService_Calls()) calls.push_back(c.ToUtf8());
-        return calls;
-    }
-
-    // Runs one item with a clean report and call log.
+    // Runs one item with a clean report.
     void Run(Int32 item)
     {
         Host::ClearReport();
-        PendingService_ClearCalls();
         GSErrCode result = -1;
         std::string error;
         ASSERT_TRUE(Host::RunMenuItem(item, &result, &error)) << error;
         EXPECT_EQ(result, NoError);
-    }
-
-    static bool Called(const std::vector<std::string>& calls, const std::string& name)
-    {
-        return std::find(calls.begin(), calls.end(), name) != calls.end();
     }
 
     // Whether the item rounded the dimensions of dim_rounding.json; every step is undone so
@@ -196,7 +181,6 @@ TEST_F(MainMenuTest, FreeDataUnregistersBothPalettes)
 struct MenuCase {
     Int32 item;
     const char* command;        // START/END function text, or nullptr
-    const char* service;        // the service the item calls
     bool refreshesCache;
     bool roundsDimensions;
     const char* inside = nullptr;  // a line the command itself writes between START and END
@@ -205,22 +189,22 @@ struct MenuCase {
 TEST_F(MainMenuTest, EachItemRunsItsCommandWithTheRightFrame)
 {
     const MenuCase cases[] = {
-        {1, nullptr, nullptr, true, false},
-        {2, "SyncAll", nullptr, true, true, "SyncAll - read: "},
-        {3, nullptr, nullptr, true, true},  // nothing selected: nothing to say
-        {4, nullptr, nullptr, false, false},
-        {5, nullptr, nullptr, false, false},
-        {6, nullptr, nullptr, false, false},
-        {7, nullptr, nullptr, false, false},
-        {8, "ReNumSelected", nullptr, true, true},
-        {9, "SumSelected", nullptr, true, true},
-        {11, "Spec", nullptr, true, true, "Spec: Parameters for read not found"},
-        {12, nullptr, nullptr, true, true},
-        {13, "Revision", nullptr, true, true, "SetRevision: Check layout property - quillmark property not found"},
-        {14, nullptr, nullptr, true, true},
-        {16, nullptr, nullptr, true, false},  // nothing selected: the alert alone
-        {17, nullptr, nullptr, true, false},
-        {18, nullptr, nullptr, true, false},  // the palette's own tests follow it further
+        {1, nullptr, true, false},
+        {2, "SyncAll", true, true, "SyncAll - read: "},
+        {3, nullptr, true, true},  // nothing selected: nothing to say
+        {4, nullptr, false, false},
+        {5, nullptr, false, false},
+        {6, nullptr, false, false},
+        {7, nullptr, false, false},
+        {8, "ReNumSelected", true, true},
+        {9, "SumSelected", true, true},
+        {11, "Spec", true, true, "Spec: Parameters for read not found"},
+        {12, nullptr, true, true},
+        {13, "Revision", true, true, "SetRevision: Check layout property - quillmark property not found"},
+        {14, nullptr, true, true},
+        {16, nullptr, true, false},  // nothing selected: the alert alone
+        {17, nullptr, true, false},
+        {18, nullptr, true, false},  // the palette's own tests follow it further
     };
     LoadDimensions();
     Start();
@@ -230,14 +214,10 @@ TEST_F(MainMenuTest, EachItemRunsItsCommandWithTheRightFrame)
         }
         SCOPED_TRACE("item " + std::to_string(c.item));
         Run(c.item);
-        const auto calls = Calls();
         bool refreshed = false;
         const std::string report = ReportAfterRefresh(&refreshed);
         EXPECT_EQ(refreshed, c.refreshesCache);
         EXPECT_EQ(RoundedDimensions(), c.roundsDimensions);
-        if (c.service != nullptr) {
-            EXPECT_TRUE(Called(calls, c.service));
-        }
         if (c.inside != nullptr) {
             const std::string start = Line(c.command, StartLine);
             const std::string end = Line(c.command, EndLine);
@@ -330,7 +310,6 @@ TEST_F(MainMenuTest, TogglesFlipOnlyTheirFlagSaveItAndMoveTheCheckMark)
     EXPECT_NE(saved.find("\"wallS\": false"), std::string::npos);
     EXPECT_NE(saved.find("\"widoS\": true"), std::string::npos);
     EXPECT_EQ(AddOnMenu().items[3].flags & API_MenuItemChecked, 0);
-    EXPECT_TRUE(Calls().empty());
 
     Run(4);
     EXPECT_NE(TestHost::ReadFile(SettingsPath()).find("\"wallS\": true"), std::string::npos);

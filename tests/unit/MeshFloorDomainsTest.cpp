@@ -12,9 +12,9 @@
 #include "HostCalls.hpp"
 #include "Project.hpp"
 #include "ProjectModel.hpp"
-#include "roombook/FinishGeometry.hpp"
-#include "roombook/GeometryPrimitives.hpp"
-#include "roombook/MeshFloorDomains.hpp"
+#include "roombook/collect/MeshFloorDomains.hpp"
+#include "roombook/records/FinishGeometry.hpp"
+#include "roombook/records/GeometryPrimitives.hpp"
 
 namespace {
 

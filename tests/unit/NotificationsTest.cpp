@@ -18,7 +18,6 @@
 #include "HostUndo.hpp"
 #include "Monitoring.hpp"
 #include "Notifications.hpp"
-#include "PendingServices.hpp"
 #include "Project.hpp"
 #include "PropertyCache.hpp"
 #include "Quillmark_Main.hpp"
@@ -38,7 +37,6 @@ protected:
         ResetSyncSettingsState();
         ResetElementEventTimes();
         PropertyCache::Instance() = PropertyCache();
-        PendingService_ClearCalls();
         folder = TestHost::MakeTempDir();
         Host::SetSpecialFolder(API_UserDocumentsFolderID, folder);
     }
@@ -60,7 +58,6 @@ protected:
         }
         ASSERT_TRUE(TestHost::StartLinkedAddOn(nullptr, &error)) << error;
         Host::ClearReport();
-        PendingService_ClearCalls();
     }
 
     void WriteSettings(bool syncMon, bool logMon = false) const

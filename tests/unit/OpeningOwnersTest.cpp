@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Helpers.hpp"
-#include "roombook/OpeningOwners.hpp"
+#include "roombook/collect/OpeningOwners.hpp"
 
 namespace {
 

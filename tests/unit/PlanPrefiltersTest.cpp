@@ -11,14 +11,14 @@
 
 #include "AddOnTest.hpp"
 #include "ElementsReadWrite.hpp"
-#include "roombook/FinishCalculation.hpp"
-#include "roombook/FinishFavorites.hpp"
-#include "roombook/FinishLinks.hpp"
-#include "roombook/FloorEdgeStrips.hpp"
-#include "roombook/PlanBoxes.hpp"
-#include "roombook/ReadParamMap.hpp"
-#include "roombook/RoomCollection.hpp"
-#include "roombook/SurfaceReading.hpp"
+#include "roombook/calculate/FinishCalculation.hpp"
+#include "roombook/calculate/FloorEdgeStrips.hpp"
+#include "roombook/calculate/SurfaceReading.hpp"
+#include "roombook/collect/FinishLinks.hpp"
+#include "roombook/collect/ReadParamMap.hpp"
+#include "roombook/collect/RoomCollection.hpp"
+#include "roombook/materials/FinishFavorites.hpp"
+#include "roombook/records/PlanBoxes.hpp"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "Geometry/Polygon2DOperations.hpp"
-#include "roombook/GeometryPrimitives.hpp"
-#include "roombook/ProfileFloors.hpp"
-#include "roombook/ProfileWalls.hpp"
+#include "roombook/calculate/ProfileFloors.hpp"
+#include "roombook/calculate/ProfileWalls.hpp"
+#include "roombook/records/GeometryPrimitives.hpp"
 
 namespace {
 

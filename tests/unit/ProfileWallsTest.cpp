@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "Geometry/Polygon2DOperations.hpp"
-#include "roombook/GeometryPrimitives.hpp"
-#include "roombook/ProfileWalls.hpp"
+#include "roombook/calculate/ProfileWalls.hpp"
+#include "roombook/records/GeometryPrimitives.hpp"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "AddOnTest.hpp"
 #include "Host3DModel.hpp"
 #include "HostCalls.hpp"
-#include "roombook/ReadCache.hpp"
-#include "roombook/RoomSurfaces.hpp"
+#include "roombook/collect/ReadCache.hpp"
+#include "roombook/collect/RoomSurfaces.hpp"
 
 namespace {
 

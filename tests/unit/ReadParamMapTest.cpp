@@ -9,7 +9,7 @@
 #include "ElementsReadWrite.hpp"
 #include "Host.hpp"
 #include "PropertyCache.hpp"
-#include "roombook/ReadParamMap.hpp"
+#include "roombook/collect/ReadParamMap.hpp"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "AddOnTest.hpp"
 #include "HostCalls.hpp"
 #include "HostUndo.hpp"
-#include "PendingServices.hpp"
 #include "ProjectModel.hpp"
 #include "TestCommand.hpp"
 #include "json_commands/RoomBookCommands.hpp"
@@ -39,7 +38,6 @@ protected:
     void SetUp() override
     {
         TestHost::AddOnTest::SetUp();
-        PendingService_ClearCalls();
     }
 
     // Loads the project (none: an empty one) and starts the add-on as the host does.
@@ -71,12 +69,10 @@ protected:
         return reply;
     }
 
-    // Whether the finishing run was started: the pending stand-in records its call, the run itself
-    // reports that it found no zone in a project without one.
+    // Whether the finishing run was started: it reports that it found no zone in a project without one.
     static bool RunReached()
     {
-        return PendingService_Calls().Contains("RoomBook") ||
-               Host::GetReportText().find("Zones not found or all not editable") != std::string::npos;
+        return Host::GetReportText().find("Zones not found or all not editable") != std::string::npos;
     }
 };
 
@@ -116,7 +112,6 @@ TEST_F(RoomBookCommandsTest, RoomBookAnswersTheFirstZoneTextItCannotUse)
     const std::string before = Host::SaveProjectText();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.params);
-        PendingService_ClearCalls();
         Host::ClearReport();
         if (c.failCall != nullptr) Host::FailHostCall(c.failCall, APIERR_MEMFULL);
         EXPECT_EQ(Json(Run("RoomBook", c.params)), c.reply);
@@ -167,7 +162,6 @@ TEST_F(RoomBookCommandsTest, RoomBookRunsOnTheSelectionWithoutZonesAndRepliesWha
     EXPECT_TRUE(RunReached()) << Host::GetReportText();
 
     Start();
-    PendingService_ClearCalls();
     const GS::ObjectState reply = Run("RoomBook", std::string(R"({"zones": [")") + ZoneGuid + R"("]})");
     const GS::Array<GS::UniString> keys = reply.GetKeys();
     ASSERT_EQ(keys.GetSize(), 2u) << Json(reply);

@@ -6,9 +6,9 @@
 #include "AddOnTest.hpp"
 #include "HostCalls.hpp"
 #include "HostEditing.hpp"
-#include "roombook/ReadCache.hpp"
-#include "roombook/RoomCollection.hpp"
-#include "roombook/RoomElements.hpp"
+#include "roombook/collect/ReadCache.hpp"
+#include "roombook/collect/RoomCollection.hpp"
+#include "roombook/collect/RoomElements.hpp"
 
 namespace {
 

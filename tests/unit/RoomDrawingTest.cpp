@@ -5,8 +5,8 @@
 #include "API/ErrorCodes.hpp"
 #include "AddOnTest.hpp"
 #include "HostCalls.hpp"
-#include "roombook/FinishClasses.hpp"
-#include "roombook/RoomDrawing.hpp"
+#include "roombook/draw/RoomDrawing.hpp"
+#include "roombook/materials/FinishClasses.hpp"
 
 namespace {
 

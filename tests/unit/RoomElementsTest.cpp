@@ -5,8 +5,8 @@
 #include "API/ErrorCodes.hpp"
 #include "AddOnTest.hpp"
 #include "HostCalls.hpp"
-#include "roombook/ReadCache.hpp"
-#include "roombook/RoomElements.hpp"
+#include "roombook/collect/ReadCache.hpp"
+#include "roombook/collect/RoomElements.hpp"
 
 namespace {
 

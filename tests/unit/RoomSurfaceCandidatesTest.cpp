@@ -6,8 +6,8 @@
 #include "Host3DModel.hpp"
 #include "HostCalls.hpp"
 #include "HostMemory.hpp"
-#include "roombook/ReadCache.hpp"
-#include "roombook/RoomSurfaceCandidates.hpp"
+#include "roombook/collect/ReadCache.hpp"
+#include "roombook/collect/RoomSurfaceCandidates.hpp"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include "API/Component3D.hpp"
 #include "API/ErrorCodes.hpp"
 #include "AddOnTest.hpp"
+#include "ElementGeometry.hpp"
 #include "Geometry/Polygon2DOperations.hpp"
 #include "Host3DModel.hpp"
 #include "HostCalls.hpp"
 #include "HostGeometry.hpp"
-#include "ElementGeometry.hpp"
-#include "roombook/GeometryPrimitives.hpp"
-#include "roombook/RoomSurfaces.hpp"
+#include "roombook/collect/RoomSurfaces.hpp"
+#include "roombook/records/GeometryPrimitives.hpp"
 
 namespace {
 

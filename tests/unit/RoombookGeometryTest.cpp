@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "roombook/GeometryPrimitives.hpp"
-#include "roombook/RoombookRecords.hpp"
-#include "roombook/Tolerances.hpp"
+#include "roombook/records/GeometryPrimitives.hpp"
+#include "roombook/records/RoombookRecords.hpp"
+#include "roombook/records/Tolerances.hpp"
 
 namespace {
 

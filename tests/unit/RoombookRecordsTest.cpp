@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "API/APIGuid.hpp"
-#include "roombook/RoombookRecords.hpp"
-#include "roombook/RoombookTables.hpp"
+#include "roombook/records/RoombookRecords.hpp"
+#include "roombook/records/RoombookTables.hpp"
 
 using namespace Roombook;
 

@@ -8,8 +8,8 @@
 #include "API/APIGuid.hpp"
 #include "AddOnTest.hpp"
 #include "HostCalls.hpp"
-#include "roombook/GeometryPrimitives.hpp"
-#include "roombook/Skirtings.hpp"
+#include "roombook/calculate/Skirtings.hpp"
+#include "roombook/records/GeometryPrimitives.hpp"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "AddOnTest.hpp"
 #include "FloorFaces.hpp"
 #include "Geometry/Polygon2DOperations.hpp"
-#include "roombook/FloorProvenance.hpp"
-#include "roombook/GeometryPrimitives.hpp"
-#include "roombook/ReadCache.hpp"
-#include "roombook/RoomSurfaces.hpp"
-#include "roombook/SlabFinishes.hpp"
+#include "roombook/calculate/SlabFinishes.hpp"
+#include "roombook/collect/FloorProvenance.hpp"
+#include "roombook/collect/ReadCache.hpp"
+#include "roombook/collect/RoomSurfaces.hpp"
+#include "roombook/records/GeometryPrimitives.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "roombook/SlabSideRemainders.hpp"
+#include "roombook/calculate/SlabSideRemainders.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <utility>
 
-#include "roombook/StraightWallSource.hpp"
+#include "roombook/collect/StraightWallSource.hpp"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "API/ErrorCodes.hpp"
 #include "AddOnTest.hpp"
-#include "roombook/RoomCollection.hpp"
-#include "roombook/SurfaceContacts.hpp"
-#include "roombook/SurfaceReading.hpp"
+#include "roombook/calculate/SurfaceContacts.hpp"
+#include "roombook/calculate/SurfaceReading.hpp"
+#include "roombook/collect/RoomCollection.hpp"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "roombook/GeometryPrimitives.hpp"
-#include "roombook/SurfaceFrames.hpp"
+#include "roombook/records/GeometryPrimitives.hpp"
+#include "roombook/records/SurfaceFrames.hpp"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "Geometry/Polygon2DOperations.hpp"
 #include "Helpers.hpp"
-#include "roombook/SurfacePieceConversion.hpp"
-#include "roombook/SurfacePieces.hpp"
+#include "roombook/collect/SurfacePieceConversion.hpp"
+#include "roombook/collect/SurfacePieces.hpp"
 
 namespace {
 

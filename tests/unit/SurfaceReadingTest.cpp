@@ -4,9 +4,9 @@
 
 #include "API/ErrorCodes.hpp"
 #include "AddOnTest.hpp"
-#include "roombook/RoomCollection.hpp"
-#include "roombook/RoomSurfaces.hpp"
-#include "roombook/SurfaceReading.hpp"
+#include "roombook/calculate/SurfaceReading.hpp"
+#include "roombook/collect/RoomCollection.hpp"
+#include "roombook/collect/RoomSurfaces.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Helpers.hpp"
-#include "roombook/WallPartClipping.hpp"
+#include "roombook/records/WallPartClipping.hpp"
 
 namespace {
 

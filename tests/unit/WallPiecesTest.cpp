@@ -8,8 +8,8 @@
 #include "API/Properties.hpp"
 #include "AddOnTest.hpp"
 #include "HostSettings.hpp"
-#include "roombook/GeometryPrimitives.hpp"
-#include "roombook/WallPieces.hpp"
+#include "roombook/calculate/WallPieces.hpp"
+#include "roombook/records/GeometryPrimitives.hpp"
 
 namespace {
 

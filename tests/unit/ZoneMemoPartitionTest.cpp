@@ -6,8 +6,8 @@
 #include "API/ErrorCodes.hpp"
 #include "Host.hpp"
 #include "HostGeometry.hpp"
-#include "roombook/GeometryPrimitives.hpp"
-#include "roombook/SurfacePieces.hpp"
+#include "roombook/collect/SurfacePieces.hpp"
+#include "roombook/records/GeometryPrimitives.hpp"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "Host.hpp"
 #include "PropertyCache.hpp"
 #include "Reporter.hpp"
-#include "roombook/ReadParamMap.hpp"
-#include "roombook/ZoneParams.hpp"
+#include "roombook/collect/ReadParamMap.hpp"
+#include "roombook/collect/ZoneParams.hpp"
 
 namespace {
 

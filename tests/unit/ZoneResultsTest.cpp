@@ -12,9 +12,9 @@
 #include "Host.hpp"
 #include "HostFonts.hpp"
 #include "TextMetrics.hpp"
-#include "roombook/ReadParamMap.hpp"
-#include "roombook/ZoneParams.hpp"
-#include "roombook/ZoneResults.hpp"
+#include "roombook/collect/ReadParamMap.hpp"
+#include "roombook/collect/ZoneParams.hpp"
+#include "roombook/results/ZoneResults.hpp"
 
 namespace {
 

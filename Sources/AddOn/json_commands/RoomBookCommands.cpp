@@ -4,9 +4,9 @@
 #include "API/Elements.hpp"
 #include "API/ErrorCodes.hpp"
 #include "GS/HashTable.hpp"
-#include "roombook/FinishConfig.hpp"
-#include "roombook/FinishFavorites.hpp"
 #include "roombook/RoomBook.hpp"
+#include "roombook/materials/FinishFavorites.hpp"
+#include "roombook/results/FinishConfig.hpp"
 
 namespace {
 

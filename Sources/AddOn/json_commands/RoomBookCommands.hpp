@@ -4,7 +4,7 @@
 #include "API/APIGuid.hpp"
 #include "GS/Array.hpp"
 #include "json_commands/CommandBase.hpp"
-#include "roombook/FinishResults.hpp"
+#include "roombook/results/FinishResults.hpp"
 
 class RoomBookGetFavoritesCommand : public ReadOnlyCommand {
 public:

@@ -12,7 +12,7 @@
 #include "API/Undo.hpp"
 #include "RelatedElements.hpp"
 #include "palette/FinishJson.hpp"
-#include "roombook/FinishFavorites.hpp"
+#include "roombook/materials/FinishFavorites.hpp"
 
 namespace {
 

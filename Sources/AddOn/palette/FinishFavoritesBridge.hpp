@@ -4,7 +4,7 @@
 #include "GS/Array.hpp"
 #include "GS/Types.hpp"
 #include "GS/UniString.hpp"
-#include "roombook/RoombookRecords.hpp"
+#include "roombook/records/RoombookRecords.hpp"
 
 // {"success":true,"items":[…]} or the error reply.
 GS::UniString BuildFinishFavoritesCheckReply();

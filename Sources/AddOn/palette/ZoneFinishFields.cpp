@@ -16,7 +16,7 @@
 #include "PropertyCache.hpp"
 #include "palette/FinishJson.hpp"
 #include "palette/FinishProfileFile.hpp"
-#include "roombook/ReadParamMap.hpp"
+#include "roombook/collect/ReadParamMap.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // the zones and finishing elements drawn.
 #include "API/APIGuid.hpp"
 #include "GS/Array.hpp"
-#include "roombook/FinishResults.hpp"
+#include "roombook/results/FinishResults.hpp"
 
 // An empty zone list means the selected editable zones, else all editable zones. The results,
 // when given, are emptied first and filled only by a drawing stage that succeeded.

@@ -14,7 +14,7 @@
 #include "../FuzzInput.hpp"
 #include "EscapeCodes.hpp"
 #include "HostFonts.hpp"
-#include "roombook/ZoneResults.hpp"
+#include "roombook/results/ZoneResults.hpp"
 
 namespace {
 

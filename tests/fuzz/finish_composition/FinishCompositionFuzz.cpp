@@ -12,7 +12,7 @@
 
 #include "../AddOnHost.hpp"
 #include "../FuzzInput.hpp"
-#include "roombook/FinishComposition.hpp"
+#include "roombook/calculate/FinishComposition.hpp"
 
 namespace {
 

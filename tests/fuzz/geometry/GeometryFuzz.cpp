@@ -20,9 +20,9 @@
 #include "../FuzzInput.hpp"
 #include "GS/Exception.hpp"
 #include "Geometry/Polygon2DOperations.hpp"
-#include "roombook/FaceClipping.hpp"
-#include "roombook/FinishGeometry.hpp"
-#include "roombook/GeometryPrimitives.hpp"
+#include "roombook/records/FaceClipping.hpp"
+#include "roombook/records/FinishGeometry.hpp"
+#include "roombook/records/GeometryPrimitives.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "../AddOnHost.hpp"
 #include "../FuzzInput.hpp"
-#include "roombook/FinishLayers.hpp"
+#include "roombook/materials/FinishLayers.hpp"
 
 namespace {
 

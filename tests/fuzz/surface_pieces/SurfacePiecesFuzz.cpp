@@ -13,9 +13,9 @@
 
 #include "../FuzzInput.hpp"
 #include "GS/Exception.hpp"
-#include "roombook/GeometryPrimitives.hpp"
-#include "roombook/SurfacePieceConversion.hpp"
-#include "roombook/SurfacePieces.hpp"
+#include "roombook/collect/SurfacePieceConversion.hpp"
+#include "roombook/collect/SurfacePieces.hpp"
+#include "roombook/records/GeometryPrimitives.hpp"
 
 namespace {
 

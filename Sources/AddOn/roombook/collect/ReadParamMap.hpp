@@ -1,0 +1,44 @@
+#pragma once
+// The parameter maps of zones and openings: each short name with its candidate sources, best
+// first. A candidate holding "{@" is a raw key; any other is a marker word looked for in the
+// descriptions of the project's property definitions and replaced by the property's raw key.
+#include "API/APIGuid.hpp"
+#include "GS/HashTable.hpp"
+#include "GS/UniString.hpp"
+#include "ParamValue.hpp"
+#include "roombook/records/RoombookRecords.hpp"
+#include "roombook/records/RoombookTables.hpp"
+
+namespace Roombook {
+
+// Short name → entry.
+using ReadParamMap = GS::HashTable<GS::UniString, ReadParam>;
+using ZoneParamMap = ReadParamMap;
+using OpeningParamMap = ReadParamMap;
+
+// The 42 zone parameters, resolved against the project's properties. Needs no run.
+void ReadParamMap_BuildZone(ZoneParamMap& map);
+// frame, sill and reveal_onoff of windows and doors, resolved.
+void ReadParamMap_BuildOpening(OpeningParamMap& map);
+
+// Resolves the markers against the property cache's definitions.
+void ReadParamMap_Resolve(ReadParamMap& map);
+// Each marker becomes the raw key of the first definition in propertyDict whose description holds
+// it, not followed by "_"; a marker that matches none is dropped. A result-key entry ("rawname"
+// in its short name) is found once a marker matches, its value text that raw key.
+void ReadParamMap_ResolveNames(ReadParamMap& map, const ParamDict& propertyDict);
+
+// An empty request for every candidate of every entry.
+void ReadParamMap_AddRequests(ParamDict& requests, const ReadParamMap& map);
+
+// Fills the run's request table: zone parameters for zones, opening parameters for windows and
+// doors, the material-layer requests for walls, columns, beams, slabs and meshes. A wall left out
+// of the partition in every room that lists it is asked only for its two element switches.
+void RoomBook_BuildReadRequests(RoomBookContext& context, const OpeningParamMap& openingMap,
+                                const ZoneParamMap& zoneMap);
+
+// Each entry not yet found takes the value of its first candidate the element's read values hold
+// valid; true when any entry took one.
+bool ReadParamMap_FillFromElement(const API_Guid& elemGuid, const ParamDictByElement& results, ReadParamMap& map);
+
+}  // namespace Roombook

@@ -1,0 +1,2 @@
+#pragma once
+#include "roombook/records/Records.hpp"
