@@ -93,7 +93,8 @@ echo "== the property palette: menu item 18, W-1 and W-2 selected, an idle event
 
 echo
 echo "== the palette pages in the light and dark theme: the property palette on examples/sample.json, W-1 and W-2"
-echo "   selected, Monitor tab; the finishing palette's types tab on examples/finishing-palette.json with a profile open =="
+echo "   selected, Monitor tab, large and at the 230 x 150 it opens with; the finishing palette's types tab on"
+echo "   examples/finishing-palette.json with a profile open =="
 QUILLMARK_RUNNER="$runner" QUILLMARK_FIXTURES_DIR="$here/tests/fixtures" \
     node "$here/tests/browser/screenshots.js" "$build/artifacts"
 
@@ -136,5 +137,6 @@ echo
 
 echo
 echo "Ran: Sync all, Sync the selections, an edit, Create subelements and menu items 13, 16, 17 and 15, three add-on commands and both palettes; the projects they wrote are in $work."
-echo "Pictures of both palettes in both themes: $build/artifacts/palette-light.png, palette-dark.png, finish-light.png, finish-dark.png."
+echo "Pictures of both palettes in both themes: $build/artifacts/palette-light.png, palette-dark.png,"
+echo "palette-small-light.png, palette-small-dark.png, finish-light.png, finish-dark.png."
 echo "Read next: docs/rules.md to write rules, docs/finishing.md for zone finishing, docs/runner.md for every action of the runner."

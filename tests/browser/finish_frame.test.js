@@ -225,7 +225,7 @@ test('texts: plural forms, placeholders, a missing key', async () => {
       '22 зоны', '25 зон', '101 зона', '111 зон', '112 зон', '122 зоны']);
     assert.equal(await h.page.evaluate(() => t('finish.storage.active', { folder: 'C:\\p', name: null })),
       'Активный файл: C:\\p / {name}');
-    assert.equal(await h.page.evaluate(() => I18N_CATALOG.length), 164);
+    assert.equal(await h.page.evaluate(() => I18N_CATALOG.length), 176);
     assert.equal(await h.page.title(), 'Archicad — Отделка зон');
     assert.equal(await h.page.getAttribute('html', 'lang'), 'ru');
 

@@ -83,7 +83,7 @@ test('a stored type differing from its zones takes the project variant on reques
     assert.equal(await h.page.locator(`${kitchen} [data-role=compare]`).innerText(), 'Есть различия с проектом');
     // One variant: chosen already.
     assert.equal(await h.page.locator(`${kitchen} [data-role=variants] option:checked`).innerText(),
-      'Вариант 1: 3 зон; qlmrk ceil / Пол плитка / Плитка');
+      'Вариант 1: 3 зоны; qlmrk ceil / Пол плитка / Плитка');
     await h.page.click(`${kitchen} [data-role=use-variant]`);
     await h.until((k) => document.querySelector(`${k} [data-role=compare]`).textContent === 'Совпадает с проектом',
       kitchen, 'the type taken from the project');

@@ -70,7 +70,8 @@ test('a zone write is armed by a first click, moved by another card, confirmed b
     const result = (await text(h, `${card('t-kitchen')} [data-role=result]`)).split('\n');
     assert.equal(result[0], 'Совпало: 3; обновлено: 2; без изменений: 0; заблокировано: 1; ошибок: 0');
     assert.equal(result.length, 2);
-    assert.match(result[1], /^\{?[0-9A-Fa-f-]{36}\}? \/ locked \/ : 0$/);
+    // The locked zone by its number and name, what happened in Russian, and no empty details.
+    assert.equal(result[1], '1.04 Кладовая — недоступна для записи');
     assert.equal(await text(h, '[data-role=action-status]'), 'Тип зоны не прочитан: 0; неоднозначен: 0');
     // The inventory read again: the two editable kitchens hold the paint, the locked one not.
     assert.deepEqual((await kitchenWalls(h)).sort(), ['Краска', 'Краска', 'Плитка']);

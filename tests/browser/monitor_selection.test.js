@@ -57,15 +57,16 @@ test('the auto-refresh switch stores whether selection changes are caught', asyn
   try {
     await h.showSelection('E-1', 'E-2');
     const switchCalls = () => h.calls.filter((c) => /CatchSelectionChanges$/.test(c.call));
-    // The stored setting decides until the user touches the switch.
+    // The switch shows the stored setting and sends nothing until the user touches it.
     assert.deepEqual(switchCalls(), []);
     assert.equal((await h.state()).settings.catchSelectionChanges, false);
+    assert.equal(await h.page.getAttribute('#auto-refresh-toggle', 'aria-pressed'), 'false');
 
     const accent = await h.cssColour('var(--ac-accent)');
     const cases = [
-      { calls: ['DisableCatchSelectionChanges'], stored: false, pressed: 'false', select: ['E-1'], count: 'Selected elements: 2' },
-      { calls: ['EnableCatchSelectionChanges', 'RefreshSelectionInfoUI'], stored: true, pressed: 'true', select: ['E-2'], count: 'Selected elements: 1' },
+      { calls: ['EnableCatchSelectionChanges', 'RefreshSelectionInfoUI'], stored: true, pressed: 'true', select: ['E-1'], count: 'Selected elements: 1' },
       { calls: ['DisableCatchSelectionChanges'], stored: false, pressed: 'false', select: ['E-1', 'E-2'], count: 'Selected elements: 1' },
+      { calls: ['EnableCatchSelectionChanges', 'RefreshSelectionInfoUI'], stored: true, pressed: 'true', select: ['E-2'], count: 'Selected elements: 1' },
     ];
     for (const c of cases) {
       const from = h.calls.length;

@@ -1,6 +1,7 @@
 'use strict';
 // Pictures of the two palette pages in the light and the dark theme: the property palette on the
-// sample project with its two walls selected (palette-light.png, palette-dark.png), and the
+// sample project with its two walls selected, large (palette-light.png, palette-dark.png) and at
+// the size it first opens with (palette-small-light.png, palette-small-dark.png), and the
 // finishing palette's types tab on the finishing sample with a profile open and its zone counts
 // (finish-light.png, finish-dark.png). They are looked at, never compared.
 // `node screenshots.js OUT_DIR` with QUILLMARK_RUNNER and QUILLMARK_FIXTURES_DIR set.
@@ -12,6 +13,8 @@ const { openPage, finishTransitions } = require('./shell-helpers');
 
 const SAMPLE = path.join(__dirname, '..', '..', 'examples', 'sample.json');
 const PALETTE = { width: 420, height: 640 };
+// The size the property palette first opens with.
+const PALETTE_DEFAULT = { width: 230, height: 150 };
 
 // PREFIX-light.png and PREFIX-dark.png of the page at SIZE; THEME tells the page's current theme.
 async function photograph(h, size, theme, prefix) {
@@ -41,6 +44,9 @@ async function writePaletteScreenshots(outDir) {
     if (await h.page.evaluate(() => STATE.activeTab) !== 'monitor') throw new Error('the page did not start on the Monitor tab');
     await h.runFor(2000);  // the page's own timers (polls, flashes) have their turn
     written.push(...await photograph(h, PALETTE, () => STATE.theme, path.join(outDir, 'palette')));
+    await h.userResize(PALETTE_DEFAULT.width, PALETTE_DEFAULT.height);
+    await h.runFor(2000);
+    written.push(...await photograph(h, PALETTE_DEFAULT, () => STATE.theme, path.join(outDir, 'palette-small')));
     if (h.failure) throw h.failure;
   } finally {
     const exited = await h.close();
@@ -84,7 +90,7 @@ async function writeFinishScreenshots(outDir) {
   return written;
 }
 
-module.exports = { writePaletteScreenshots, writeFinishScreenshots, PALETTE, FINISH_PALETTE };
+module.exports = { writePaletteScreenshots, writeFinishScreenshots, PALETTE, PALETTE_DEFAULT, FINISH_PALETTE };
 
 if (require.main === module) {
   const outDir = process.argv[2];

@@ -6,7 +6,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { writePaletteScreenshots, writeFinishScreenshots, PALETTE, FINISH_PALETTE } = require('./screenshots');
+const { writePaletteScreenshots, writeFinishScreenshots, PALETTE, PALETTE_DEFAULT, FINISH_PALETTE } = require('./screenshots');
 
 // A PNG's signature and its size from the IHDR chunk.
 function pngSize(file) {
@@ -16,13 +16,16 @@ function pngSize(file) {
   return { width: data.readUInt32BE(16), height: data.readUInt32BE(20) };
 }
 
-test('palette-light.png and palette-dark.png of the sample project', async () => {
+test('the property palette of the sample project, large and at the size it opens with', async () => {
   const outDir = process.env.QUILLMARK_ARTIFACTS_DIR;
   assert.ok(outDir, 'QUILLMARK_ARTIFACTS_DIR must be set (CTest sets it)');
   const files = await writePaletteScreenshots(outDir);
-  assert.deepEqual(files.map((f) => path.basename(f)), ['palette-light.png', 'palette-dark.png']);
-  for (const file of files) assert.deepEqual(pngSize(file), PALETTE);
-  assert.notDeepEqual(fs.readFileSync(files[0]), fs.readFileSync(files[1]), 'both themes look the same');
+  assert.deepEqual(files.map((f) => path.basename(f)),
+    ['palette-light.png', 'palette-dark.png', 'palette-small-light.png', 'palette-small-dark.png']);
+  files.forEach((file, i) => assert.deepEqual(pngSize(file), i < 2 ? PALETTE : PALETTE_DEFAULT, file));
+  for (const i of [0, 2]) {
+    assert.notDeepEqual(fs.readFileSync(files[i]), fs.readFileSync(files[i + 1]), 'both themes look the same');
+  }
 });
 
 test('finish-light.png and finish-dark.png of the finishing sample with a profile open', async () => {

@@ -23,7 +23,7 @@ test('the page speaks to the add-on through ACAPI', async () => {
       const list = JSON.parse(await window.ACAPI.GetPropertiesList());
       return { selection, count: list.count };
     });
-    assert.deepEqual(seen, { selection: { count: 2 }, count: 2 });
+    assert.deepEqual(seen, { selection: { count: 2, catchSelectionChanges: false }, count: 2 });
 
     await h.refuse(1);
     const busy = JSON.parse(await h.page.evaluate(() => window.ACAPI.GetPropertiesList()));

@@ -293,7 +293,7 @@ TEST(Runner, PropertyPaletteFollowsTheSelectionAndAnswersThePage)
     EXPECT_NE(r.err.find("page: if (typeof refreshSelectionInfoText === 'function') refreshSelectionInfoText(2);\n"),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.out.find("reply: {\"count\":2}\nreply: true\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("reply: {\"count\":2,\"catchSelectionChanges\":false}\nreply: true\n"), std::string::npos) << r.out;
 }
 
 }  // namespace

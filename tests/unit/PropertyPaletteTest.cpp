@@ -276,7 +276,7 @@ TEST_F(PropertyPaletteTest, SmallFunctions)
 {
     BrowserPalette::TogglePalette();
     Select({"W-1", "W-2", "W-3"});
-    EXPECT_EQ(Call("GetSelectionInfo"), R"({"count":3})");
+    EXPECT_EQ(Call("GetSelectionInfo"), R"({"count":3,"catchSelectionChanges":false})");
     EXPECT_EQ(Call("SetLimit50"), "true");
     EXPECT_EQ(BrowserPalette::GetInstance().elementLimit, 50u);
     for (const char* url : {"\"\"", "\"C:\\\\x\"", "\"file:///x\"", "\"javascript:x\""})

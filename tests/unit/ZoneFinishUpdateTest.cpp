@@ -177,8 +177,12 @@ TEST_F(ZoneFinishUpdateTest, TheMatchingZonesGetTheTypeInOneStepNamedByTheFirstT
                            0),
               0u)
         << answer;
-    EXPECT_NE(answer.find(R"(","status":"updated","field":"","errorCode":0},{"id":")"), std::string::npos);
-    EXPECT_EQ(answer.substr(answer.size() - 42), R"(errorCode":0}]}],"unread":1,"ambiguous":0})");
+    EXPECT_NE(answer.find(R"(","status":"updated","field":"","errorCode":0,"number":"","name":""},{"id":")"),
+              std::string::npos);
+    EXPECT_EQ(answer.substr(answer.size() - 31), R"("}]}],"unread":1,"ambiguous":0})");
+    // A zone is reported with its number and name, so the page can name it as the user knows it.
+    EXPECT_EQ(std::string(Entry(1, "Z-KLOCKED")["number"].GetString()) + " " + Entry(1, "Z-KLOCKED")["name"].GetString(),
+              "1.05 Pantry");
     ASSERT_TRUE(reply["success"].GetBool());
     EXPECT_STREQ(reply["results"][0]["id"].GetString(), "n");
     EXPECT_EQ(reply["results"][0]["matched"].GetUint(), 0u);

@@ -5,6 +5,7 @@
 #include "API/ErrorCodes.hpp"
 #include "API/Undo.hpp"
 #include "CommonFunction.hpp"
+#include "SyncSettings.hpp"
 #include "Win/Shell.hpp"
 #include "dialogs/BrowserPalette.hpp"
 #include "palette/BridgeFunctions.hpp"
@@ -84,6 +85,16 @@ GS::Ref<JS::Base> SelectionInfo(const BrowserPalette& palette)
         count = 0;
     }
     reply->AddItem("count", GS::NewRef<JS::Value>(count));
+    // The page's auto-refresh switch shows what the palette does, a fresh settings file included.
+    bool catchChanges = false;
+    try {
+        SyncSettings settings;
+        settings.Load(false);
+        catchChanges = settings.GetCatchSelectionChanges();
+    } catch (...) {
+        catchChanges = false;
+    }
+    reply->AddItem("catchSelectionChanges", GS::NewRef<JS::Value>(catchChanges));
     return reply;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "API/Attributes.hpp"
+#include "API/ElementRecords.hpp"
 #include "API/ErrorCodes.hpp"
 #include "API/Undo.hpp"
 #include "CommonFunction.hpp"
@@ -283,6 +284,25 @@ void Finalize(UpdateRun& run, GSErrCode commandCode)
     }
 }
 
+// The zone as the user knows it: its number and name ("number" and "name", empty when unread).
+GS::UniString ZoneLabelMembers(const API_Guid& zone)
+{
+    GS::UniString number;
+    GS::UniString name;
+    try {
+        API_Element element;
+        element.header.guid = zone;
+        if (ACAPI_Element_Get(&element) == NoError && element.header.type.typeID == API_ZoneID) {
+            number = element.zone.roomNoStr;
+            name = element.zone.roomName;
+        }
+    } catch (...) {
+        number.Clear();
+        name.Clear();
+    }
+    return ",\"number\":" + JsonEscapeFinish(number) + ",\"name\":" + JsonEscapeFinish(name);
+}
+
 GS::UniString BuildReply(const UpdateRun& run)
 {
     GS::UniString reply = "{\"success\":true,\"results\":[";
@@ -303,7 +323,8 @@ GS::UniString BuildReply(const UpdateRun& run)
             zones += "{\"id\":" + JsonEscapeFinish(APIGuid2GSGuid(record.zoneGuid).ToUniString()) +
                      ",\"status\":" + JsonEscapeFinish(record.outcome) + ",\"field\":" +
                      JsonEscapeFinish(record.stopField) +
-                     GS::UniString::Printf(",\"errorCode\":%d}", static_cast<int>(record.outcomeCode));
+                     GS::UniString::Printf(",\"errorCode\":%d", static_cast<int>(record.outcomeCode)) +
+                     ZoneLabelMembers(record.zoneGuid) + "}";
         }
         if (i > 0) reply += ",";
         reply += "{\"id\":" + JsonEscapeFinish(Utf8Text(run.types[i]["id"]));

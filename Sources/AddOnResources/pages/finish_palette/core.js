@@ -24,13 +24,19 @@ function t(key, params) {
   });
 }
 
-function zonesText(n) {
+// Russian count forms: KEY.one for 1, 21, 31… (not 11), KEY.few for 2–4, 22–24… (not 12–14),
+// KEY.many for the rest; the catalogue holds all three.
+function countText(key, n, params) {
   const ten = n % 10;
   const hundred = n % 100;
-  let key = 'finish.zones.many';
-  if (ten === 1 && hundred !== 11) key = 'finish.zones.one';
-  else if (ten >= 2 && ten <= 4 && (hundred < 10 || hundred > 19)) key = 'finish.zones.few';
-  return t(key, { count: n });
+  let form = 'many';
+  if (ten === 1 && hundred !== 11) form = 'one';
+  else if (ten >= 2 && ten <= 4 && (hundred < 10 || hundred > 19)) form = 'few';
+  return t(key + '.' + form, Object.assign({ count: n }, params));
+}
+
+function zonesText(n) {
+  return countText('finish.zones', n);
 }
 
 // ---- Elements ----------------------------------------------------------------------------------

@@ -71,7 +71,7 @@ function refreshFavoritesControls() {
   favorites.createBlock.hidden = count === 0;
   favorites.createButton.disabled = favoritesCreateDisabled();
   favorites.createButton.title = ACBridge.has('CreateMissingFinishFavorites')
-    ? t('finish.favorites.createTitle', { count }) : t('finish.project.noComparison');
+    ? countText('finish.favorites.createTitle', count) : t('finish.project.noComparison');
   setText(favorites.createButton, favorites.armed
     ? t('finish.favorites.create.confirm', { count }) : t('finish.favorites.create'));
   favorites.cancelButton.hidden = !favorites.armed;

@@ -823,7 +823,7 @@ const FinishTypes = (() => {
     const entries = [h('option', { value: '' }, t('finish.project.choose'))];
     g.variants.forEach((variant, index) => {
       entries.push(h('option', { value: variant.key }, t('finish.project.variant',
-        { index: index + 1, count: variant.count, summary: variantSummary(variant.type) })));
+        { index: index + 1, zones: zonesText(variant.count), summary: variantSummary(variant.type) })));
     });
     select.replaceChildren(...entries);
     select.value = g.variants.some((variant) => variant.key === chosen) ? chosen : '';
@@ -1024,11 +1024,26 @@ const FinishTypes = (() => {
   function showEntry(card, entry) {
     const lines = [t('finish.result', entry)];
     for (const zone of entry.zones) {
-      if (zone.status === 'failed' || zone.status === 'locked') {
-        lines.push(zone.id + ' / ' + zone.status + ' / ' + zone.field + ': ' + zone.errorCode);
-      }
+      if (zone.status === 'failed' || zone.status === 'locked') lines.push(zoneOutcomeLine(zone));
     }
     setLines(card.dom.result, lines.join('\n'), false);
+  }
+
+  // Words the add-on puts in place of a field when no single field stopped the zone.
+  const STOP_WORDS = ['exception', 'transaction', 'verify', 'unavailable'];
+
+  // The zone as the user knows it (number and name, else its ID), what happened to it, and only
+  // the details there are.
+  function zoneOutcomeLine(zone) {
+    const text = (value) => (typeof value === 'string' ? value.trim() : '');
+    const label = [text(zone.number), text(zone.name)].filter((s) => s !== '').join(' ') || zone.id;
+    const parts = [t('finish.report.' + zone.status)];
+    const field = text(zone.field);
+    if (STOP_WORDS.includes(field)) parts.push(t('finish.report.stop.' + field));
+    else if (field.startsWith('ambiguous:')) parts.push(t('finish.report.ambiguous', { marker: field.slice(10) }));
+    else if (field !== '') parts.push(t('finish.report.field', { field }));
+    if (zone.errorCode !== 0) parts.push(t('finish.report.code', { code: zone.errorCode }));
+    return t('finish.report.zone', { zone: label, outcome: parts.join('; ') });
   }
 
   async function runUpdate(cards, write, fail) {

@@ -13,6 +13,22 @@ function t(key, params) {
     Object.prototype.hasOwnProperty.call(params, name) ? String(params[name]) : whole);
 }
 
+// A count's form: the catalogue holds KEY.one, KEY.few and KEY.many. Russian takes "one" for 1, 21,
+// 31… (not 11), "few" for 2–4, 22–24… (not 12–14), "many" for the rest; English "one" for 1 alone.
+function pluralForm(n) {
+  const count = Math.abs(Math.trunc(Number(n))) || 0;
+  if (document.documentElement.lang !== 'ru') return count === 1 ? 'one' : 'many';
+  const ten = count % 10;
+  const hundred = count % 100;
+  if (ten === 1 && hundred !== 11) return 'one';
+  if (ten >= 2 && ten <= 4 && (hundred < 10 || hundred > 19)) return 'few';
+  return 'many';
+}
+
+function countText(key, n, params) {
+  return t(key + '.' + pluralForm(n), params);
+}
+
 // The maker's web site, as the add-on's description names it.
 const SITE_ADDRESS = 'https://quillmark.example';
 
@@ -177,8 +193,7 @@ function buildShell() {
   const nav = h('div', {
     attrs: { id: 'left-nav' },
     style: 'flex:0 0 2.2rem;width:2.2rem;display:flex;flex-direction:column;align-items:stretch;' +
-      'background:var(--ac-bg-nav);border-right:1px solid var(--ac-border);overflow-x:hidden;overflow-y:auto;' +
-      'scrollbar-width:none;',
+      'background:var(--ac-bg-nav);border-right:1px solid var(--ac-border);overflow:hidden;',
   });
   nav.appendChild(h('button', {
     attrs: { id: 'nav-collapse-btn', type: 'button', title: t(STATE.collapsed ? 'common.nav.expand' : 'common.nav.collapse') },
@@ -187,9 +202,15 @@ function buildShell() {
     hover: { background: 'var(--ac-bg-hover)' },
     on: { click: () => toggleNavCollapse() },
   }));
+  // Only the tabs scroll in a short palette: the buttons under them stay in reach.
+  const tabs = h('div', {
+    attrs: { id: 'nav-tabs' },
+    style: 'flex:1 1 auto;min-height:0;display:flex;flex-direction:column;overflow-x:hidden;overflow-y:auto;',
+  });
+  nav.appendChild(tabs);
   for (const tab of TABS) {
     const active = tab.id === STATE.activeTab;
-    nav.appendChild(h('button', {
+    tabs.appendChild(h('button', {
       attrs: { type: 'button', 'data-tab': tab.id, 'aria-pressed': active ? 'true' : 'false' },
       style: NAV_BUTTON_STYLE + 'padding:10px 0;' +
         (active ? 'background:var(--ac-bg-workspace);color:var(--ac-accent);border-left:2px solid var(--ac-accent);'
@@ -202,7 +223,6 @@ function buildShell() {
       style: 'writing-mode:vertical-rl;transform:rotate(180deg);white-space:nowrap;font-weight:600;font-size:11px;',
     })));
   }
-  nav.appendChild(h('div', { style: 'flex:1 1 auto;' }));
   if (!STATE.collapsed) {
     nav.appendChild(h('button', {
       attrs: { id: 'open-website', type: 'button', title: t('common.site.title'), 'aria-label': t('common.site.open') },

@@ -45,13 +45,11 @@ const flashTimers = new WeakMap();
 
 function renderMonitorTab(container) {
   container.appendChild(renderSelectionLine());
-  const classificationBlock = h('div', {
-    attrs: { id: 'monitor-classification-block' },
-    style: 'flex:0 1 auto;max-height:40%;overflow:auto;padding:6px 8px;border-bottom:1px solid var(--ac-divider);',
-  });
-  container.appendChild(classificationBlock);
-  container.appendChild(renderFilterBlock());
-  const listBlock = h('div', { attrs: { id: 'monitor-list-block' }, style: 'flex:1 1 auto;min-height:0;overflow:auto;' });
+  // The block scrolls its details; its picker row with "Apply to All" stays in view (page.html).
+  const classificationBlock = h('div', { attrs: { id: 'monitor-classification-block' } });
+  // One box around the two blocks: in a short palette they scroll together above the list.
+  container.appendChild(h('div', { attrs: { id: 'monitor-controls' } }, [classificationBlock, renderFilterBlock()]));
+  const listBlock = h('div', { attrs: { id: 'monitor-list-block' } });
   container.appendChild(listBlock);
 
   loadSelectionCount();
@@ -73,25 +71,29 @@ function renderSelectionLine() {
     on: { click: () => toggleAutoRefresh(autoRefresh) },
   });
   styleAutoRefresh(autoRefresh);
+  // The controls move under the count when both do not fit on one line: the count is never cut.
   return h('div', {
-    style: 'flex:0 0 auto;display:flex;align-items:center;gap:6px;padding:6px 8px;' +
+    attrs: { 'data-role': 'selection-line' },
+    style: 'flex:0 0 auto;display:flex;flex-wrap:wrap;align-items:center;gap:2px 6px;padding:3px 8px;' +
       'border-bottom:1px solid var(--ac-divider);background:var(--ac-bg-elevated);',
   }, [
     h('span', {
       attrs: { id: 'selection-info-text' },
-      style: 'flex:1 1 auto;min-width:0;overflow:hidden;text-overflow:ellipsis;white-space:nowrap;font-weight:600;',
+      style: 'flex:1 1 auto;min-width:0;overflow-wrap:anywhere;font-weight:600;',
       text: t('monitor.loadingSelection'),
     }),
-    h('span', { style: 'color:var(--ac-text-tertiary);', text: '≤' }),
-    limit,
-    autoRefresh,
-    h('button', {
-      attrs: { type: 'button', 'data-role': 'refresh-count', title: t('monitor.refreshCount') },
-      style: SMALL_BUTTON,
-      text: '↻',
-      hover: { background: 'var(--ac-bg-hover)' },
-      on: { click: () => refreshSelectionCount() },
-    }),
+    h('span', { style: 'flex:0 0 auto;margin-left:auto;display:flex;align-items:center;gap:6px;' }, [
+      h('span', { style: 'color:var(--ac-text-tertiary);', text: '≤' }),
+      limit,
+      autoRefresh,
+      h('button', {
+        attrs: { type: 'button', 'data-role': 'refresh-count', title: t('monitor.refreshCount') },
+        style: SMALL_BUTTON,
+        text: '↻',
+        hover: { background: 'var(--ac-bg-hover)' },
+        on: { click: () => refreshSelectionCount() },
+      }),
+    ]),
   ]);
 }
 
@@ -110,6 +112,12 @@ async function loadSelectionCount() {
   try {
     const info = await callBridge('GetSelectionInfo');
     if (info && typeof info.count === 'number') refreshSelectionInfoText(info.count);
+    // The switch shows the stored setting the palette follows, not a guess.
+    if (info && typeof info.catchSelectionChanges === 'boolean') {
+      STATE.autoRefresh = info.catchSelectionChanges;
+      const button = document.getElementById('auto-refresh-toggle');
+      if (button) styleAutoRefresh(button);
+    }
   } catch (e) {
     // The add-on pushes the count at its next refresh.
   }
@@ -338,7 +346,7 @@ function renderPropertyGroup(listBlock, group, total) {
     h('span', { style: 'color:var(--ac-text-tertiary);width:10px;', text: collapsed ? '▸' : '▾' }),
     h('span', {
       attrs: { 'data-role': 'group-name' },
-      style: 'flex:1 1 auto;min-width:0;overflow:hidden;text-overflow:ellipsis;white-space:nowrap;text-transform:uppercase;' +
+      style: 'flex:1 1 auto;min-width:0;overflow-wrap:anywhere;text-transform:uppercase;' +
         'letter-spacing:0.04em;color:' + (accent ? 'var(--ac-accent)' : 'var(--ac-text-secondary)') + ';',
       text: group.name,
     }),
@@ -372,7 +380,7 @@ function renderPropertyItem(listBlock, property, total) {
   }, [
     h('span', {
       attrs: { 'data-role': 'property-name' },
-      style: 'flex:1 1 auto;min-width:0;overflow:hidden;text-overflow:ellipsis;white-space:nowrap;color:' +
+      style: 'flex:1 1 auto;min-width:0;overflow-wrap:anywhere;color:' +
         (property.hasRule ? 'var(--ac-accent)' : 'var(--ac-text-primary)') + ';',
       text: property.name,
     }),
@@ -430,7 +438,10 @@ function renderFilterBlock() {
   ];
   const rows = fields.map((field) => {
     field.input = h('input', {
-      attrs: { type: 'text', 'data-role': field.role + '-filter', placeholder: t(field.placeholder), value: STATE[field.state], spellcheck: 'false' },
+      attrs: {
+        type: 'text', 'data-role': field.role + '-filter', placeholder: t(field.placeholder), title: t('monitor.filter.regexHint'),
+        value: STATE[field.state], spellcheck: 'false',
+      },
       style: 'flex:1 1 auto;min-width:0;padding:3px 6px;border:1px solid var(--ac-border);border-radius:4px;background:var(--ac-bg-input);',
       on: {
         input: () => {
@@ -439,10 +450,10 @@ function renderFilterBlock() {
         },
       },
     });
+    // Placed when it opens (placePresetList): inside the palette, off the field it fills.
     field.popup = h('div', {
       attrs: { 'data-role': field.role + '-presets', role: 'menu' },
-      // Beside the button, not under it: the other field's button stays reachable.
-      style: 'display:none;position:absolute;top:0;right:100%;z-index:5;min-width:10rem;max-width:80vw;margin-right:4px;padding:4px 0;' +
+      style: 'display:none;position:fixed;z-index:5;overflow:auto;padding:4px 0;' +
         'background:var(--ac-bg-elevated);border:1px solid var(--ac-border);border-radius:4px;' +
         'box-shadow:0 4px 12px var(--ac-shadow-color);',
     });
@@ -453,21 +464,47 @@ function renderFilterBlock() {
       hover: { background: 'var(--ac-bg-hover)' },
       on: { click: () => togglePresetList(field, fields, listBlock) },
     });
-    return h('div', { style: 'display:flex;gap:4px;align-items:center;' }, [
-      field.input,
-      h('div', { style: 'position:relative;flex:0 0 auto;' }, [field.button, field.popup]),
-    ]);
+    field.row = h('div', { style: 'display:flex;gap:4px;align-items:center;' }, [field.input, field.button, field.popup]);
+    return field.row;
   });
   return h('div', {
     attrs: { 'data-role': 'filter-block' },
     style: 'flex:0 0 auto;display:flex;flex-direction:column;gap:4px;padding:6px 8px;border-bottom:1px solid var(--ac-divider);',
-  }, [...rows, h('div', { style: 'color:var(--ac-text-tertiary);font-size:10px;', text: t('monitor.filter.regexHint') })]);
+  }, [
+    h('div', { attrs: { 'data-role': 'filter-fields' } }, rows),
+    h('div', { attrs: { 'data-role': 'filter-hint' }, style: 'color:var(--ac-text-tertiary);font-size:10px;', text: t('monitor.filter.regexHint') }),
+  ]);
 }
 
 function setPresetListOpen(field, open) {
   field.open = open;
   field.popup.style.display = open ? 'block' : 'none';
   field.button.setAttribute('aria-expanded', open ? 'true' : 'false');
+  if (open) placePresetList(field);
+}
+
+// Under both filter fields, or over them when there is more room above, so that it covers
+// neither field nor the other list's button; as wide as the palette allows, right-aligned with
+// its button, and scrolling when taller than the room it has.
+function placePresetList(field) {
+  const margin = 4;
+  const popup = field.popup;
+  const row = field.row.parentElement.getBoundingClientRect();
+  const button = field.button.getBoundingClientRect();
+  const viewWidth = document.documentElement.clientWidth;
+  const viewHeight = document.documentElement.clientHeight;
+  popup.style.maxWidth = Math.max(0, viewWidth - 2 * margin) + 'px';
+  popup.style.maxHeight = 'none';
+  popup.style.left = '0px';
+  popup.style.top = '0px';
+  const below = viewHeight - row.bottom - 2 * margin;
+  const above = row.top - 2 * margin;
+  const room = Math.max(below, above, 0);
+  const height = Math.min(popup.offsetHeight, room);
+  popup.style.maxHeight = room + 'px';
+  popup.style.top = (below >= popup.offsetHeight || below >= above ? row.bottom + margin : row.top - margin - height) + 'px';
+  const width = popup.offsetWidth;
+  popup.style.left = Math.min(Math.max(margin, button.right - width), viewWidth - margin - width) + 'px';
 }
 
 async function togglePresetList(field, fields, listBlock) {
@@ -502,7 +539,7 @@ async function loadFilterPresets() {
 function presetEntry(text, style, attrs, choose) {
   return h('div', {
     attrs: Object.assign({ role: 'menuitem' }, attrs),
-    style: 'padding:3px 10px;cursor:pointer;white-space:nowrap;' + style,
+    style: 'padding:3px 10px;cursor:pointer;overflow-wrap:anywhere;' + style,
     text,
     hover: { background: 'var(--ac-bg-hover)' },
     on: { click: choose },
@@ -585,17 +622,17 @@ async function renderClassificationBlock(block) {
   if (!data.common) parts.push(...renderDifferingClassifications(data.differing));
   if (data.options.length === 0) {
     parts.push(h('div', { attrs: { 'data-role': 'classification-none' }, style: MUTED_LINE, text: t('monitor.classification.none') }));
-  } else {
-    parts.push(renderClassificationPicker(block, data));
   }
-  block.replaceChildren(...parts);
+  block.classList.remove('picking');
+  block.replaceChildren(h('div', { attrs: { 'data-role': 'classification-details' } }, parts),
+    data.options.length === 0 ? null : renderClassificationPicker(block, data));
 }
 
 function renderDifferingClassifications(differing) {
   const rows = [h('div', { attrs: { 'data-role': 'classification-differing' }, style: 'color:var(--ac-warn);font-weight:600;margin-bottom:2px;' }, [
     h('span', { text: t('monitor.value.differing') }),
     ' ',
-    h('span', { text: '(' + differing.length + t('monitor.value.variantsSuffix') }),
+    h('span', { text: '(' + differing.length + countText('monitor.value.variantsSuffix', differing.length) }),
   ])];
   for (const entry of differing) {
     rows.push(h('div', { attrs: { 'data-role': 'classification-variant' }, style: 'white-space:pre-wrap;padding-left:8px;color:var(--ac-text-secondary);' }, [
@@ -642,7 +679,7 @@ function renderClassificationPicker(block, data) {
 
   const valueButton = h('button', {
     attrs: { type: 'button', 'data-role': 'classification-value', 'aria-expanded': 'false' },
-    style: SMALL_BUTTON + 'flex:1 1 auto;min-width:0;text-align:left;overflow:hidden;text-overflow:ellipsis;white-space:nowrap;',
+    style: SMALL_BUTTON + 'flex:1 1 auto;min-width:0;text-align:left;overflow-wrap:anywhere;',
     on: { click: () => setPanelOpen(panel.style.display === 'none') },
   });
   const applyButton = h('button', {
@@ -674,15 +711,15 @@ function renderClassificationPicker(block, data) {
     valueButton.style.color = picker.value ? 'var(--ac-text-primary)' : 'var(--ac-text-tertiary)';
     const chosen = picker.value !== '';
     applyButton.disabled = !chosen;
-    applyButton.style.opacity = chosen ? '1' : '0.5';
-    applyButton.style.cursor = chosen ? 'pointer' : 'default';
     if (chosen) applyButton.removeAttribute('title');
     else applyButton.title = t('monitor.classification.pickFromList');
-    hint.style.display = chosen ? 'none' : 'block';
+    hint.style.display = chosen ? 'none' : '';
   }
 
   function setPanelOpen(open) {
     panel.style.display = open ? 'block' : 'none';
+    // The open tree takes more of the palette's height than the block alone may.
+    block.classList.toggle('picking', open);
     valueButton.setAttribute('aria-expanded', open ? 'true' : 'false');
     if (open) drawTree();
   }
@@ -753,7 +790,8 @@ function renderClassificationPicker(block, data) {
 
   showValue();
   return h('div', { attrs: { 'data-role': 'classification-picker' } }, [
-    h('div', { style: 'display:flex;gap:6px;align-items:center;margin-top:4px;' }, [valueButton, applyButton]),
+    h('div', { attrs: { 'data-role': 'classification-row' }, style: 'display:flex;gap:6px;align-items:center;margin-top:4px;' },
+      [valueButton, applyButton]),
     hint,
     panel,
   ]);

@@ -315,7 +315,7 @@ function specShowList() {
   const s = specState();
   const list = SPEC_VIEW.list;
   const found = specMatchingProperties(s);
-  const entryStyle = 'padding:4px 8px;cursor:pointer;white-space:nowrap;overflow:hidden;text-overflow:ellipsis;';
+  const entryStyle = 'padding:4px 8px;cursor:pointer;overflow-wrap:anywhere;';
   list.replaceChildren(...(found.length === 0
     ? [h('div', { style: entryStyle + 'cursor:default;color:var(--ac-text-tertiary);', text: t('common.empty.found') })]
     : found.map((p) => h('div', {
@@ -367,7 +367,7 @@ function specBlock(open, title, summary, toggle, body) {
     h('span', { text: title, style: 'flex:0 0 auto;font-weight:600;' }),
     h('span', {
       text: summary,
-      style: 'flex:1 1 auto;min-width:0;color:var(--ac-text-secondary);font-size:11px;white-space:nowrap;overflow:hidden;text-overflow:ellipsis;',
+      style: 'flex:1 1 auto;min-width:0;color:var(--ac-text-secondary);font-size:11px;overflow-wrap:anywhere;',
     }),
   ]);
   return h('div', { style: 'border:1px solid var(--ac-border);border-radius:6px;margin-bottom:8px;background:var(--ac-bg-workspace);overflow:hidden;' },
@@ -383,14 +383,14 @@ function specCheckBody(s) {
   const status = h('div', { style: 'min-height:1.4em;margin:6px 0;font-size:11px;' });
   if (s.report) {
     status.textContent = t('spec.result.checkedPrefix') + s.report.checked + t('spec.summary.of') + s.report.totalSelected +
-      t('spec.result.elementsSuffix');
+      countText('spec.result.elementsSuffix', s.report.totalSelected);
     status.style.color = s.report.ok ? 'var(--ac-text-secondary)' : 'var(--ac-danger)';
   }
   const button = h('button', {
     attrs: { type: 'button', disabled: s.pending },
     text: s.pending ? t('spec.action.checking') : t('spec.action.check'),
     style: 'margin-left:auto;padding:3px 12px;border:none;border-radius:4px;cursor:pointer;' +
-      'background:var(--ac-accent);color:var(--ac-accent-contrast);' + (s.pending ? 'opacity:0.6;cursor:default;' : ''),
+      'background:var(--ac-accent);color:var(--ac-accent-contrast);',
     on: { click: () => specRunCheck(status) },
   });
   const controls = h('div', { style: 'display:flex;align-items:center;gap:6px;flex-wrap:wrap;' }, [
@@ -419,7 +419,7 @@ function specResults(s) {
   shown.forEach((item, i) => out.push(specElementBlock(i + 1, item.element, item.findings)));
   if (r.truncated) {
     out.push(note(t('spec.result.truncatedPrefix') + r.checked + t('spec.summary.of') + r.totalSelected +
-      t('spec.result.truncatedSuffix'), 'var(--ac-warn)'));
+      countText('spec.result.truncatedSuffix', r.totalSelected), 'var(--ac-warn)'));
   }
   return out;
 }
