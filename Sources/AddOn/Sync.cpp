@@ -278,15 +278,14 @@ void NoteRun(SyncMemo::ElementRun run, const ParamDictByElement& readRequests, c
     GS::HashTable<API_Guid, bool> held;
     for (const QueuedKeys* keys : {&queuedHere, &queuedLater})
         for (const auto& target : *keys) {
-            run.queuedTargets.Add(target.key);
             const bool onlyHeld = OnlyHeld(queue, target.key, target.value);
             if (const bool* known = held.GetPtr(target.key))
                 held.Put(target.key, *known && onlyHeld);
             else
                 held.Put(target.key, onlyHeld);
         }
-    for (const auto& target : held)
-        if (target.value) run.heldTargets.Add(target.key);
+    run.targets.EnsureCapacity(held.GetSize());
+    for (const auto& target : held) run.targets.Push({target.key, target.value});
     run.unsettled = unsettled || !SyncMemo::ReadsOnlyWatchedSources(readRequests, run.type);
     const GS::HashSet<GS::UniString>* ownKeys = queuedHere.GetPtr(run.guid);
     const GS::HashSet<GS::UniString>* laterKeys = queuedLater.GetPtr(run.guid);
