@@ -40,6 +40,12 @@ using namespace Roombook;
 
 Int64 HostCalls() { return Bench::CountHostCalls().Total(); }
 
+// Counters are summed over the iterations and shown as their mean, like the time.
+void AverageOverIterations(benchmark::State& state)
+{
+    for (auto& counter : state.counters) counter.second.flags = benchmark::Counter::kAvgIterations;
+}
+
 GS::Array<API_Guid> Zones()
 {
     GS::Array<API_Guid> zones;
@@ -149,15 +155,16 @@ void BM_FinishingRun(benchmark::State& state)
         const long peakKiB = Bench::StatusKiB("VmHWM");
         const Int64 calls = HostCalls() - callsBefore;
         state.SetIterationTime(seconds);
-        state.counters["ms/room"] = seconds * 1000.0 / rooms;
-        state.counters["calls/room"] = static_cast<double>(calls) / rooms;
-        state.counters["added/room"] = static_cast<double>(ProjectElementCount() - elementsBefore) / rooms;
-        state.counters["peak_MiB"] = peakKiB / 1024.0;
-        state.counters["extra_KiB/room"] = static_cast<double>(peakKiB - startKiB) / rooms;
+        state.counters["ms/room"].value += seconds * 1000.0 / rooms;
+        state.counters["calls/room"].value += static_cast<double>(calls) / rooms;
+        state.counters["added/room"].value += static_cast<double>(ProjectElementCount() - elementsBefore) / rooms;
+        state.counters["peak_MiB"].value += peakKiB / 1024.0;
+        state.counters["extra_KiB/room"].value += static_cast<double>(peakKiB - startKiB) / rooms;
         // Undo every step, so the next load does not keep them alive.
         while (Host::UndoLastStep()) {
         }
     }
+    AverageOverIterations(state);
 }
 
 void BM_FinishingStages(benchmark::State& state)
@@ -187,19 +194,20 @@ void BM_FinishingStages(benchmark::State& state)
             return;
         }
         state.SetIterationTime(seconds);
-        state.counters["ms/room"] = seconds * 1000.0 / rooms;
-        state.counters["calls/room"] = static_cast<double>(calls) / rooms;
-        state.counters["pieces/room"] = static_cast<double>(outcome.pieces) / rooms;
-        state.counters["fingerprint"] = outcome.fingerprint;
-        state.counters["prepare_ms"] = times.prepare;
-        state.counters["collect_ms"] = times.collect;
-        state.counters["surfaces_ms"] = times.surfaces;
-        state.counters["read_ms"] = times.read;
-        state.counters["calc_ms"] = times.calc;
-        state.counters["strips_ms"] = times.strips;
-        state.counters["peak_MiB"] = peakKiB / 1024.0;
-        state.counters["extra_KiB/room"] = static_cast<double>(peakKiB - startKiB) / rooms;
+        state.counters["ms/room"].value += seconds * 1000.0 / rooms;
+        state.counters["calls/room"].value += static_cast<double>(calls) / rooms;
+        state.counters["pieces/room"].value += static_cast<double>(outcome.pieces) / rooms;
+        state.counters["fingerprint"].value += outcome.fingerprint;
+        state.counters["prepare_ms"].value += times.prepare;
+        state.counters["collect_ms"].value += times.collect;
+        state.counters["surfaces_ms"].value += times.surfaces;
+        state.counters["read_ms"].value += times.read;
+        state.counters["calc_ms"].value += times.calc;
+        state.counters["strips_ms"].value += times.strips;
+        state.counters["peak_MiB"].value += peakKiB / 1024.0;
+        state.counters["extra_KiB/room"].value += static_cast<double>(peakKiB - startKiB) / rooms;
     }
+    AverageOverIterations(state);
 }
 
 const bool registered = [] {

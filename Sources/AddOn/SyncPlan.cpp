@@ -186,8 +186,8 @@ bool NamesElements(const ParamDict& links)
     return false;
 }
 
-// The element's rules parsed and bound as they are without a plan; records keeps a copy of the
-// unbound records when asked.
+// The element's rules parsed and bound as they are without a plan; a plan, when given, keeps
+// what other elements can take from them.
 bool MakeRules(const API_Guid& elemGuid, API_ElemTypeID type, const GS::Array<API_PropertyDefinition>& definitions,
                const Switches& switches, const ParamDict& linkedValues, const GS::Array<API_Guid>& related,
                WriteGroups& writeGroups, ParamDictByElement& readRequests, Plan* plan)
