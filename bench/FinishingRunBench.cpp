@@ -7,7 +7,7 @@
 //   pair as it did before them; fingerprint sums the pieces' coordinates and areas, and the rows
 //   with the pre-filters on and off must show the same.
 // ms/room and the ratio of two sizes show whether the run grows with the rooms alone;
-// calls/room counts every host call the host layer counts (HostCalls.hpp) and should not move
+// calls/room counts every host call the host layer counts (bench/BenchHostCalls.hpp) and should not move
 // with the size; peak_MiB is the process's resident peak during the run, extra_KiB/room what the
 // run added above the resident set it started from.
 #include <benchmark/benchmark.h>
@@ -16,11 +16,11 @@
 #include <string>
 
 #include "BenchAddOn.hpp"
+#include "BenchHostCalls.hpp"
 #include "BenchMemory.hpp"
 #include "BenchProjects.hpp"
 #include "ElementsReadWrite.hpp"
 #include "Host.hpp"
-#include "HostCalls.hpp"
 #include "HostUndo.hpp"
 #include "Project.hpp"
 #include "roombook/RoomBook.hpp"
@@ -38,39 +38,12 @@ using Bench::LoadFresh;
 
 using namespace Roombook;
 
-// Every call the host layer counts, but for the per-polygon and per-tool sub-counts.
-const char* const CountedCalls[] = {
-    "ACAPI::MEP::CollectAllMEPElements", "ACAPI_AddOnIdentifier_Application", "ACAPI_Attribute_Get",
-    "ACAPI_Attribute_GetAttributesByType",
-    "ACAPI_Attribute_GetClassificationItems", "ACAPI_Attribute_GetDef", "ACAPI_Attribute_GetPropertyValues",
-    "ACAPI_AutoText_GetAutoTexts", "ACAPI_AutoText_SetAnAutoText", "ACAPI_Classification_CreateClassificationItem",
-    "ACAPI_Command_Invoke", "ACAPI_Database_ChangeCurrentDatabase", "ACAPI_Database_GetCurrentDatabase",
-    "ACAPI_Database_GetDatabaseInfo", "ACAPI_ElementGroup_Create", "ACAPI_Element_AddClassificationItem",
-    "ACAPI_Element_Change", "ACAPI_Element_ChangeElementInfoString", "ACAPI_Element_ChangeMemo",
-    "ACAPI_Element_Create", "ACAPI_Element_Delete", "ACAPI_Element_Get", "ACAPI_Element_GetClassificationInSystem",
-    "ACAPI_Element_GetClassificationItems", "ACAPI_Element_GetClassificationItemsDefault",
-    "ACAPI_Element_GetConnectedElements", "ACAPI_Element_GetDefaults", "ACAPI_Element_GetElemList",
-    "ACAPI_Element_GetElementsWithClassification", "ACAPI_Element_GetHeader", "ACAPI_Element_GetIFCProperties",
-    "ACAPI_Element_GetMemo", "ACAPI_Element_GetMoreQuantities", "ACAPI_Element_GetPropertyDefinitions",
-    "ACAPI_Element_GetPropertyValue", "ACAPI_Element_GetPropertyValues", "ACAPI_Element_GetPropertyValuesByGuid",
-    "ACAPI_Element_GetRelations", "ACAPI_Element_IsPropertyDefinitionAvailable",
-    "ACAPI_Element_RemoveClassificationItem", "ACAPI_Element_RoomReductions", "ACAPI_Element_SearchElementByCoord",
-    "ACAPI_Element_SetProperties", "ACAPI_Element_Tool", "ACAPI_Favorite_Create", "ACAPI_Favorite_Get",
-    "ACAPI_Favorite_GetNum", "ACAPI_GetPreferences", "ACAPI_HierarchicalEditing_GetHierarchicalElementOwner",
-    "ACAPI_LibraryPart_Get", "ACAPI_LibraryPart_GetActParameters", "ACAPI_LibraryPart_GetParams",
-    "ACAPI_LibraryPart_OpenParameters", "ACAPI_LibraryPart_CloseParameters", "ACAPI_LibraryPart_Search",
-    "ACAPI_ListData_Get", "ACAPI_ListData_GetLocal", "ACAPI_ModelAccess_Get3DInfo",
-    "ACAPI_Navigator_ChangeCurrLayerComb", "ACAPI_Navigator_GetCurrLayerComb", "ACAPI_Property_GetPropertyDefinition",
-    "ACAPI_Property_GetPropertyDefinitions", "ACAPI_Property_GetPropertyGroup", "ACAPI_Property_GetPropertyGroups",
-    "ACAPI_Renovation_GetIdOfElement", "ACAPI_Renovation_GetIdOfRecord", "ACAPI_View_IsSuspendGroupOn",
-    "ACAPI_Window_GetCurrentWindow", "HatchObject::ToPolygon2D", "HatchObject::ToPolygon2DAndProfile",
-};
+Int64 HostCalls() { return Bench::CountHostCalls().Total(); }
 
-Int64 HostCalls()
+// Counters are summed over the iterations and shown as their mean, like the time.
+void AverageOverIterations(benchmark::State& state)
 {
-    Int64 total = 0;
-    for (const char* call : CountedCalls) total += Host::GetHostCallCount(call);
-    return total;
+    for (auto& counter : state.counters) counter.second.flags = benchmark::Counter::kAvgIterations;
 }
 
 GS::Array<API_Guid> Zones()
@@ -182,15 +155,16 @@ void BM_FinishingRun(benchmark::State& state)
         const long peakKiB = Bench::StatusKiB("VmHWM");
         const Int64 calls = HostCalls() - callsBefore;
         state.SetIterationTime(seconds);
-        state.counters["ms/room"] = seconds * 1000.0 / rooms;
-        state.counters["calls/room"] = static_cast<double>(calls) / rooms;
-        state.counters["added/room"] = static_cast<double>(ProjectElementCount() - elementsBefore) / rooms;
-        state.counters["peak_MiB"] = peakKiB / 1024.0;
-        state.counters["extra_KiB/room"] = static_cast<double>(peakKiB - startKiB) / rooms;
+        state.counters["ms/room"].value += seconds * 1000.0 / rooms;
+        state.counters["calls/room"].value += static_cast<double>(calls) / rooms;
+        state.counters["added/room"].value += static_cast<double>(ProjectElementCount() - elementsBefore) / rooms;
+        state.counters["peak_MiB"].value += peakKiB / 1024.0;
+        state.counters["extra_KiB/room"].value += static_cast<double>(peakKiB - startKiB) / rooms;
         // Undo every step, so the next load does not keep them alive.
         while (Host::UndoLastStep()) {
         }
     }
+    AverageOverIterations(state);
 }
 
 void BM_FinishingStages(benchmark::State& state)
@@ -220,19 +194,20 @@ void BM_FinishingStages(benchmark::State& state)
             return;
         }
         state.SetIterationTime(seconds);
-        state.counters["ms/room"] = seconds * 1000.0 / rooms;
-        state.counters["calls/room"] = static_cast<double>(calls) / rooms;
-        state.counters["pieces/room"] = static_cast<double>(outcome.pieces) / rooms;
-        state.counters["fingerprint"] = outcome.fingerprint;
-        state.counters["prepare_ms"] = times.prepare;
-        state.counters["collect_ms"] = times.collect;
-        state.counters["surfaces_ms"] = times.surfaces;
-        state.counters["read_ms"] = times.read;
-        state.counters["calc_ms"] = times.calc;
-        state.counters["strips_ms"] = times.strips;
-        state.counters["peak_MiB"] = peakKiB / 1024.0;
-        state.counters["extra_KiB/room"] = static_cast<double>(peakKiB - startKiB) / rooms;
+        state.counters["ms/room"].value += seconds * 1000.0 / rooms;
+        state.counters["calls/room"].value += static_cast<double>(calls) / rooms;
+        state.counters["pieces/room"].value += static_cast<double>(outcome.pieces) / rooms;
+        state.counters["fingerprint"].value += outcome.fingerprint;
+        state.counters["prepare_ms"].value += times.prepare;
+        state.counters["collect_ms"].value += times.collect;
+        state.counters["surfaces_ms"].value += times.surfaces;
+        state.counters["read_ms"].value += times.read;
+        state.counters["calc_ms"].value += times.calc;
+        state.counters["strips_ms"].value += times.strips;
+        state.counters["peak_MiB"].value += peakKiB / 1024.0;
+        state.counters["extra_KiB/room"].value += static_cast<double>(peakKiB - startKiB) / rooms;
     }
+    AverageOverIterations(state);
 }
 
 const bool registered = [] {

@@ -1,10 +1,12 @@
 // "Sync all" through the add-on's menu on generated projects of 1,000, 10,000 and (opt-in, with
 // QUILLMARK_BENCH_LARGE=1) 100,000 elements, each iteration beside the floor: the same reads
-// and writes made straight through the host in one undo step, without rule logic. The
-// iteration time is the command's; floor_ms and ratio come from the same iteration.
-// Counters per element count the host calls the host layer counts (HostCalls.hpp), split into
-// reads and writes; peak_MiB is the process's resident peak during the run and extra_MiB what
-// the run added above the resident set it started from (extra_KiB/el per element).
+// and writes made straight through the host in one undo step, without rule logic. Three rows a
+// size: a first run, a rerun after its undo, and a run that finds nothing to change. The time
+// is the mean of the iterations' command times; ratio, floor_ms and every other counter come
+// from the same iterations. Counters per element count every host call the host layer counts
+// (bench/BenchHostCalls.hpp), split into reads and writes; peak_MiB is the process's resident
+// peak during the runs and extra_MiB what a run added above the resident set it started from
+// (extra_KiB/el per element).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -21,6 +23,7 @@
 
 #include "AddOnModule.hpp"
 #include "BenchAddOn.hpp"
+#include "BenchHostCalls.hpp"
 #include "BenchMemory.hpp"
 #include "API/Classifications.hpp"
 #include "API/ElementMemo.hpp"
@@ -31,11 +34,11 @@
 #include "AddOnResources.hpp"
 #include "BenchProjects.hpp"
 #include "Host.hpp"
-#include "HostCalls.hpp"
 #include "HostUndo.hpp"
 #include "Project.hpp"
 #include "PropertyCache.hpp"
 #include "Quillmark_Main.hpp"
+#include "SyncMemo.hpp"
 #include "SyncRuleParser.hpp"
 #include "SyncSettings.hpp"
 
@@ -43,39 +46,8 @@ namespace {
 
 constexpr Int32 SyncAllMenuItem = 2;
 
-// Every call the host counts; writes change the project.
-const char* const CountedReads[] = {
-    "ACAPI_AddOnIdentifier_Application", "ACAPI_Attribute_Get", "ACAPI_Attribute_GetAttributesByType",
-    "ACAPI_AutoText_GetAutoTexts",
-    "ACAPI_Element_Get", "ACAPI_Element_GetConnectedElements", "ACAPI_Element_GetElemList",
-    "ACAPI_Element_GetHeader", "ACAPI_Element_GetPropertyValue", "ACAPI_Element_GetPropertyValues",
-    "ACAPI_Element_GetPropertyValuesByGuid",
-    "ACAPI_Element_GetRelations", "ACAPI_Favorite_GetNum", "ACAPI_GetPreferences",
-    "ACAPI_HierarchicalEditing_GetHierarchicalElementOwner", "ACAPI_LibraryPart_Get",
-    "ACAPI_LibraryPart_GetActParameters", "ACAPI_LibraryPart_GetParams", "ACAPI_LibraryPart_OpenParameters",
-    "ACAPI_LibraryPart_CloseParameters", "ACAPI_LibraryPart_Search", "ACAPI_Property_GetPropertyDefinitions",
-    "ACAPI_Property_GetPropertyGroup", "ACAPI_Property_GetPropertyGroups", "ACAPI_View_IsSuspendGroupOn",
-    "ACAPI_GeoLocation_GetPlaceSets", "ACAPI_GeoLocation_GetGeoLocation",
-};
-const char* const CountedWrites[] = {
-    "ACAPI_AutoText_SetAnAutoText", "ACAPI_Element_AddClassificationItem", "ACAPI_Element_Change",
-    "ACAPI_Element_ChangeElementInfoString", "ACAPI_Element_ChangeMemo", "ACAPI_Element_SetProperties",
-    "ACAPI_Element_Tool", "ACAPI_LibraryManagement_RunGDLParScript", "ACAPI_LibraryPart_ChangeAParameter",
-    "ACAPI_SetPreferences",
-};
-
-struct CallCounts {
-    Int64 reads = 0;
-    Int64 writes = 0;
-};
-
-CallCounts CountCalls()
-{
-    CallCounts counts;
-    for (const char* call : CountedReads) counts.reads += Host::GetHostCallCount(call);
-    for (const char* call : CountedWrites) counts.writes += Host::GetHostCallCount(call);
-    return counts;
-}
+using Bench::CountHostCalls;
+using Bench::HostCallCounts;
 
 // ---- resident memory ----
 
@@ -341,26 +313,51 @@ bool Load(benchmark::State& state, int count, Loaded& loaded)
     return true;
 }
 
-void SetPerElement(benchmark::State& state, const char* name, Int64 value, int count)
-{
-    state.counters[name] = static_cast<double>(value) / count;
-}
+// The rows: a first run on the unsynchronised project (no settled elements remembered), a
+// rerun of it after its undo, and a run on the synchronised project that finds nothing to change.
+enum class RunKind { First, Rerun, Unchanged };
+
+// The sums over a row's iterations; every counter is their mean, the ratio that of the sums,
+// so time, ratio and counters come from the same iterations.
+struct Sums {
+    int iterations = 0;
+    double syncMs = 0;
+    double floorMs = 0;
+    HostCallCounts sync;
+    HostCallCounts floor;
+    double peakMiB = 0;  // the highest
+    double extraMiB = 0;
+    double floorExtraMiB = 0;
+    double addonMiB = 0;
+    double synced = 0;
+    double undoSteps = 0;
+    double reportKiB = 0;
+};
 
 // Runs the command timed and the floor after it on the same project, then puts the project
-// back as it was before both; keeps the counters of the last iteration.
-void MeasureIteration(benchmark::State& state, const Loaded& loaded, int count, bool changed)
+// back as it was before both.
+bool MeasureIteration(benchmark::State& state, const Loaded& loaded, RunKind kind, Sums& sums)
 {
+    const bool changed = kind != RunKind::Unchanged;
     std::string error;
-    CallCounts before = CountCalls();
+    if (kind != RunKind::Unchanged) SyncMemo::Clear();
+    if (kind == RunKind::Rerun) {
+        if (!RunSyncAll(&error) || !Host::UndoLastStep()) {
+            state.SkipWithError(error.empty() ? "the first run left no step to undo" : error.c_str());
+            return false;
+        }
+        Host::ClearReport();
+    }
+    const HostCallCounts before = CountHostCalls();
     long startKiB = StartMemoryWindow();
     auto start = std::chrono::steady_clock::now();
     const bool ok = RunSyncAll(&error);
     const double syncMs = Milliseconds(start);
     const Memory syncMemory = EndMemoryWindow(startKiB);
-    const CallCounts afterSync = CountCalls();
+    const HostCallCounts sync = CountHostCalls() - before;
     if (!ok) {
         state.SkipWithError(error.c_str());
-        return;
+        return false;
     }
     state.SetIterationTime(syncMs / 1000.0);
     const Int64 synced = SyncedElements(loaded.plan, loaded.all);
@@ -369,36 +366,61 @@ void MeasureIteration(benchmark::State& state, const Loaded& loaded, int count, 
     const size_t stepsAfterSync = Host::GetUndoSteps().size();
     if (changed) Host::UndoLastStep();
 
-    const CallCounts beforeFloor = CountCalls();
+    const HostCallCounts beforeFloor = CountHostCalls();
     startKiB = StartMemoryWindow();
     start = std::chrono::steady_clock::now();
     const GSErrCode floorErr = RunFloor(loaded.plan, loaded.all, changed);
     const double floorMs = Milliseconds(start);
     const Memory floorMemory = EndMemoryWindow(startKiB);
-    const CallCounts afterFloor = CountCalls();
-    if (floorErr != NoError) state.SkipWithError("the floor's host calls failed");
+    const HostCallCounts floor = CountHostCalls() - beforeFloor;
+    if (floorErr != NoError) {
+        state.SkipWithError("the floor's host calls failed");
+        return false;
+    }
     if (changed) Host::UndoLastStep();
 
-    state.counters["floor_ms"] = floorMs;
-    state.counters["ratio"] = syncMs / floorMs;
-    SetPerElement(state, "reads/el", afterSync.reads - before.reads, count);
-    SetPerElement(state, "writes/el", afterSync.writes - before.writes, count);
-    SetPerElement(state, "floor_reads/el", afterFloor.reads - beforeFloor.reads, count);
-    SetPerElement(state, "floor_writes/el", afterFloor.writes - beforeFloor.writes, count);
-    state.counters["peak_MiB"] = syncMemory.peakMiB;
-    state.counters["extra_MiB"] = syncMemory.extraMiB;
-    state.counters["extra_KiB/el"] = syncMemory.extraMiB * 1024.0 / count;
-    state.counters["floor_extra_MiB"] = floorMemory.extraMiB;
+    ++sums.iterations;
+    sums.syncMs += syncMs;
+    sums.floorMs += floorMs;
+    sums.sync.reads += sync.reads;
+    sums.sync.writes += sync.writes;
+    sums.floor.reads += floor.reads;
+    sums.floor.writes += floor.writes;
+    sums.peakMiB = std::max(sums.peakMiB, syncMemory.peakMiB);
+    sums.extraMiB += syncMemory.extraMiB;
+    sums.floorExtraMiB += floorMemory.extraMiB;
     // The host's undo record of the same writes is in both; what is left is the add-on's own.
-    state.counters["addon_KiB/el"] = std::max(0.0, syncMemory.extraMiB - floorMemory.extraMiB) * 1024.0 / count;
-    state.counters["synced"] = static_cast<double>(synced);
-    state.counters["undo_steps"] = static_cast<double>(stepsAfterSync);
-    state.counters["report_KiB"] = reportBytes / 1024.0;
+    sums.addonMiB += std::max(0.0, syncMemory.extraMiB - floorMemory.extraMiB);
+    sums.synced += static_cast<double>(synced);
+    sums.undoSteps += static_cast<double>(stepsAfterSync);
+    sums.reportKiB += reportBytes / 1024.0;
+    return true;
 }
 
-// With changed the project starts unsynchronised and every run writes; otherwise it starts
-// synchronised, the run reads everything and changes nothing, and the floor only reads.
-void RunSyncAllBenchmark(benchmark::State& state, bool changed)
+void SetCounters(benchmark::State& state, const Sums& sums, int count)
+{
+    if (sums.iterations == 0) return;
+    const double n = sums.iterations;
+    const auto perElement = [&](Int64 total) { return static_cast<double>(total) / n / count; };
+    state.counters["floor_ms"] = sums.floorMs / n;
+    state.counters["ratio"] = sums.syncMs / sums.floorMs;
+    state.counters["reads/el"] = perElement(sums.sync.reads);
+    state.counters["writes/el"] = perElement(sums.sync.writes);
+    state.counters["floor_reads/el"] = perElement(sums.floor.reads);
+    state.counters["floor_writes/el"] = perElement(sums.floor.writes);
+    state.counters["peak_MiB"] = sums.peakMiB;
+    state.counters["extra_MiB"] = sums.extraMiB / n;
+    state.counters["extra_KiB/el"] = sums.extraMiB / n * 1024.0 / count;
+    state.counters["floor_extra_MiB"] = sums.floorExtraMiB / n;
+    state.counters["addon_KiB/el"] = sums.addonMiB / n * 1024.0 / count;
+    state.counters["synced"] = sums.synced / n;
+    state.counters["undo_steps"] = sums.undoSteps / n;
+    state.counters["report_KiB"] = sums.reportKiB / n;
+}
+
+// A first run and a rerun start from the unsynchronised project and write; an unchanged run
+// starts synchronised, reads everything and changes nothing, and its floor only reads.
+void RunSyncAllBenchmark(benchmark::State& state, RunKind kind)
 {
     const int count = static_cast<int>(state.range(0));
     std::string error;
@@ -409,20 +431,25 @@ void RunSyncAllBenchmark(benchmark::State& state, bool changed)
     }
     Loaded loaded;
     if (!Load(state, count, loaded)) return;
-    if (!changed && !RunSyncAll(&error)) {
+    if (kind == RunKind::Unchanged && !RunSyncAll(&error)) {
         state.SkipWithError(error.c_str());
         return;
     }
     Host::ClearReport();
-    for (auto _ : state) MeasureIteration(state, loaded, count, changed);
+    Sums sums;
+    for (auto _ : state)
+        if (!MeasureIteration(state, loaded, kind, sums)) return;
+    SetCounters(state, sums, count);
 }
 
-void BM_SyncAll(benchmark::State& state) { RunSyncAllBenchmark(state, true); }
-void BM_SyncAllUnchanged(benchmark::State& state) { RunSyncAllBenchmark(state, false); }
+void BM_SyncAll(benchmark::State& state) { RunSyncAllBenchmark(state, RunKind::First); }
+void BM_SyncAllRerun(benchmark::State& state) { RunSyncAllBenchmark(state, RunKind::Rerun); }
+void BM_SyncAllUnchanged(benchmark::State& state) { RunSyncAllBenchmark(state, RunKind::Unchanged); }
 
 void Register(int count, int iterations)
 {
-    for (const auto& [name, fn] : {std::pair{"BM_SyncAll", &BM_SyncAll}, {"BM_SyncAllUnchanged", &BM_SyncAllUnchanged}})
+    for (const auto& [name, fn] : {std::pair{"BM_SyncAll", &BM_SyncAll}, {"BM_SyncAllRerun", &BM_SyncAllRerun},
+                                   {"BM_SyncAllUnchanged", &BM_SyncAllUnchanged}})
         benchmark::RegisterBenchmark(name, fn)
             ->Arg(count)
             ->UseManualTime()

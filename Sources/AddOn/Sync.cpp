@@ -19,13 +19,12 @@
 #include "GS/HashSet.hpp"
 #include "MEPv1.hpp"
 #include "PropertyCache.hpp"
-#include "PropertyDefinitions.hpp"
 #include "RelatedElements.hpp"
 #include "Reporter.hpp"
 #include "ResourceIds.hpp"
 #include "SyncMemo.hpp"
+#include "SyncPlan.hpp"
 #include "SyncRunWrites.hpp"
-#include "SyncRules.hpp"
 #include "SyncSettings.hpp"
 
 namespace {
@@ -73,20 +72,6 @@ void RequestRead(const ParamValue& value, const API_Guid& fallback, ParamDictByE
         dict = readRequests.GetPtr(elemGuid);
     }
     if (!dict->ContainsKey(value.rawName)) dict->Add(value.rawName, value);
-}
-
-// Rule definitions read before the cache holds any go into it, so the writers find them.
-void AddDefinitionsToCache(GS::Array<API_PropertyDefinition>& definitions)
-{
-    PropertyCache& cache = PropertyCache::Instance();
-    if (cache.propertyRead && cache.propertyOk) return;
-    cache.propertyTouched = true;
-    GetPropertyDefinitionsToParamDict(cache.propertyDict, definitions);
-    if (cache.propertyDict.IsEmpty()) {
-        cache.propertyOk = false;
-        return;
-    }
-    for (const API_PropertyDefinition& definition : definitions) GetPropertyRuleFlag(definition);
 }
 
 const API_PropertyDefinition* FindFlagDefinition(const GS::Array<API_PropertyDefinition>& definitions,
@@ -293,15 +278,14 @@ void NoteRun(SyncMemo::ElementRun run, const ParamDictByElement& readRequests, c
     GS::HashTable<API_Guid, bool> held;
     for (const QueuedKeys* keys : {&queuedHere, &queuedLater})
         for (const auto& target : *keys) {
-            run.queuedTargets.Add(target.key);
             const bool onlyHeld = OnlyHeld(queue, target.key, target.value);
             if (const bool* known = held.GetPtr(target.key))
                 held.Put(target.key, *known && onlyHeld);
             else
                 held.Put(target.key, onlyHeld);
         }
-    for (const auto& target : held)
-        if (target.value) run.heldTargets.Add(target.key);
+    run.targets.EnsureCapacity(held.GetSize());
+    for (const auto& target : held) run.targets.Push({target.key, target.value});
     run.unsettled = unsettled || !SyncMemo::ReadsOnlyWatchedSources(readRequests, run.type);
     const GS::HashSet<GS::UniString>* ownKeys = queuedHere.GetPtr(run.guid);
     const GS::HashSet<GS::UniString>* laterKeys = queuedLater.GetPtr(run.guid);
@@ -379,6 +363,11 @@ ReadStop ReadOn(ReadCursor& cursor, const SyncSettings& syncSettings, ParamDictB
 void SyncAll(SyncSettings& syncSettings)
 {
     ClearSyncRuleCache();
+    // Plans are made for this run only, whichever way it ends.
+    struct PlanRun {
+        PlanRun() { SyncPlan::BeginRun(); }
+        ~PlanRun() { SyncPlan::EndRun(); }
+    } planRun;
     OpenProcessWindow("Sync All");
     PropertyCache& cache = PropertyCache::Instance();
     Int64 start = ACAPI_GetClockMilliseconds();
@@ -456,6 +445,7 @@ void SyncAll(SyncSettings& syncSettings)
     const bool written = ran ? err == NoError : !RunWrites_Any(writes, queue);
     // A run whose writes did not all happen teaches nothing about settled elements.
     SyncMemo::EndRun(writes.queued, writes.reported, writes.reclassified, cancelled || !written);
+    SyncPlan::EndRun();
     if (!writes.reclassified.IsEmpty()) SyncSelected(syncSettings, writes.reclassified);
     ACAPI_ProcessWindow_CloseProcessWindow();
 }
@@ -597,19 +587,11 @@ bool SyncData(const API_Guid& elemGuid, const SyncSettings& syncSettings, GS::Ar
         return false;
     }
 
-    GS::Array<WriteData> records;
-    records.EnsureCapacity(definitions.GetSize());
     ParamDictByElement readRequests;
-    bool hasSub = false;
-    for (const API_PropertyDefinition& definition : definitions)
-        ParseSyncRule(elemGuid, type, definition, records, readRequests, hasSub, syncOn, correctOn, classOn,
-                      linkedValues);
-    if (records.IsEmpty()) return false;
-    AddDefinitionsToCache(definitions);
-
     WriteGroups writeGroups;
-    GroupWriteData(related, records, writeGroups, readRequests);
-    records.Clear();
+    if (!SyncPlan::ElementRules(elemGuid, type, definitions, {syncOn, correctOn, classOn}, linkedValues, related,
+                                writeGroups, readRequests))
+        return false;
     SyncMemo::ElementRun run;
     if (SyncMemo::IsRunActive()) {
         run.guid = elemGuid;

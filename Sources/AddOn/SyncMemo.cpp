@@ -434,12 +434,12 @@ void NoteSynced(ElementRun record)
 {
     State& state = TheState();
     if (!state.active) return;
-    for (const API_Guid& target : record.queuedTargets) {
-        const API_Guid* first = state.writer.GetPtr(target);
+    for (const ElementRun::Target& target : record.targets) {
+        const API_Guid* first = state.writer.GetPtr(target.guid);
         if (first == nullptr)
-            state.writer.Add(target, record.guid);
+            state.writer.Add(target.guid, record.guid);
         else if (*first != record.guid)
-            state.sharedTargets.Add(target);
+            state.sharedTargets.Add(target.guid);
     }
     state.runs.Push(std::move(record));
 }
@@ -479,9 +479,8 @@ void EndRun(const QueuedElements& queue, const GS::HashSet<API_Guid>& reportedWr
         bool ok = true;
         // Whatever an element wrote must come from its own rules alone, and nothing it read
         // may have been written in the run: its rules saw the values from before.
-        for (const API_Guid& target : run.queuedTargets)
-            ok = ok && (target == run.guid ||
-                        (run.heldTargets.Contains(target) && !state.sharedTargets.Contains(target)));
+        for (const ElementRun::Target& target : run.targets)
+            ok = ok && (target.guid == run.guid || (target.onlyHeld && !state.sharedTargets.Contains(target.guid)));
         if (const bool* movesOthers = queue.GetPtr(run.guid)) {
             const API_Guid* writer = state.writer.GetPtr(run.guid);
             ok = ok && writer != nullptr && *writer == run.guid && !state.sharedTargets.Contains(run.guid) &&

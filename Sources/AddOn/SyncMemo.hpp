@@ -29,10 +29,14 @@ struct ElementRun {
     GS::Array<API_Guid> sources;  // every element whose values were read, itself included
     bool unsettled = false;       // its own outcome says a second run could differ
     bool readsExpressions = false;
-    GS::HashSet<API_Guid> queuedTargets;
-    // Targets of other elements it queued only values holding them for, none to write: it may
-    // settle while no other element targets them too.
-    GS::HashSet<API_Guid> heldTargets;
+    // Every target it queued values for, once each. onlyHeld: a target of another element it
+    // queued only values holding the target for, none to write; it may settle while no other
+    // element targets it too.
+    struct Target {
+        API_Guid guid;
+        bool onlyHeld = false;
+    };
+    GS::Array<Target> targets;
 };
 
 // Starts a run of "Sync all": a changed fingerprint forgets every settled element.
