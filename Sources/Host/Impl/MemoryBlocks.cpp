@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "MemoryBlocks.hpp"
 
 #include "API/ErrorCodes.hpp"
@@ -47,7 +49,7 @@ namespace Host {
 
 GSErrCode SetMemoSegmentBlockSize(const API_Guid& element, GSSize bytes)
 {
-    if (Model::FindElement(GetProject(), element) == nullptr) return APIERR_BADID;
+    if (Model::FindElement(std::as_const(GetProject()), element) == nullptr) return APIERR_BADID;
     HostImpl::HostState& state = HostImpl::State();
     state.memoSegmentBlockSizes.Put(element, bytes);
     return NoError;

@@ -1,5 +1,6 @@
 #include "ProjectFileWorkspace.hpp"
 
+#include <utility>
 #include <cstdint>
 
 #include "ProjectFileRevisions.hpp"
@@ -230,7 +231,7 @@ void ReadParScriptEffects(const JsonNode& array, Model::Project& project,
         const JsonNode ref = v.Require("element");
         const API_Guid guid = resolveElement(ref);
         if (project.workspace.parScriptEffects.ContainsKey(guid)) ref.Fail("element given twice");
-        const Model::Element& element = *Model::FindElement(project, guid);
+        const Model::Element& element = *Model::FindElement(std::as_const(project), guid);
         const JsonNode parameters = v.Require("parameters");
         parameters.CheckMap();
         GS::Array<API_AddParType> sets;

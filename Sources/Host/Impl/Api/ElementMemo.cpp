@@ -1,5 +1,6 @@
 #include "API/ElementMemo.hpp"
 
+#include <utility>
 #include <algorithm>
 #include <cmath>
 
@@ -196,7 +197,7 @@ GSErrCode ACAPI_Element_GetMemo(const API_Guid& elemGuid, API_ElementMemo* memo,
 {
     if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_GetMemo")) return failure;
     if (memo == nullptr) return APIERR_BADPARS;
-    const Host::Model::Element* element = Host::Model::FindElement(Host::GetProject(), elemGuid);
+    const Host::Model::Element* element = Host::Model::FindElement(std::as_const(Host::GetProject()), elemGuid);
     if (element == nullptr) return APIERR_BADID;
     *memo = API_ElementMemo();
     // A railing's polygon is its reference line.

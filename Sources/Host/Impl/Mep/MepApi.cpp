@@ -1,5 +1,6 @@
 // ACAPI::MEP answered from the project's MEP model. Each call is counted as a host call under
 // "ACAPI::MEP::<Class>::<Method>" and fails when Host::FailHostCall or the model's failures say so.
+#include <utility>
 #include <cstdio>
 #include <string>
 #include <unordered_set>
@@ -53,7 +54,7 @@ std::optional<Error> EnterCall(const std::string& call, const API_Guid& object)
 bool IsOurs(const UniqueID& id) { return id.GetToken() == ACAPI_GetToken() && id.GetGuid() != APINULLGuid; }
 
 // A model element whose project element is still there.
-bool ElementExists(const API_Guid& guid) { return FindElement(Host::GetProject(), guid) != nullptr; }
+bool ElementExists(const API_Guid& guid) { return FindElement(std::as_const(Host::GetProject()), guid) != nullptr; }
 
 struct NodeAt {
     const MepRoutingElement* routing = nullptr;
