@@ -215,8 +215,8 @@ public:
     // One random change of the project, in a step or undoing one.
     void Act()
     {
-        const size_t what = Below(7);
-        if (what == 6) {
+        const size_t what = Below(9);
+        if (what == 8) {
             Host::UndoLastStep();
             return;
         }
@@ -233,15 +233,19 @@ public:
         const API_Guid some = AnyElement();
         switch (what) {
             case 0:
-            case 1: {
+            case 1:
+            case 2:
+            case 3: {
                 const Element made = Make();
                 project.elements.Add(made.guid, made);
                 break;
             }
-            case 2:
-                if (some != APINULLGuid) EXPECT_EQ(ACAPI_Element_Delete({some}), NoError);
+            case 4:
+                if (some != APINULLGuid) {
+                    EXPECT_EQ(ACAPI_Element_Delete({some}), NoError);
+                }
                 break;
-            case 3:
+            case 5:
                 if (some != APINULLGuid) {
                     // Moved by a changeable look-up, as the host's own writes change elements.
                     Element& moved = *Host::Model::FindElement(project, some);
@@ -251,7 +255,7 @@ public:
                         for (API_Coord& c : contour.points) c = {c.x + by.x, c.y + by.y};
                 }
                 break;
-            case 4:
+            case 6:
                 if (some != APINULLGuid) project.elements.Delete(some);
                 break;
             default: {
@@ -284,6 +288,7 @@ public:
             const API_Coord3D at3{at.x, at.y, 1.0};
             const GSErrCode err = ACAPI_Element_SearchElementByCoord(&at3, APIFilt_None, 0.0, &head);
             const API_Guid expected = ScanAt(type, at);
+            if (expected != APINULLGuid) ++found;
             ASSERT_EQ(err == NoError ? head.guid : APINULLGuid, expected) << "round " << round << " at " << at.x
                                                                           << "," << at.y;
         }
@@ -293,8 +298,13 @@ public:
             API_Guid root;
             ASSERT_EQ(ACAPI_ElementGroup_GetRootGroup(some, &root), NoError);
             ASSERT_EQ(root, ScanRootGroup(some)) << "round " << round;
+            if (root != APINULLGuid) ++grouped;
         }
     }
+
+    // Checks that found something, so the run shows more than empty answers agreeing.
+    int found = 0;
+    int grouped = 0;
 
 private:
     std::mt19937 random_;
@@ -310,6 +320,9 @@ TEST_F(HostUndoRecordsTest, IndexesAnswerAsPlainScansThroughRandomChangesAndUndo
         run.Check(round);
         if (HasFatalFailure()) return;
     }
+    EXPECT_GT(run.found, 500);
+    EXPECT_GT(run.grouped, 200);
+    EXPECT_GT(Host::GetProject().elements.GetSize(), 100u);
     while (Host::UndoLastStep()) run.Check(-1);
     EXPECT_EQ(Host::SaveProjectText(), empty);
 }

@@ -1,6 +1,6 @@
-#include <utility>
-
 #include "MemoryBlocks.hpp"
+
+#include <utility>
 
 #include "API/ErrorCodes.hpp"
 #include "GS/MemoryBlocks.hpp"

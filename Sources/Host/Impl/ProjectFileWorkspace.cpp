@@ -1,7 +1,7 @@
 #include "ProjectFileWorkspace.hpp"
 
-#include <utility>
 #include <cstdint>
+#include <utility>
 
 #include "ProjectFileRevisions.hpp"
 #include "ProjectFileView3D.hpp"

@@ -1,7 +1,7 @@
 // The link records of drawings placed on layouts.
-#include <utility>
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "API/Database.hpp"
 #include "API/ErrorCodes.hpp"

@@ -1,8 +1,8 @@
 #include "API/ElementMemo.hpp"
 
-#include <utility>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "API/ErrorCodes.hpp"
 #include "Api/ElementSegments.hpp"

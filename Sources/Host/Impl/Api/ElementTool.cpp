@@ -1,6 +1,6 @@
-#include <utility>
-
 #include "API/ElementTool.hpp"
+
+#include <utility>
 
 #include "API/ErrorCodes.hpp"
 #include "Api/ElementGroups.hpp"

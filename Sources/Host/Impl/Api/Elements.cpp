@@ -1,6 +1,6 @@
-#include <utility>
-
 #include "API/Elements.hpp"
+
+#include <utility>
 
 #include "API/ErrorCodes.hpp"
 #include "Editing.hpp"

@@ -1,6 +1,6 @@
-#include <utility>
-
 #include "API/IFC.hpp"
+
+#include <utility>
 
 #include "API/ErrorCodes.hpp"
 #include "HostCallState.hpp"

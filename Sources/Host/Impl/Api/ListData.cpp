@@ -1,8 +1,8 @@
 #include "API/ListData.hpp"
 
-#include <utility>
 #include <map>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "API/ErrorCodes.hpp"

@@ -1,8 +1,8 @@
 // The editing of an element's GDL parameters and its parameter script.
-#include <utility>
 #include <cmath>
 #include <cstring>
 #include <unordered_set>
+#include <utility>
 
 #include "API/ErrorCodes.hpp"
 #include "API/LibraryParts.hpp"

@@ -1,6 +1,6 @@
-#include <utility>
-
 #include "API/Relations.hpp"
+
+#include <utility>
 
 #include "API/ErrorCodes.hpp"
 #include "Editing.hpp"

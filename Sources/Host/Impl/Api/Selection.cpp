@@ -1,6 +1,6 @@
-#include <utility>
-
 #include "API/Selection.hpp"
+
+#include <utility>
 
 #include "API/ElementFilter.hpp"
 #include "API/ErrorCodes.hpp"

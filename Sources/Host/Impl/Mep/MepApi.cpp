@@ -1,9 +1,9 @@
 // ACAPI::MEP answered from the project's MEP model. Each call is counted as a host call under
 // "ACAPI::MEP::<Class>::<Method>" and fails when Host::FailHostCall or the model's failures say so.
-#include <utility>
 #include <cstdio>
 #include <string>
 #include <unordered_set>
+#include <utility>
 
 #include "ACAPI/MEPAPI.hpp"
 #include "API/ErrorCodes.hpp"
