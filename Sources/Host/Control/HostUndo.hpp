@@ -15,6 +15,9 @@ std::vector<std::string> GetUndoSteps();
 // undo does; false when there is no step.
 bool UndoLastStep();
 
+// How many elements each undo step keeps to put back, oldest first: those the step changed.
+std::vector<size_t> GetUndoStepElementCounts();
+
 // How often the named write call ("ACAPI_Element_AddClassificationItem" ...) was refused for
 // being made outside an undoable command.
 Int32 GetRefusedWriteCount(const std::string& call);

@@ -20,6 +20,7 @@
 #include "GS/Types.hpp"
 #include "GS/UniString.hpp"
 #include "ProjectWorkspace.hpp"
+#include "RecordTable.hpp"
 // Placement of elements for their coordinate values.
 #include "ElementConstruction.hpp"
 #include "ElementLook.hpp"
@@ -616,7 +617,7 @@ struct Project {
     GS::HashTable<API_Guid, PropertyDefinition> propertyDefinitions;
     GS::HashTable<API_Guid, ClassificationSystem> classificationSystems;
     GS::HashTable<API_Guid, ClassificationItem> classificationItems;
-    GS::HashTable<API_Guid, Element> elements;
+    RecordTable<API_Guid, Element> elements;  // stable entries; undo keeps only the changed ones
     GS::Array<API_Guid> selection;
     std::optional<short> currentStory;  // the story shown; the first story when not set
     UnitPreferences units;
@@ -647,6 +648,8 @@ struct Project {
 
     // Content equality: the GUID counter and the used GUIDs are left out.
     bool operator==(const Project& o) const;
+    // The same, the element table left out too.
+    bool SameSettings(const Project& o) const;
     bool operator!=(const Project& o) const { return !(*this == o); }
 };
 

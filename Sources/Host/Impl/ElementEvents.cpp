@@ -32,7 +32,7 @@ API_Elem_Head HeaderOf(const API_Guid& guid)
 {
     API_Elem_Head head;
     head.guid = guid;
-    const Model::Element* element = Model::FindElement(GetProject(), guid);
+    const Model::Element* element = Model::FindElement(std::as_const(GetProject()), guid);
     if (element == nullptr) return head;
     head.type = API_ElemType(element->type, element->variation);
     head.layer = element->layer;
@@ -65,7 +65,7 @@ GSErrCode SendElementEvent(API_ElementDBEventID event, const API_Guid& guid)
         const HostImpl::NotificationScope scope;
         result = handler(&notification);
     }
-    const bool gone = Model::FindElement(GetProject(), guid) == nullptr;
+    const bool gone = Model::FindElement(std::as_const(GetProject()), guid) == nullptr;
     if (event == APINotifyElement_Delete && gone) HostImpl::State().monitoring.observed.Delete(guid);
     return result;
 }

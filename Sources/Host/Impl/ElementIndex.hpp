@@ -1,5 +1,8 @@
 #pragma once
-// Elements by their owner, so that asking for a wall's openings does not scan the project.
+// Elements by their owner and groups by their elements, so that asking for a wall's openings or an
+// element's group does not scan the project.
+#include <vector>
+
 #include "API/APIGuid.hpp"
 #include "GS/Array.hpp"
 #include "ProjectModel.hpp"
@@ -17,5 +20,17 @@ void NoteElementAdded(const Host::Model::Project& project, const API_Guid& guid)
 
 // The elements whose owner is the element, in the element table's order.
 const GS::Array<API_Guid>& OwnedElements(const Host::Model::Project& project, const API_Guid& owner);
+
+// The group with the GUID; nullptr when there is none.
+const Host::Model::ElementGroup* FindGroupOf(const Host::Model::Project& project, const API_Guid& group);
+
+// The groups holding the element, as places in Project::groups, oldest first.
+const std::vector<UIndex>& GroupsHolding(const Host::Model::Project& project, const API_Guid& element);
+
+// A group just appended to Project::groups: a current index takes it in place.
+void NoteGroupAdded(const Host::Model::Project& project);
+
+// Takes a deleted element out of every group holding it.
+void Ungroup(Host::Model::Project& project, const API_Guid& element);
 
 }  // namespace HostImpl

@@ -13,7 +13,7 @@ void StampElement(Host::Model::Element& element) { element.modiStamp = ++g_lastS
 
 void StampAllElements(Host::Model::Project& project)
 {
-    for (auto& entry : project.elements) StampElement(entry.value);
+    project.elements.ForEachMutable([](const API_Guid&, Host::Model::Element& element) { StampElement(element); });
 }
 
 }  // namespace HostImpl

@@ -56,9 +56,14 @@ struct ModuleState {
     std::map<std::string, std::string> files;  // resource file name → bytes, copied out of the module
 };
 
+using ElementTable = Host::Model::RecordTable<API_Guid, Host::Model::Element>;
+
+// What the user's undo puts back: the elements the step changed, as they were before it, and the
+// rest of the project (its arrays and texts shared with the project where the step left them).
 struct UndoStep {
     GS::UniString name;
-    Host::Model::Project before;
+    Host::Model::Project settings;  // its element table empty
+    ElementTable::BeforeMap elements;
 };
 
 // The editing of one element's GDL parameters, between ACAPI_LibraryPart_OpenParameters and
@@ -118,6 +123,7 @@ struct HostState {
 
     // undo steps and where writes are accepted
     std::vector<UndoStep> undoSteps;
+    ElementTable::Log elementLog;  // one map per open step, the innermost last
     Int32 undoDepth = 0;
     Int32 notificationDepth = 0;
     std::map<std::string, Int32> refusedWrites;

@@ -1,5 +1,7 @@
 #include "MemoryBlocks.hpp"
 
+#include <utility>
+
 #include "API/ErrorCodes.hpp"
 #include "GS/MemoryBlocks.hpp"
 #include "HostMemory.hpp"
@@ -47,7 +49,7 @@ namespace Host {
 
 GSErrCode SetMemoSegmentBlockSize(const API_Guid& element, GSSize bytes)
 {
-    if (Model::FindElement(GetProject(), element) == nullptr) return APIERR_BADID;
+    if (Model::FindElement(std::as_const(GetProject()), element) == nullptr) return APIERR_BADID;
     HostImpl::HostState& state = HostImpl::State();
     state.memoSegmentBlockSizes.Put(element, bytes);
     return NoError;

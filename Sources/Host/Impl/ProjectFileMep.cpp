@@ -197,7 +197,7 @@ private:
     {
         const JsonNode v = object.Require("element");
         const API_Guid guid = resolveElement_(v);
-        if (FindElement(project_, guid)->type != API_ExternalElemID)
+        if (FindElement(std::as_const(project_), guid)->type != API_ExternalElemID)
             v.Fail("element " + v.Shown() + " is not of type \"External\"");
         if (!elements_.insert(guid).second) v.Fail("element " + v.Shown() + " given twice in \"mep\"");
         return guid;

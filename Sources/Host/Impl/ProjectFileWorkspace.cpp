@@ -1,6 +1,7 @@
 #include "ProjectFileWorkspace.hpp"
 
 #include <cstdint>
+#include <utility>
 
 #include "LibraryPartsImpl.hpp"
 #include "ProjectFileRevisions.hpp"
@@ -231,7 +232,8 @@ void ReadParScriptEffects(const JsonNode& array, Model::Project& project,
         const JsonNode ref = v.Require("element");
         const API_Guid guid = resolveElement(ref);
         if (project.workspace.parScriptEffects.ContainsKey(guid)) ref.Fail("element given twice");
-        const GS::Array<API_AddParType> held = HostImpl::ParametersOf(project, *Model::FindElement(project, guid));
+        const GS::Array<API_AddParType> held =
+            HostImpl::ParametersOf(project, *Model::FindElement(std::as_const(project), guid));
         const JsonNode parameters = v.Require("parameters");
         parameters.CheckMap();
         GS::Array<API_AddParType> sets;

@@ -139,12 +139,14 @@ bool ElementPart::operator==(const ElementPart& o) const
            object == o.object;
 }
 
-bool Project::operator==(const Project& o) const
+bool Project::operator==(const Project& o) const { return SameSettings(o) && elements == o.elements; }
+
+bool Project::SameSettings(const Project& o) const
 {
     return info == o.info && stories == o.stories && storyNumberingWithoutZero == o.storyNumberingWithoutZero &&
            layers == o.layers && propertyGroups == o.propertyGroups &&
            propertyDefinitions == o.propertyDefinitions && classificationSystems == o.classificationSystems &&
-           classificationItems == o.classificationItems && elements == o.elements && selection == o.selection &&
+           classificationItems == o.classificationItems && selection == o.selection &&
            lineTypes == o.lineTypes && fills == o.fills && composites == o.composites && surfaces == o.surfaces &&
            profiles == o.profiles && buildingMaterials == o.buildingMaterials &&
            currentStory == o.currentStory && units == o.units && autoTexts == o.autoTexts &&

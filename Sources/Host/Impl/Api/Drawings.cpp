@@ -1,6 +1,7 @@
 // The link records of drawings placed on layouts.
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "API/Database.hpp"
 #include "API/ErrorCodes.hpp"
@@ -26,7 +27,7 @@ GSErrCode ACAPI_Database_GetDrawingLink(const API_Guid& drawingGuid, API_Drawing
 {
     if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Database_GetDrawingLink")) return failure;
     if (linkInfo == nullptr) return APIERR_BADPARS;
-    const Host::Model::Element* drawing = Host::Model::FindElement(Host::GetProject(), drawingGuid);
+    const Host::Model::Element* drawing = Host::Model::FindElement(std::as_const(Host::GetProject()), drawingGuid);
     if (drawing == nullptr) return APIERR_BADID;
     if (drawing->type != API_DrawingID) return APIERR_BADELEMENTTYPE;
     const Host::Model::DrawingLink& link = drawing->drawing.link;

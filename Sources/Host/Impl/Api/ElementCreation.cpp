@@ -1,4 +1,6 @@
 // Placing new elements, removing them and grouping them.
+#include <utility>
+
 #include "API/ElementMemo.hpp"
 #include "API/ElementRecords.hpp"
 #include "API/ElementTool.hpp"
@@ -114,12 +116,13 @@ GSErrCode MakeGroup(const char* call, const GS::Array<API_Guid>& elements, API_G
     Project& project = Host::GetProject();
     if (elements.GetSize() < 2) return APIERR_BADPARS;
     for (UIndex i = 0; i < elements.GetSize(); ++i) {
-        if (Host::Model::FindElement(project, elements[i]) == nullptr) return APIERR_BADID;
+        if (Host::Model::FindElement(std::as_const(project), elements[i]) == nullptr) return APIERR_BADID;
         if (elements.FindFirst(elements[i]) != i) return APIERR_BADPARS;
     }
-    if (parent != APINULLGuid && Host::Model::FindGroup(project, parent) == nullptr) return APIERR_BADID;
+    if (parent != APINULLGuid && HostImpl::FindGroupOf(project, parent) == nullptr) return APIERR_BADID;
     Host::Model::ElementGroup group{Host::Model::NewGuid(project), parent, elements};
     project.groups.Push(group);
+    HostImpl::NoteGroupAdded(project);
     if (groupGuid != nullptr) *groupGuid = group.guid;
     return NoError;
 }
@@ -159,7 +162,7 @@ GSErrCode ACAPI_Element_Delete(const GS::Array<API_Guid>& elemGuids)
     if (const GSErrCode err = HostImpl::CheckWriteScope("ACAPI_Element_Delete"); err != NoError) return err;
     Project& project = Host::GetProject();
     for (const API_Guid& guid : elemGuids) {
-        const Element* element = Host::Model::FindElement(project, guid);
+        const Element* element = Host::Model::FindElement(std::as_const(project), guid);
         if (element == nullptr) return APIERR_BADID;
         if (!HostImpl::PassesFilter(project, *element, APIFilt_IsEditable, APIVarId_Generic)) return APIERR_NOTEDITABLE;
     }
@@ -168,7 +171,7 @@ GSErrCode ACAPI_Element_Delete(const GS::Array<API_Guid>& elemGuids)
         project.selection.DeleteAll(guid);
         project.workspace.elementDatabases.Delete(guid);
         for (Host::Model::Database& database : project.workspace.databases) database.shows.DeleteAll(guid);
-        for (Host::Model::ElementGroup& group : project.groups) group.elements.DeleteAll(guid);
+        HostImpl::Ungroup(project, guid);
     }
     return NoError;
 }
@@ -190,9 +193,9 @@ GSErrCode ACAPI_ElementGroup_GetRootGroup(const API_Guid& elemGuid, API_Guid* ro
     *rootGroupGuid = APINULLGuid;
     // The group made last that holds the element, then up through its parents.
     const Host::Model::ElementGroup* group = nullptr;
-    for (const Host::Model::ElementGroup& candidate : project.groups)
-        if (candidate.elements.Contains(elemGuid)) group = &candidate;
-    while (group != nullptr && group->parent != APINULLGuid) group = Host::Model::FindGroup(project, group->parent);
+    const std::vector<UIndex>& holding = HostImpl::GroupsHolding(project, elemGuid);
+    if (!holding.empty()) group = &project.groups[holding.back()];
+    while (group != nullptr && group->parent != APINULLGuid) group = HostImpl::FindGroupOf(project, group->parent);
     if (group != nullptr) *rootGroupGuid = group->guid;
     return NoError;
 }
@@ -202,7 +205,7 @@ GSErrCode ACAPI_ElementGroup_GetAllGroupedElems(const API_Guid& groupGuid, GS::A
     if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_ElementGroup_GetAllGroupedElems")) return failure;
     if (elemGuids == nullptr) return APIERR_BADPARS;
     const Project& project = Host::GetProject();
-    const Host::Model::ElementGroup* group = Host::Model::FindGroup(project, groupGuid);
+    const Host::Model::ElementGroup* group = HostImpl::FindGroupOf(project, groupGuid);
     if (group == nullptr) return APIERR_BADID;
     // A group lists every element it holds, those of its nested groups included.
     *elemGuids = group->elements;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "API/ErrorCodes.hpp"
 #include "Api/ElementSegments.hpp"
@@ -196,7 +197,7 @@ GSErrCode ACAPI_Element_GetMemo(const API_Guid& elemGuid, API_ElementMemo* memo,
 {
     if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_GetMemo")) return failure;
     if (memo == nullptr) return APIERR_BADPARS;
-    const Host::Model::Element* element = Host::Model::FindElement(Host::GetProject(), elemGuid);
+    const Host::Model::Element* element = Host::Model::FindElement(std::as_const(Host::GetProject()), elemGuid);
     if (element == nullptr) return APIERR_BADID;
     *memo = API_ElementMemo();
     // A railing's polygon is its reference line.

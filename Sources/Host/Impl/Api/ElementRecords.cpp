@@ -13,6 +13,7 @@
 #include "HostCallState.hpp"
 #include "HostState.hpp"
 #include "Project.hpp"
+#include "CoordinateIndex.hpp"
 #include "ElementIndex.hpp"
 #include "WallFootprint.hpp"
 
@@ -39,7 +40,7 @@ API_SectElemType SectElemOf(const Element& sectElem)
 {
     API_SectElemType record;
     record.parentGuid = sectElem.owner;
-    if (const Element* parent = Host::Model::FindElement(Host::GetProject(), sectElem.owner))
+    if (const Element* parent = Host::Model::FindElement(std::as_const(Host::GetProject()), sectElem.owner))
         record.parentType = API_ElemType(parent->type, parent->variation);
     return record;
 }
@@ -353,7 +354,7 @@ GSErrCode ACAPI_Element_Get(API_Element* element)
     element->header.guid = guid;
     const GSErrCode err = ACAPI_Element_GetHeader(&element->header);
     if (err != NoError) return err;
-    const Element& stored = *Host::Model::FindElement(Host::GetProject(), guid);
+    const Element& stored = *Host::Model::FindElement(std::as_const(Host::GetProject()), guid);
     FillTypePart(stored, *element);
     FillPlacement(stored, *element);
     return NoError;
@@ -641,7 +642,7 @@ GSErrCode ACAPI_Element_Change(API_Element* element, const API_ElementMask* mask
     const bool withMemo = memo != nullptr && memoMask != 0;
     if (element == nullptr || mask == nullptr || (mask->fields.IsEmpty() && !withMemo)) return APIERR_BADPARS;
     Host::Model::Project& project = Host::GetProject();
-    const Element* current = Host::Model::FindElement(project, element->header.guid);
+    const Element* current = Host::Model::FindElement(std::as_const(project), element->header.guid);
     if (current == nullptr) return APIERR_BADID;
     // Locked, hotlinked, on a locked layer or held by someone else: the host leaves it alone.
     if (HostImpl::IsBuiltType(current->type) &&
@@ -677,10 +678,9 @@ GSErrCode ACAPI_Element_SearchElementByCoord(const API_Coord3D* coord, API_ElemF
     constexpr double WallTolerance = 0.001;
     const API_ElemType wanted = element->type;
     const API_Coord point{coord->x, coord->y};
-    const Host::Model::Project& project = Host::GetProject();
-    for (const auto& entry : project.elements) {
-        const Element& e = entry.value;
-        if (e.type != wanted.typeID) continue;
+    Host::Model::Project& project = Host::GetProject();
+    for (const Element* candidate : HostImpl::ElementsNear(project, wanted.typeID, point, WallTolerance)) {
+        const Element& e = *candidate;
         // The place first: it rules out nearly every element, and more cheaply than the filter.
         if (e.type == API_WallID) {
             if (!HostImpl::WallFootprintContains(e, point, WallTolerance)) continue;
@@ -702,7 +702,7 @@ GSErrCode ACAPI_Element_SearchElementByCoord(const API_Coord3D* coord, API_ElemF
 GSErrCode ACAPI_Element_IsCWPanelDegenerate(const API_Guid& panelGuid, bool* isDegenerate)
 {
     if (isDegenerate == nullptr) return APIERR_BADPARS;
-    const Element* panel = Host::Model::FindElement(Host::GetProject(), panelGuid);
+    const Element* panel = Host::Model::FindElement(std::as_const(Host::GetProject()), panelGuid);
     if (panel == nullptr) return APIERR_BADID;
     if (panel->type != API_CurtainWallPanelID) return APIERR_BADELEMENTTYPE;
     *isDegenerate = panel->part.degenerate;

@@ -1,5 +1,7 @@
 #include "API/ElementTool.hpp"
 
+#include <utility>
+
 #include "API/ErrorCodes.hpp"
 #include "Api/ElementGroups.hpp"
 #include "ElementStamps.hpp"
@@ -14,7 +16,7 @@ GSErrCode Unlock(const GS::Array<API_Guid>& elements)
     if (const GSErrCode err = HostImpl::CheckWriteScope("ACAPI_Element_Tool"); err != NoError) return err;
     Host::Model::Project& project = Host::GetProject();
     for (const API_Guid& guid : elements) {
-        const Host::Model::Element* element = Host::Model::FindElement(project, guid);
+        const Host::Model::Element* element = Host::Model::FindElement(std::as_const(project), guid);
         if (element == nullptr) return APIERR_BADID;
         // What comes from a hotlink is locked by its source file.
         if (element->hotlinkGuid != APINULLGuid) return APIERR_NOTEDITABLE;

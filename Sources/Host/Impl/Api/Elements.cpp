@@ -1,5 +1,7 @@
 #include "API/Elements.hpp"
 
+#include <utility>
+
 #include "API/ErrorCodes.hpp"
 #include "Editing.hpp"
 #include "ElementStamps.hpp"
@@ -45,7 +47,7 @@ GSErrCode ACAPI_Element_GetHeader(API_Elem_Head* head)
     if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_GetHeader")) return failure;
     if (head == nullptr) return APIERR_BADPARS;
     if (head->guid == APINULLGuid) return APIERR_BADID;
-    const Host::Model::Element* element = Host::Model::FindElement(Host::GetProject(), head->guid);
+    const Host::Model::Element* element = Host::Model::FindElement(std::as_const(Host::GetProject()), head->guid);
     if (element == nullptr) return APIERR_BADID;
     head->type = API_ElemType(element->type, element->variation);
     if (element->type == API_ExternalElemID)
@@ -71,7 +73,7 @@ GSErrCode ACAPI_Element_GetElemTypeName(const API_ElemType& type, GS::UniString&
 GSErrCode ACAPI_Element_GetElementInfoString(const API_Guid* guid, GS::UniString* infoString)
 {
     if (guid == nullptr || infoString == nullptr) return APIERR_BADPARS;
-    const Host::Model::Element* element = Host::Model::FindElement(Host::GetProject(), *guid);
+    const Host::Model::Element* element = Host::Model::FindElement(std::as_const(Host::GetProject()), *guid);
     if (element == nullptr) return APIERR_BADID;
     *infoString = element->id;
     return NoError;

@@ -1,5 +1,7 @@
 #include "API/IFC.hpp"
 
+#include <utility>
+
 #include "API/ErrorCodes.hpp"
 #include "HostCallState.hpp"
 #include "Project.hpp"
@@ -48,7 +50,7 @@ GSErrCode ACAPI_Element_GetIFCProperties(const API_Guid& elemGuid, bool /*stored
     if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_GetIFCProperties")) return failure;
     if (properties == nullptr) return APIERR_BADPARS;
     properties->Clear();
-    const Element* element = FindElement(Host::GetProject(), elemGuid);
+    const Element* element = FindElement(std::as_const(Host::GetProject()), elemGuid);
     if (element == nullptr) return APIERR_BADID;
     for (const IfcProperty& p : element->ifcProperties) properties->Push(ToApi(p));
     return NoError;

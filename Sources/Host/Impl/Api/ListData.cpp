@@ -2,6 +2,7 @@
 
 #include <map>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "API/ErrorCodes.hpp"
@@ -137,7 +138,7 @@ GSErrCode ACAPI_ListData_Get(API_ListData* listData)
     if (listData->header.setIndex != kListDataSet) return APIERR_BADINDEX;
     const Address* address = TheDirectory().Find(listData->header.index);
     if (address == nullptr || address->type != listData->header.typeID) return APIERR_BADINDEX;
-    const Element* element = FindElement(Host::GetProject(), address->element);
+    const Element* element = FindElement(std::as_const(Host::GetProject()), address->element);
     if (element == nullptr) return APIERR_BADINDEX;
     const GS::Array<ListDataRecord>& records = RecordsOf(*element, address->type);
     if (address->position >= records.GetSize() || records[address->position].status != ListDataStatus::Normal)

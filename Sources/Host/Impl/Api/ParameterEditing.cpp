@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_set>
+#include <utility>
 
 #include "API/ErrorCodes.hpp"
 #include "API/LibraryParts.hpp"
@@ -124,7 +125,7 @@ GSErrCode ACAPI_LibraryPart_OpenParameters(API_ParamOwnerType* paramOwner)
     if (paramOwner == nullptr) return APIERR_BADPARS;
     HostImpl::ParameterEditing& editing = HostImpl::State().parameterEditing;
     if (editing.open) return APIERR_GENERAL;
-    const Host::Model::Element* element = Host::Model::FindElement(Host::GetProject(), paramOwner->guid);
+    const Host::Model::Element* element = Host::Model::FindElement(std::as_const(Host::GetProject()), paramOwner->guid);
     if (element == nullptr) return APIERR_BADID;
     if (!CarriesParameters(*element)) return APIERR_BADELEMENTTYPE;
     editing.open = true;
@@ -183,7 +184,7 @@ GSErrCode ACAPI_LibraryManagement_RunGDLParScript(const API_Elem_Head* elemHead,
     if (const GSErrCode err = HostImpl::CheckWriteScope("ACAPI_LibraryManagement_RunGDLParScript"); err != NoError)
         return err;
     if (elemHead == nullptr) return APIERR_BADPARS;
-    const Host::Model::Element* element = Host::Model::FindElement(Host::GetProject(), elemHead->guid);
+    const Host::Model::Element* element = Host::Model::FindElement(std::as_const(Host::GetProject()), elemHead->guid);
     if (element == nullptr) return APIERR_BADID;
     if (!CarriesParameters(*element)) return APIERR_BADELEMENTTYPE;
     HostImpl::State().parameterScriptRuns.push_back(element->guid);

@@ -299,7 +299,7 @@ GSErrCode ACAPI_Element_GetPropertyDefinitions(const API_Guid& elemGuid, API_Pro
 {
     propertyDefinitions.Clear();
     if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_GetPropertyDefinitions")) return failure;
-    return HostImpl::AvailableDefinitions(FindElement(Host::GetProject(), elemGuid), filter, propertyDefinitions);
+    return HostImpl::AvailableDefinitions(FindElement(std::as_const(Host::GetProject()), elemGuid), filter, propertyDefinitions);
 }
 
 GSErrCode ACAPI_Property_GetPropertyGroups(GS::Array<API_PropertyGroup>& groups)

@@ -1,5 +1,7 @@
 #include "API/Quantities.hpp"
 
+#include <utility>
+
 #include "API/ErrorCodes.hpp"
 #include "HostCallState.hpp"
 #include "HostState.hpp"
@@ -11,7 +13,7 @@ GSErrCode ACAPI_Element_GetMoreQuantities(const API_Guid& elemGuid, const API_Qu
 {
     if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_GetMoreQuantities")) return failure;
     if (quantities == nullptr) return APIERR_BADPARS;
-    const Host::Model::Element* element = Host::Model::FindElement(Host::GetProject(), elemGuid);
+    const Host::Model::Element* element = Host::Model::FindElement(std::as_const(Host::GetProject()), elemGuid);
     if (element == nullptr) return APIERR_BADID;
     *quantities = API_Quantities();
     if ((mask & APIQuantMask_Composites) != 0)

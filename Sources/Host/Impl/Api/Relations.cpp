@@ -1,5 +1,7 @@
 #include "API/Relations.hpp"
 
+#include <utility>
+
 #include "API/ErrorCodes.hpp"
 #include "Editing.hpp"
 #include "HostCallState.hpp"
@@ -56,7 +58,7 @@ GSErrCode ACAPI_Element_GetRelations(const API_Guid& guid, const API_ElemType& o
 {
     if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_GetRelations")) return failure;
     if (relData == nullptr) return APIERR_BADPARS;
-    const Element* element = Host::Model::FindElement(Host::GetProject(), guid);
+    const Element* element = Host::Model::FindElement(std::as_const(Host::GetProject()), guid);
     if (element == nullptr) return APIERR_BADID;
     if (otherType.typeID != API_ZoneID || !HasZonesBeside(element->type)) return APIERR_BADPARS;
     relData->fromRoom = element->record.fromZone;
@@ -130,7 +132,7 @@ GSErrCode ACAPI_Element_RoomReductions(const API_Guid* zoneGuid, RoomReductionPo
 {
     if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_RoomReductions")) return failure;
     if (zoneGuid == nullptr || proc == nullptr) return APIERR_BADPARS;
-    const Element* zone = Host::Model::FindElement(Host::GetProject(), *zoneGuid);
+    const Element* zone = Host::Model::FindElement(std::as_const(Host::GetProject()), *zoneGuid);
     if (zone == nullptr) return APIERR_BADID;
     if (zone->type != API_ZoneID) return APIERR_BADELEMENTTYPE;
     // A copy: the callback may read the project, and nothing it does changes what is handed out.

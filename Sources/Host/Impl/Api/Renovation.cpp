@@ -1,5 +1,7 @@
 #include "API/Renovation.hpp"
 
+#include <utility>
+
 #include "API/ErrorCodes.hpp"
 #include "HostCallState.hpp"
 #include "Project.hpp"
@@ -42,7 +44,7 @@ GSErrCode ACAPI_Renovation_GetIdOfElement(const API_Guid* elemGuid, const API_Re
     if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Renovation_GetIdOfElement")) return failure;
     if (elemGuid == nullptr || query == nullptr || id == nullptr) return APIERR_BADPARS;
     *id = APINULLGuid;
-    const Host::Model::Element* element = Host::Model::FindElement(Host::GetProject(), *elemGuid);
+    const Host::Model::Element* element = Host::Model::FindElement(std::as_const(Host::GetProject()), *elemGuid);
     if (element == nullptr) return APIERR_BADID;
     return IdOf(element->renovationStatus, element->renovationFilterGuid, *query, *id);
 }

@@ -1,5 +1,7 @@
 #include "API/Selection.hpp"
 
+#include <utility>
+
 #include "API/ElementFilter.hpp"
 #include "API/ErrorCodes.hpp"
 #include "Editing.hpp"
@@ -43,7 +45,7 @@ GSErrCode ACAPI_Selection_Select(const GS::Array<API_Neig>& selNeigs, bool add)
 {
     Host::Model::Project& project = Host::GetProject();
     for (const API_Neig& neig : selNeigs)
-        if (Host::Model::FindElement(project, neig.guid) == nullptr) return APIERR_BADID;
+        if (Host::Model::FindElement(std::as_const(project), neig.guid) == nullptr) return APIERR_BADID;
     for (const API_Neig& neig : selNeigs) {
         if (add && !project.selection.Contains(neig.guid)) project.selection.Push(neig.guid);
         if (!add) project.selection.DeleteAll(neig.guid);

@@ -1,5 +1,7 @@
 #include "API/Teamwork.hpp"
 
+#include <utility>
+
 #include "API/ErrorCodes.hpp"
 #include "Editing.hpp"
 #include "ElementStamps.hpp"
@@ -12,7 +14,7 @@ GSErrCode ACAPI_Teamwork_ReserveElements(const GS::Array<API_Guid>& elements,
     if (conflicts != nullptr) conflicts->Clear();
     if (!project.info.teamwork) return APIERR_NOTINTEAMWORK;
     for (const API_Guid& guid : elements)
-        if (Host::Model::FindElement(project, guid) == nullptr) return APIERR_BADID;
+        if (Host::Model::FindElement(std::as_const(project), guid) == nullptr) return APIERR_BADID;
 
     const short me = project.info.userId;
     bool anyConflict = false;

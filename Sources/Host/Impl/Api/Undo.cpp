@@ -1,5 +1,8 @@
 #include "API/Undo.hpp"
 
+#include <unordered_set>
+#include <utility>
+
 #include "API/ErrorCodes.hpp"
 #include "HostState.hpp"
 #include "HostUndo.hpp"
@@ -17,11 +20,32 @@ public:
     UndoDepth& operator=(const UndoDepth&) = delete;
 };
 
-// The project goes back to the snapshot, but the GUIDs handed out since stay spent.
-void RollBack(Host::Model::Project&& before)
+// Everything of the project but its elements and the GUIDs handed out; the arrays and texts stay
+// shared with the project until one side changes them.
+Host::Model::Project SettingsOf(Host::Model::Project& project)
 {
-    before.usedGuids = std::move(Host::GetProject().usedGuids);
-    Host::GetProject() = std::move(before);
+    std::unordered_set<API_Guid> used = std::move(project.usedGuids);
+    project.usedGuids = {};
+    Host::Model::Project settings = project;
+    project.usedGuids = std::move(used);
+    // Dropped before anything changes, so the project's table is never copied.
+    settings.elements.Clear();
+    return settings;
+}
+
+// The project goes back to the settings and the elements kept, but the GUIDs handed out since stay
+// spent.
+void RollBack(Host::Model::Project&& settings, HostImpl::ElementTable::BeforeMap&& elements)
+{
+    Host::Model::Project& project = Host::GetProject();
+    project.elements.Restore(std::move(elements));
+    settings.usedGuids = std::move(project.usedGuids);
+    // The table comes back as Restore left it, and the indexes already know what that changed.
+    settings.elements.SwapEntries(project.elements);
+    HostImpl::ElementTable::Touched* const touched = project.elements.GetTouched();
+    project.elements.SetTouched(nullptr);
+    project = std::move(settings);
+    project.elements.SetTouched(touched);
     HostImpl::NoteProjectChange();
 }
 
@@ -76,26 +100,43 @@ GSErrCode ACAPI_CallUndoableCommand(const GS::UniString& undoString, const std::
         hook();
     }
     const bool outermost = HostImpl::State().undoDepth == 0;
-    // The whole project, GUID counter included; the GUIDs the step hands out stay spent all the same.
-    Host::Model::Project before = Host::GetProject();
+    Host::Model::Project& project = Host::GetProject();
+    // The rest of the project, GUID counter included; the GUIDs the step hands out stay spent all the same.
+    Host::Model::Project settings = SettingsOf(project);
+    HostImpl::ElementTable::Log& log = HostImpl::State().elementLog;
+    project.elements.SetLog(&log);
+    log.steps.emplace_back();
+    const auto closeStep = [&log] {
+        HostImpl::ElementTable::BeforeMap changed = std::move(log.steps.back());
+        log.steps.pop_back();
+        return changed;
+    };
     GSErrCode err = NoError;
     try {
         const UndoDepth depth;
         err = callback();
     } catch (...) {
         // A step broken off by an exception is taken back whole; the exception is the caller's.
-        KeepDirectWrites(Host::GetProject(), before);
-        RollBack(std::move(before));
+        KeepDirectWrites(project, settings);
+        RollBack(std::move(settings), closeStep());
         throw;
     }
-    KeepDirectWrites(Host::GetProject(), before);
+    KeepDirectWrites(project, settings);
+    HostImpl::ElementTable::BeforeMap changed = closeStep();
     if (err != NoError) {
-        RollBack(std::move(before));
+        RollBack(std::move(settings), std::move(changed));
         return err;
     }
+    if (!outermost) {
+        // What the outer step had not touched yet stood before the inner one as before the outer.
+        HostImpl::ElementTable::BeforeMap& outer = log.steps.back();
+        for (auto& entry : changed) outer.emplace(entry.first, std::move(entry.second));
+        return NoError;
+    }
+    project.elements.DropUnchanged(changed);
     // A command that changed nothing leaves nothing to undo.
-    if (outermost && !(before == Host::GetProject()))
-        HostImpl::State().undoSteps.push_back({undoString, std::move(before)});
+    if (!changed.empty() || !settings.SameSettings(project))
+        HostImpl::State().undoSteps.push_back({undoString, std::move(settings), std::move(changed)});
     return NoError;
 }
 
@@ -120,12 +161,20 @@ std::vector<std::string> GetUndoSteps()
     return names;
 }
 
+std::vector<size_t> GetUndoStepElementCounts()
+{
+    std::vector<size_t> counts;
+    for (const HostImpl::UndoStep& step : HostImpl::State().undoSteps) counts.push_back(step.elements.size());
+    return counts;
+}
+
 bool UndoLastStep()
 {
     std::vector<HostImpl::UndoStep>& steps = HostImpl::State().undoSteps;
     if (steps.empty()) return false;
-    KeepDirectWrites(GetProject(), steps.back().before);
-    RollBack(std::move(steps.back().before));
+    HostImpl::UndoStep& step = steps.back();
+    KeepDirectWrites(GetProject(), step.settings);
+    RollBack(std::move(step.settings), std::move(step.elements));
     steps.pop_back();
     return true;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 #include <unordered_set>
+#include <utility>
 
 #include "ACAPI/MEPAPI.hpp"
 #include "API/ErrorCodes.hpp"
@@ -53,7 +54,7 @@ std::optional<Error> EnterCall(const std::string& call, const API_Guid& object)
 bool IsOurs(const UniqueID& id) { return id.GetToken() == ACAPI_GetToken() && id.GetGuid() != APINULLGuid; }
 
 // A model element whose project element is still there.
-bool ElementExists(const API_Guid& guid) { return FindElement(Host::GetProject(), guid) != nullptr; }
+bool ElementExists(const API_Guid& guid) { return FindElement(std::as_const(Host::GetProject()), guid) != nullptr; }
 
 struct NodeAt {
     const MepRoutingElement* routing = nullptr;
