@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "BenchAddOn.hpp"
@@ -229,6 +230,17 @@ const bool registered = [] {
     add(10, 5);
     add(100, 3);
     add(1000, 1);
+    // The flatness of the cost per room shows only well past a thousand rooms; opt-in, as it
+    // takes over a gigabyte.
+    const char* large = std::getenv("QUILLMARK_BENCH_LARGE");
+    if (large != nullptr && std::string(large) == "1") {
+        benchmark::RegisterBenchmark("BM_FinishingRun", BM_FinishingRun)
+            ->ArgNames({"rooms"})
+            ->Arg(3000)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
     return true;
 }();
 
