@@ -32,10 +32,11 @@ public:
 
     // What an undo step keeps of the entries it changed: their state before the first change,
     // one map per open step, the innermost last.
+    // An entry a step made holds no value, so that a step that adds many keeps little.
     struct Before {
         bool present = false;
         UInt64 order = 0;
-        V value;
+        std::unique_ptr<V> value;
     };
     using BeforeMap = std::unordered_map<K, Before>;
     struct Log {
@@ -250,13 +251,13 @@ public:
             const auto it = c.index.find(key);
             if (it != c.index.end()) {
                 if (before.present && it->second->first == before.order) {
-                    it->second->second.value = std::move(before.value);
+                    it->second->second.value = std::move(*before.value);
                     continue;
                 }
                 c.nodes.erase(it->second);
                 c.index.erase(it);
             }
-            if (before.present) Insert(c, before.order, key, std::move(before.value));
+            if (before.present) Insert(c, before.order, key, std::move(*before.value));
         }
         log_ = log;
     }
@@ -267,7 +268,7 @@ public:
         for (auto it = kept.begin(); it != kept.end();) {
             const Before& before = it->second;
             const V* now = GetPtr(it->first);
-            const bool same = before.present ? now != nullptr && OrderOf(it->first) == before.order && *now == before.value
+            const bool same = before.present ? now != nullptr && OrderOf(it->first) == before.order && *now == *before.value
                                              : now == nullptr;
             it = same ? kept.erase(it) : std::next(it);
         }
@@ -312,7 +313,7 @@ private:
         if (it != C().index.end()) {
             before.present = true;
             before.order = it->second->first;
-            before.value = it->second->second.value;
+            before.value = std::make_unique<V>(it->second->second.value);
         }
         step.emplace(key, std::move(before));
     }
