@@ -445,6 +445,7 @@ void SyncAll(SyncSettings& syncSettings)
     const bool written = ran ? err == NoError : !RunWrites_Any(writes, queue);
     // A run whose writes did not all happen teaches nothing about settled elements.
     SyncMemo::EndRun(writes.queued, writes.reported, writes.reclassified, cancelled || !written);
+    // The reclassified elements are synchronised on the project as written: no plan of this run holds.
     SyncPlan::EndRun();
     if (!writes.reclassified.IsEmpty()) SyncSelected(syncSettings, writes.reclassified);
     ACAPI_ProcessWindow_CloseProcessWindow();

@@ -5,6 +5,7 @@
 #include <rapidjson/writer.h>
 
 #include <map>
+#include <set>
 #include <utility>
 
 namespace Runner {
@@ -184,11 +185,11 @@ std::string OmittedValue(const rapidjson::Value& parameter)
     return "0";
 }
 
-void AddParameters(const rapidjson::Value& parameters, std::map<std::string, bool>& listed, NamedValues& values)
+void AddParameters(const rapidjson::Value& parameters, std::set<std::string>& listed, NamedValues& values)
 {
     for (const auto& parameter : parameters.GetArray()) {
         // GDL names ignore case: a part's default stands only where the element lists no such name.
-        if (!listed.emplace(AsciiLower(parameter["name"].GetString()), true).second) continue;
+        if (!listed.insert(AsciiLower(parameter["name"].GetString())).second) continue;
         const rapidjson::Value* given = Member(parameter, "value");
         if (given == nullptr) given = Member(parameter, "array");
         values.emplace_back(std::string("gdl:") + parameter["name"].GetString(),
@@ -199,7 +200,7 @@ void AddParameters(const rapidjson::Value& parameters, std::map<std::string, boo
 NamedValues ElementValues(const rapidjson::Value& element, const PartDefaults& defaults)
 {
     NamedValues values;
-    std::map<std::string, bool> listed;
+    std::set<std::string> listed;
     for (const auto& member : element.GetObject()) {
         const std::string name = member.name.GetString();
         const rapidjson::Value& value = member.value;

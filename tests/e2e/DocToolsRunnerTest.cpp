@@ -14,6 +14,7 @@
 namespace {
 
 using TestHost::RunResult;
+using TestHost::ViewLines;
 
 // What the written project records of the user's view.
 struct View {
@@ -40,20 +41,6 @@ View ViewOf(const std::string& written)
         view.cuttingPlanes = planes.HasMember("on") && planes["on"].GetBool();
     }
     return view;
-}
-
-std::vector<std::string> ViewLines(const std::string& err)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < err.size()) {
-        size_t end = err.find('\n', start);
-        if (end == std::string::npos) end = err.size();
-        const std::string line = err.substr(start, end - start);
-        if (line.rfind("view: ", 0) == 0) lines.push_back(line.substr(6));
-        start = end + 1;
-    }
-    return lines;
 }
 
 size_t Count(const std::string& text, const std::string& part)

@@ -12,26 +12,13 @@
 namespace {
 
 using TestHost::RunResult;
+using TestHost::ViewLines;
 
 size_t Count(const std::string& text, const std::string& part)
 {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
     return count;
-}
-
-std::vector<std::string> ViewLines(const std::string& err)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < err.size()) {
-        size_t end = err.find('\n', start);
-        if (end == std::string::npos) end = err.size();
-        const std::string line = err.substr(start, end - start);
-        if (line.rfind("view: ", 0) == 0) lines.push_back(line.substr(6));
-        start = end + 1;
-    }
-    return lines;
 }
 
 // The text of a member of the object, "<none>" when it is missing.

@@ -49,4 +49,18 @@ std::string RunAndWrite(const std::string& project, const std::string& userFolde
     return FileExists(userFolder + "/out.json") ? ReadFile(userFolder + "/out.json") : std::string();
 }
 
+std::vector<std::string> ViewLines(const std::string& err)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < err.size()) {
+        size_t end = err.find('\n', start);
+        if (end == std::string::npos) end = err.size();
+        const std::string line = err.substr(start, end - start);
+        if (line.rfind("view: ", 0) == 0) lines.push_back(line.substr(6));
+        start = end + 1;
+    }
+    return lines;
+}
+
 }  // namespace TestHost

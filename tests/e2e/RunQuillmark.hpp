@@ -22,6 +22,9 @@ RunResult RunQuillmarkWithInput(const std::vector<std::string>& args, const std:
 std::string RunAndWrite(const std::string& project, const std::string& userFolder,
                         const std::vector<std::string>& actions, RunResult* result);
 
+// The runner's "view: " lines on standard error, without their prefix.
+std::vector<std::string> ViewLines(const std::string& err);
+
 // The argument as a POSIX shell reads it back.
 std::string ShellQuote(const std::string& arg);
 
