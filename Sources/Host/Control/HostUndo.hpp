@@ -17,6 +17,8 @@ bool UndoLastStep();
 
 // How many elements each undo step keeps to put back, oldest first: those the step changed.
 std::vector<size_t> GetUndoStepElementCounts();
+// How many of those each step keeps whole; the others it keeps as the property values it changed.
+std::vector<size_t> GetUndoStepWholeElementCounts();
 
 // How often the named write call ("ACAPI_Element_AddClassificationItem" ...) was refused for
 // being made outside an undoable command.

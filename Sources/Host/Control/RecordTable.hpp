@@ -7,6 +7,7 @@
 // Enumeration only reads; everything that can change an entry (Add, Put, Delete, the changeable
 // Get, GetPtr and operator[], MutableEntries) first tells the table's watchers: an undo step keeps
 // the entry's state before its first change, an index notes the key to look at again.
+// GetPtrUnlogged tells the indexes only.
 #include <cassert>
 #include <functional>
 #include <map>
@@ -170,6 +171,14 @@ public:
     {
         const auto it = C().index.find(key);
         return it == C().index.end() ? nullptr : &it->second->second.value;
+    }
+    // Changeable, telling the index watchers but not the undo log: for a change whose undo the
+    // caller keeps itself.
+    V* GetPtrUnlogged(const K& key)
+    {
+        if (!ContainsKey(key)) return nullptr;
+        if (touched_ != nullptr && !touched_->all) touched_->keys.insert(key);
+        return &M().index.find(key)->second->second.value;
     }
     V& operator[](const K& key)
     {

@@ -24,6 +24,7 @@
 #include "HostUndo.hpp"
 #include "Monitoring.hpp"
 #include "ProjectModel.hpp"
+#include "PropertyUndo.hpp"
 
 namespace HostImpl {
 
@@ -56,14 +57,14 @@ struct ModuleState {
     std::map<std::string, std::string> files;  // resource file name → bytes, copied out of the module
 };
 
-using ElementTable = Host::Model::RecordTable<API_Guid, Host::Model::Element>;
-
-// What the user's undo puts back: the elements the step changed, as they were before it, and the
-// rest of the project (its arrays and texts shared with the project where the step left them).
+// What the user's undo puts back: the elements the step changed, as they were before it (whole,
+// or only the property values where it changed nothing else), and the rest of the project (its
+// arrays and texts shared with the project where the step left them).
 struct UndoStep {
     GS::UniString name;
     Host::Model::Project settings;  // its element table empty
     ElementTable::BeforeMap elements;
+    PropertiesBeforeMap properties;
 };
 
 // The editing of one element's GDL parameters, between ACAPI_LibraryPart_OpenParameters and
@@ -124,6 +125,7 @@ struct HostState {
     // undo steps and where writes are accepted
     std::vector<UndoStep> undoSteps;
     ElementTable::Log elementLog;  // one map per open step, the innermost last
+    PropertyLog propertyLog;       // likewise, for elements whose property values alone changed
     Int32 undoDepth = 0;
     Int32 notificationDepth = 0;
     std::map<std::string, Int32> refusedWrites;

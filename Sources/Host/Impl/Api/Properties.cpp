@@ -1,6 +1,7 @@
 #include "API/Properties.hpp"
 
 #include <utility>
+#include <vector>
 
 #include "API/ErrorCodes.hpp"
 #include "ElementStamps.hpp"
@@ -8,6 +9,7 @@
 #include "HostState.hpp"
 #include "Project.hpp"
 #include "ProjectModel.hpp"
+#include "PropertyUndo.hpp"
 #include "PropertyValues.hpp"
 
 namespace {
@@ -343,28 +345,39 @@ GSErrCode ACAPI_Property_GetPropertyDefinition(API_PropertyDefinition& definitio
 
 namespace {
 
-// Checks and applies the properties to the element; all or nothing.
-GSErrCode WriteProperties(const Project& project, Element& element, const GS::Array<API_Property>& properties)
+// One checked value of a write; reset: back to the definition's default.
+struct PropertyWrite {
+    API_Guid definition;
+    bool reset = false;
+    PropertyValue value;
+};
+
+// Checks and converts every value before any is applied, so that a write is all or nothing.
+// Availability rests on the classification, which a property write leaves alone.
+GSErrCode CheckProperties(const Project& project, const Element& element, const GS::Array<API_Property>& properties,
+                          std::vector<PropertyWrite>& writes)
 {
-    Element changed = element;
+    writes.reserve(properties.GetSize());
     for (const API_Property& property : properties) {
         const PropertyDefinition* definition = FindPropertyDefinition(project, property.definition.guid);
         if (definition == nullptr) return APIERR_BADID;
-        if (!IsPropertyAvailable(changed, *definition)) return APIERR_BADPARS;
+        if (!IsPropertyAvailable(element, *definition)) return APIERR_BADPARS;
         if (!definition->editable) return APIERR_READONLY;
-        if (property.isDefault) {
-            changed.properties.Delete(definition->guid);
-            continue;
-        }
-        PropertyValue value;
-        if (!FromApi(*definition, property.value, value)) return APIERR_BADPARS;
-        if (changed.properties.ContainsKey(definition->guid))
-            changed.properties.Get(definition->guid) = value;
-        else
-            changed.properties.Add(definition->guid, value);
+        PropertyWrite write;
+        write.definition = definition->guid;
+        write.reset = property.isDefault;
+        if (!write.reset && !FromApi(*definition, property.value, write.value)) return APIERR_BADPARS;
+        writes.push_back(std::move(write));
     }
-    element = std::move(changed);
     return NoError;
+}
+
+void ApplyProperty(Element& element, PropertyWrite&& write)
+{
+    if (write.reset)
+        element.properties.Delete(write.definition);
+    else
+        element.properties.Put(write.definition, std::move(write.value));
 }
 
 // Replaces the variation's entry, or makes it from the one in effect, statuses included: a new
@@ -444,7 +457,9 @@ GSErrCode ACAPI_Element_SetPropertiesOfDefaultElem(const API_ElemType& type, con
     if (ElemTypeKey(type.typeID) == nullptr) return APIERR_BADELEMENTTYPE;
     Project& project = Host::GetProject();
     Element settings = DefaultElementOf(project, type.typeID, type.variationID);
-    if (const GSErrCode err = WriteProperties(project, settings, properties); err != NoError) return err;
+    std::vector<PropertyWrite> writes;
+    if (const GSErrCode err = CheckProperties(project, settings, properties, writes); err != NoError) return err;
+    for (PropertyWrite& write : writes) ApplyProperty(settings, std::move(write));
     StoreDefaultElement(project, settings);
     for (const API_Property& property : properties) {
         for (UIndex i = project.defaultValueStatuses.GetSize(); i > 0; --i) {
@@ -461,10 +476,19 @@ GSErrCode ACAPI_Element_SetProperties(const API_Guid& elemGuid, const GS::Array<
 {
     if (const GSErrCode failure = HostImpl::EnterHostCall("ACAPI_Element_SetProperties")) return failure;
     if (const GSErrCode err = HostImpl::CheckWriteScope("ACAPI_Element_SetProperties"); err != NoError) return err;
-    Project& project = Host::GetProject();
-    Element* element = FindElement(project, elemGuid);
-    if (element == nullptr) return APIERR_BADID;
-    if (const GSErrCode err = WriteProperties(project, *element, properties); err != NoError) return err;
+    const Project& project = Host::GetProject();
+    const Element* found = FindElement(project, elemGuid);
+    if (found == nullptr) return APIERR_BADID;
+    std::vector<PropertyWrite> writes;
+    if (const GSErrCode err = CheckProperties(project, *found, properties, writes); err != NoError) return err;
+    // The open undo step keeps the values it needs, not the whole element.
+    Element* element = nullptr;
+    for (PropertyWrite& write : writes) {
+        element = HostImpl::PreparePropertyChange(elemGuid, write.definition, write.reset);
+        ApplyProperty(*element, std::move(write));
+    }
+    // An empty write still moves the stamp, and the step keeps the stamp it had.
+    if (element == nullptr) element = HostImpl::PreparePropertyChange(elemGuid, APINULLGuid, true);
     HostImpl::StampElement(*element);
     return NoError;
 }

@@ -33,12 +33,20 @@ Host::Model::Project SettingsOf(Host::Model::Project& project)
     return settings;
 }
 
+// What one step keeps of the elements it changed.
+struct ElementsBefore {
+    HostImpl::ElementTable::BeforeMap whole;
+    HostImpl::PropertiesBeforeMap properties;
+};
+
 // The project goes back to the settings and the elements kept, but the GUIDs handed out since stay
 // spent.
-void RollBack(Host::Model::Project&& settings, HostImpl::ElementTable::BeforeMap&& elements)
+void RollBack(Host::Model::Project&& settings, ElementsBefore&& elements)
 {
     Host::Model::Project& project = Host::GetProject();
-    project.elements.Restore(std::move(elements));
+    // Whole copies first: one taken after a property change of the same step holds the new value.
+    project.elements.Restore(std::move(elements.whole));
+    HostImpl::RestoreProperties(project.elements, std::move(elements.properties));
     settings.usedGuids = std::move(project.usedGuids);
     // The table comes back as Restore left it, and the indexes already know what that changed.
     settings.elements.SwapEntries(project.elements);
@@ -104,11 +112,14 @@ GSErrCode ACAPI_CallUndoableCommand(const GS::UniString& undoString, const std::
     // The rest of the project, GUID counter included; the GUIDs the step hands out stay spent all the same.
     Host::Model::Project settings = SettingsOf(project);
     HostImpl::ElementTable::Log& log = HostImpl::State().elementLog;
+    HostImpl::PropertyLog& propertyLog = HostImpl::State().propertyLog;
     project.elements.SetLog(&log);
     log.steps.emplace_back();
-    const auto closeStep = [&log] {
-        HostImpl::ElementTable::BeforeMap changed = std::move(log.steps.back());
+    propertyLog.steps.emplace_back();
+    const auto closeStep = [&log, &propertyLog] {
+        ElementsBefore changed{std::move(log.steps.back()), std::move(propertyLog.steps.back())};
         log.steps.pop_back();
+        propertyLog.steps.pop_back();
         return changed;
     };
     GSErrCode err = NoError;
@@ -122,21 +133,25 @@ GSErrCode ACAPI_CallUndoableCommand(const GS::UniString& undoString, const std::
         throw;
     }
     KeepDirectWrites(project, settings);
-    HostImpl::ElementTable::BeforeMap changed = closeStep();
+    ElementsBefore changed = closeStep();
     if (err != NoError) {
         RollBack(std::move(settings), std::move(changed));
         return err;
     }
     if (!outermost) {
-        // What the outer step had not touched yet stood before the inner one as before the outer.
+        // What the outer step had not touched yet stood before the inner one as before the outer;
+        // the property records go first, while the outer map still holds only its own elements.
         HostImpl::ElementTable::BeforeMap& outer = log.steps.back();
-        for (auto& entry : changed) outer.emplace(entry.first, std::move(entry.second));
+        HostImpl::HandPropertiesOutward(std::move(changed.properties), outer, propertyLog.steps.back());
+        for (auto& entry : changed.whole) outer.emplace(entry.first, std::move(entry.second));
         return NoError;
     }
-    project.elements.DropUnchanged(changed);
+    project.elements.DropUnchanged(changed.whole);
+    HostImpl::DropUnchangedProperties(project.elements, changed.whole, changed.properties);
     // A command that changed nothing leaves nothing to undo.
-    if (!changed.empty() || !settings.SameSettings(project))
-        HostImpl::State().undoSteps.push_back({undoString, std::move(settings), std::move(changed)});
+    if (!changed.whole.empty() || !changed.properties.empty() || !settings.SameSettings(project))
+        HostImpl::State().undoSteps.push_back(
+            {undoString, std::move(settings), std::move(changed.whole), std::move(changed.properties)});
     return NoError;
 }
 
@@ -164,6 +179,17 @@ std::vector<std::string> GetUndoSteps()
 std::vector<size_t> GetUndoStepElementCounts()
 {
     std::vector<size_t> counts;
+    for (const HostImpl::UndoStep& step : HostImpl::State().undoSteps) {
+        size_t count = step.elements.size();
+        for (const auto& entry : step.properties) count += step.elements.count(entry.first) == 0 ? 1 : 0;
+        counts.push_back(count);
+    }
+    return counts;
+}
+
+std::vector<size_t> GetUndoStepWholeElementCounts()
+{
+    std::vector<size_t> counts;
     for (const HostImpl::UndoStep& step : HostImpl::State().undoSteps) counts.push_back(step.elements.size());
     return counts;
 }
@@ -174,7 +200,7 @@ bool UndoLastStep()
     if (steps.empty()) return false;
     HostImpl::UndoStep& step = steps.back();
     KeepDirectWrites(GetProject(), step.settings);
-    RollBack(std::move(step.settings), std::move(step.elements));
+    RollBack(std::move(step.settings), {std::move(step.elements), std::move(step.properties)});
     steps.pop_back();
     return true;
 }

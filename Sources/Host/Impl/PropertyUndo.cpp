@@ -1,0 +1,134 @@
+#include "PropertyUndo.hpp"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+#include "HostState.hpp"
+#include "Project.hpp"
+
+namespace HostImpl {
+
+namespace {
+
+using Host::Model::Element;
+using Values = GS::HashTable<API_Guid, Host::Model::PropertyValue>;
+
+// Where the definition's value stands among the element's values; their count when it has none.
+UInt32 PositionOf(const Values& values, const API_Guid& definition)
+{
+    UInt32 at = 0;
+    for (const auto& value : values) {
+        if (value.key == definition) break;
+        ++at;
+    }
+    return at;
+}
+
+bool Holds(const PropertiesBefore& before, const API_Guid& definition)
+{
+    return std::any_of(before.values.begin(), before.values.end(),
+                       [&definition](const PropertyBefore& value) { return value.definition == definition; });
+}
+
+}  // namespace
+
+Element* PreparePropertyChange(const API_Guid& guid, const API_Guid& definition, bool reset)
+{
+    ElementTable& table = Host::GetProject().elements;
+    Element* element = table.GetPtrUnlogged(guid);
+    HostState& state = State();
+    if (element == nullptr || state.propertyLog.steps.empty()) return element;
+    if (state.elementLog.steps.back().count(guid) != 0) return element;
+
+    PropertiesBeforeMap& step = state.propertyLog.steps.back();
+    const auto [at, made] = step.try_emplace(guid);
+    PropertiesBefore& before = at->second;
+    const Values& values = element->properties;
+    const UInt32 size = values.GetSize();
+    if (made) {
+        before.modiStamp = element->modiStamp;
+        before.size = size;
+        before.kept = size;
+    }
+    const UInt32 position = PositionOf(values, definition);
+    const bool stored = position < size;
+    if (reset && stored && position < before.kept && position + 1 != size) {
+        if (made) step.erase(at);
+        return table.GetPtr(guid);  // kept whole from here on
+    }
+    if (!Holds(before, definition) && !(reset && !stored)) {
+        PropertyBefore value;
+        value.definition = definition;
+        value.present = stored;
+        if (stored) {
+            value.position = position;
+            value.value = values.Get(definition);
+        }
+        before.values.push_back(std::move(value));
+    }
+    if (reset && stored) before.kept = std::min(before.kept, position);
+    return element;
+}
+
+void RestoreProperties(ElementTable& table, PropertiesBeforeMap&& kept)
+{
+    for (auto& entry : kept) {
+        Element* element = table.GetPtrUnlogged(entry.first);
+        if (element == nullptr) continue;
+        PropertiesBefore& before = entry.second;
+        Values& values = element->properties;
+        // Everything past the leading values came or moved there in the step.
+        while (values.GetSize() > before.kept) values.Delete(std::prev(values.end())->key);
+        std::sort(before.values.begin(), before.values.end(),
+                  [](const PropertyBefore& a, const PropertyBefore& b) { return a.position < b.position; });
+        for (PropertyBefore& value : before.values) {
+            if (!value.present) continue;
+            if (value.position < before.kept)
+                values.Get(value.definition) = std::move(value.value);
+            else
+                values.Add(value.definition, std::move(value.value));
+        }
+        element->modiStamp = before.modiStamp;
+    }
+}
+
+void DropUnchangedProperties(const ElementTable& table, const ElementTable::BeforeMap& whole,
+                             PropertiesBeforeMap& kept)
+{
+    for (auto it = kept.begin(); it != kept.end();) {
+        const PropertiesBefore& before = it->second;
+        const Element* element = table.GetPtr(it->first);
+        bool same = element != nullptr && whole.count(it->first) == 0 && element->properties.GetSize() == before.size;
+        if (same) {
+            const Values& values = element->properties;
+            for (const PropertyBefore& value : before.values) {
+                const UInt32 position = PositionOf(values, value.definition);
+                const bool stands = value.present ? position == value.position && values.Get(value.definition) == value.value
+                                                  : position == values.GetSize();
+                if (!stands) {
+                    same = false;
+                    break;
+                }
+            }
+        }
+        it = same ? kept.erase(it) : std::next(it);
+    }
+}
+
+void HandPropertiesOutward(PropertiesBeforeMap&& inner, const ElementTable::BeforeMap& outerWhole,
+                           PropertiesBeforeMap& outer)
+{
+    for (auto& entry : inner) {
+        if (outerWhole.count(entry.first) != 0) continue;
+        const auto [at, made] = outer.try_emplace(entry.first, std::move(entry.second));
+        if (made) continue;
+        // The outer step's values stood earlier; the inner one's fill in the rest.
+        PropertiesBefore& before = at->second;
+        for (PropertyBefore& value : entry.second.values)
+            if (!Holds(before, value.definition)) before.values.push_back(std::move(value));
+        before.kept = std::min(before.kept, entry.second.kept);
+    }
+}
+
+}  // namespace HostImpl
