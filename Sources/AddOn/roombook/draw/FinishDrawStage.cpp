@@ -297,11 +297,11 @@ bool FinishLinks_Write(const LinkTable& links, ParamDictByElement& queue, const 
     return !ACAPI_ProcessWindow_IsProcessCanceled();
 }
 
-GSErrCode Roombook_Draw(FinishLinkTable& existing, GS::Array<API_Guid>& remainingFinishes,
-                   GS::HashTable<API_Guid, OtdRoom>& rooms, const GS::Array<Story>& stories,
-                   RoomBookContext& context, const GS::HashTable<API_Guid, bool>& toPrepare,
-                   ParamDictByElement& queue, const Int32* kinds, Int32 kindCount, Int32& counter,
-                   GS::Array<RoomBookFinishResult>* results)
+GSErrCode Roombook_DrawPieces(FinishLinkTable& existing, GS::Array<API_Guid>& remainingFinishes,
+                              GS::HashTable<API_Guid, OtdRoom>& rooms, const GS::Array<Story>& stories,
+                              RoomBookContext& context, const GS::HashTable<API_Guid, bool>& toPrepare,
+                              ParamDictByElement& queue, LinkTable& links, Int32& counter,
+                              GS::Array<RoomBookFinishResult>* results)
 {
     FloorsAsRoofs_Prepare(stories, rooms);
     FloorEdgeStrips_Deduplicate(rooms);
@@ -326,7 +326,6 @@ GSErrCode Roombook_Draw(FinishLinkTable& existing, GS::Array<API_Guid>& remainin
         (meshFinishes.Contains(guid) ? keptMeshFinishes : obsolete).Push(guid);
     }
 
-    LinkTable links;
     SkirtingTargets skirting;
     const GS::UniString title = "Draw finishing element(s)";
     const GS::UniString undoName = GetMessageText(DrawUndoMessage);
@@ -341,6 +340,19 @@ GSErrCode Roombook_Draw(FinishLinkTable& existing, GS::Array<API_Guid>& remainin
         return err;
     }
     if (results != nullptr) *results = drawn;
+    return NoError;
+}
+
+GSErrCode Roombook_Draw(FinishLinkTable& existing, GS::Array<API_Guid>& remainingFinishes,
+                        GS::HashTable<API_Guid, OtdRoom>& rooms, const GS::Array<Story>& stories,
+                        RoomBookContext& context, const GS::HashTable<API_Guid, bool>& toPrepare,
+                        ParamDictByElement& queue, const Int32* kinds, Int32 kindCount, Int32& counter,
+                        GS::Array<RoomBookFinishResult>* results)
+{
+    LinkTable links;
+    const GSErrCode err = Roombook_DrawPieces(existing, remainingFinishes, rooms, stories, context, toPrepare, queue,
+                                              links, counter, results);
+    if (err != NoError) return err;
     return FinishLinks_Write(links, queue, kinds, kindCount, counter) ? NoError : APIERR_CANCEL;
 }
 

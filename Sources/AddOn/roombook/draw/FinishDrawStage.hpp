@@ -23,6 +23,13 @@ GSErrCode Roombook_Draw(FinishLinkTable& existing, GS::Array<API_Guid>& remainin
                    RoomBookContext& context, const GS::HashTable<API_Guid, bool>& toPrepare,
                    ParamDictByElement& queue, const Int32* kinds, Int32 kindCount, Int32& counter,
                    GS::Array<RoomBookFinishResult>* results);
+// Roombook_Draw up to the links: the drawing command alone, its links (parent → finishing
+// elements, by kind) added to links for FinishLinks_Write.
+GSErrCode Roombook_DrawPieces(FinishLinkTable& existing, GS::Array<API_Guid>& remainingFinishes,
+                              GS::HashTable<API_Guid, OtdRoom>& rooms, const GS::Array<Story>& stories,
+                              RoomBookContext& context, const GS::HashTable<API_Guid, bool>& toPrepare,
+                              ParamDictByElement& queue, LinkTable& links, Int32& counter,
+                              GS::Array<RoomBookFinishResult>* results);
 
 // The two zone-independent properties a drawn floor's skirting goes to. An empty name: not
 // searched yet; " ": searched and not found.

@@ -151,6 +151,10 @@ struct OtdRoom {
     bool createReveal = true;
 };
 
+// Drops what only collection and calculation read (sources, candidates, partitions, work
+// pieces), keeping the final pieces, materials, flags and keys the results and drawing use.
+void OtdRoom_ReleaseCalculation(OtdRoom& room);
+
 // ---- the run ----
 
 struct RoomBookContext {
@@ -175,5 +179,9 @@ struct RoomBookContext {
     // Off, the passes over pairs weigh every pair, as the tests that compare both ways need.
     bool planPrefilters = true;
 };
+
+// Drops, once every room is calculated, the rooms' work tables and the run's tables and reads
+// only collection and calculation use; the drawing's reads (connections, classifications) stay.
+void RoomBookContext_ReleaseCalculation(RoomBookContext& context);
 
 }  // namespace Roombook
