@@ -47,6 +47,11 @@ bool CollectAndCalculate(RoomBookContext& context, GS::Array<API_Guid>& zones, G
     ReadParamMap_BuildOpening(openingMap);
     ReadParamMap_BuildZone(zoneMap);
     RoomBook_BuildReadRequests(context, openingMap, zoneMap);
+    // The collection's tables of elements and zones have become the requests.
+    context.links = {};
+    context.elementsByType = {};
+    context.zoneSlabs = {};
+    context.meshFloorSources = {};
 
     title = GS::UniString::Printf("Read data from %d elements(s)", static_cast<int>(context.requests.GetSize()));
     if (StepProgress(title, counter)) return false;

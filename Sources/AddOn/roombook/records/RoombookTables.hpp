@@ -2,6 +2,7 @@
 // What a zone-finishing run holds: its rooms, the memo of its host reads and the tables that
 // tie elements, zones and finishing elements together.
 #include <array>
+#include <memory>
 
 #include "API/APIGuid.hpp"
 #include "API/ElementRecords.hpp"
@@ -72,7 +73,9 @@ struct RoomRelationValues {
 // failed read keeps failing the same way.
 struct ReadCache {
     GS::HashTable<API_Guid, RoomSurfaceSnapshot> snapshots;
-    GS::HashTable<API_Guid, ElementRead> elements;
+    // An element record is large: each stands in an allocation of its own, so that the table's
+    // growth moves and over-reserves pointers, not records.
+    GS::HashTable<API_Guid, std::shared_ptr<const ElementRead>> elements;
     GS::HashTable<API_Guid, ClassificationRead> classifications;
     GS::HashTable<API_Guid, RoomRelationValues> roomRelations;
     GS::HashTable<API_Guid, GS::Array<ConnectedElementsRead>> connected;
