@@ -57,7 +57,7 @@ bool CollectAndCalculate(RoomBookContext& context, GS::Array<API_Guid>& zones, G
     if (StepProgress(title, counter)) return false;
     CompositeTablesByElement composites;
     ListDataByElement listData;
-    ParamHelpers::ElementsReadWithComponents(context.requests, composites, listData, true, false);
+    RoomBook_ReadRequests(context.requests, composites, listData);
     MatarialToFavorite_Collect(context.favorites);
     bool hasExisting = false;
     FinishLinks_ReadZoneFinishes(context.existingFinishes, zones, context.classItems, context.classMap, hasExisting,

@@ -1,5 +1,7 @@
 #include "roombook/draw/FinishDrawStage.hpp"
 
+#include <algorithm>
+
 #include "API/Attributes.hpp"
 #include "API/ElementRecords.hpp"
 #include "API/ErrorCodes.hpp"
@@ -162,9 +164,6 @@ void ChosenLinks_Take(const ParamDictByElement& linked, const API_Guid& parent, 
     }
 }
 
-// How many elements one read-and-write batch takes.
-constexpr USize LinkBatchSize = 256;
-
 // The batch's link values as LinkSubelementsToParent made them: each element's property read as
 // it stood before any link was written (an element is written only in its own batch), then
 // given the parent's GUID.
@@ -205,7 +204,7 @@ void ChosenLinks_WriteBatch(const GS::Array<API_Guid>& batch, const ChosenLinks&
 
 // The queue and the links in the order one queue holding both would be written: the queued
 // elements, then those only linked.
-void ChosenLinks_Write(const ChosenLinks& chosen, ParamDictByElement& queue)
+void ChosenLinks_Write(const ChosenLinks& chosen, ParamDictByElement& queue, USize batchSize)
 {
     GS::Array<API_Guid> order;
     for (const auto& entry : queue) order.Push(entry.key);
@@ -214,7 +213,7 @@ void ChosenLinks_Write(const ChosenLinks& chosen, ParamDictByElement& queue)
     GS::Array<API_Guid> batch;
     for (const API_Guid& element : order) {
         batch.Push(element);
-        if (batch.GetSize() < LinkBatchSize) continue;
+        if (batch.GetSize() < batchSize) continue;
         ChosenLinks_WriteBatch(batch, chosen, queue);
         batch.Clear();
     }
@@ -332,7 +331,7 @@ GSErrCode Roombook_DrawRooms(DrawRoomsScope& scope)
 }
 
 bool FinishLinks_Write(const LinkTable& links, ParamDictByElement& queue, const Int32* kinds, Int32 kindCount,
-                       Int32& counter)
+                       Int32& counter, USize batchSize)
 {
     // Once the elements stand, a cancel is not taken until they are linked: an element without
     // its zone link is one the next run cannot find.
@@ -366,7 +365,7 @@ bool FinishLinks_Write(const LinkTable& links, ParamDictByElement& queue, const 
                                                          static_cast<int>(written));
         ShowPhase(text, counter);
         ACAPI_CallUndoableCommand("Write property to finishing element", [&]() -> GSErrCode {
-            ChosenLinks_Write(chosen, queue);
+            ChosenLinks_Write(chosen, queue, std::max<USize>(batchSize, 1));
             return NoError;
         });
     }
