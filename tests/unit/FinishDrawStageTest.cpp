@@ -10,6 +10,7 @@
 #include "HostCalls.hpp"
 #include "HostEditing.hpp"
 #include "HostUndo.hpp"
+#include "LinkedElements.hpp"
 #include "Project.hpp"
 #include "SyncSettings.hpp"
 #include "TestHost.hpp"
@@ -532,3 +533,59 @@ TEST_F(FinishDrawStageTest, MeshFloorFinishesAreFoundUnderThePieceTypeItsClassTy
 }
 
 }  // namespace
+
+// The links are chosen against the project as drawn and written a batch at a time: whatever the
+// batch size, the project ends as one queue of every link, written at once, leaves it. A second
+// zone taking the same elements makes each of them the target of two links to one property.
+TEST_F(FinishDrawStageTest, LinksWrittenInBatchesLeaveTheProjectAsOneQueue)
+{
+    const auto drawAndLink = [this](USize batchSize) {
+        Fresh();
+        SyncSettings settings;
+        settings.Load(false);
+        settings.SetSyncMon(false);
+        EXPECT_TRUE(settings.Save());
+        Calculate();
+        LinkTable links;
+        Int32 counter = 0;
+        EXPECT_EQ(Roombook_DrawPieces(context.existingFinishes, context.remainingFinishes, context.rooms,
+                                      context.stories, context, toPrepare, queue, links, counter, nullptr),
+                  NoError);
+        GS::HashTable<API_Guid, GS::Array<API_Guid>>& zones = links[API_ZoneID];
+        EXPECT_TRUE(zones.ContainsKey(Id("Z-R")));
+        zones.Put(Id("Z-M"), GS::Array<API_Guid>());
+        for (const API_Guid& element : zones.Get(Id("Z-R"))) zones.Get(Id("Z-M")).Push(element);
+        if (batchSize == 0) {
+            // One queue: every parent's links, then one write.
+            GS::Array<Int32> kinds;
+            for (Int32 i = 0; i < context.relationKindCount; ++i) kinds.Push(context.relationKinds[i]);
+            if (!kinds.Contains(API_MeshID)) kinds.Push(API_MeshID);
+            for (const Int32 kind : kinds) {
+                const auto* parents = links.GetPtr(kind);
+                if (parents == nullptr) continue;
+                for (const auto& parent : *parents) {
+                    API_Elem_Head head;
+                    head.guid = parent.key;
+                    LinkSubelementsToParent(head, parent.value, queue, kind == API_ZoneID ? "zone" : "base element",
+                                            true);
+                }
+            }
+            ACAPI_CallUndoableCommand("Write property to finishing element", [&]() -> GSErrCode {
+                ParamHelpers::ElementsWrite(queue);
+                return NoError;
+            });
+        } else {
+            EXPECT_TRUE(FinishLinks_Write(links, queue, context.relationKinds, context.relationKindCount, counter,
+                                          batchSize));
+        }
+        const OtdWall& wall = Room("Z-R").walls[0];
+        EXPECT_EQ(Value(wall.draw.otdGuid, "Links", "Zone"), Guid("Z-M"));
+        EXPECT_EQ(Value(wall.draw.otdGuid, "Links", "Base"), APIGuidToString(wall.draw.baseGuid).ToUtf8());
+        return Host::SaveProjectText();
+    };
+    const std::string expected = drawAndLink(0);
+    for (const USize batchSize : {USize(1), USize(3), LinkBatchSize}) {
+        SCOPED_TRACE(batchSize);
+        EXPECT_EQ(drawAndLink(batchSize), expected);
+    }
+}

@@ -277,3 +277,63 @@ TEST_F(ReadParamMapTest, SwitchedOffMaterialCandidatesArePassedOver)
 }
 
 }  // namespace
+
+namespace {
+
+// Every read value and composite layer of a request table, in table order.
+std::string ReadState(const ParamDictByElement& requests, const CompositeTablesByElement& composites)
+{
+    std::string out;
+    for (const auto& element : requests) {
+        out += APIGuidToString(element.key).ToUtf8() + "\n";
+        for (const auto& entry : element.value) {
+            const ParamValue& value = entry.value;
+            out += "  " + entry.key.ToUtf8() + " " + std::to_string(value.isValid) + " " +
+                   std::to_string(value.val.type) + " " + value.val.uniStringValue.ToUtf8() + " " +
+                   std::to_string(value.val.doubleValue) + " " + std::to_string(value.val.intValue) + " " +
+                   std::to_string(value.val.boolValue) + "\n";
+        }
+    }
+    for (const auto& element : composites)
+        for (const auto& entry : element.value) {
+            out += APIGuidToString(element.key).ToUtf8() + " " + entry.key.ToUtf8() + "\n";
+            for (const ParamValueComposite& layer : entry.value.layers)
+                out += "  " + std::to_string(layer.index) + " " + std::to_string(layer.thickness) + " " +
+                       layer.text.ToUtf8() + "\n";
+        }
+    return out;
+}
+
+}  // namespace
+
+// Read a batch at a time, the requests and composites are those of one read of the whole table.
+TEST_F(ReadParamMapTest, RequestsReadInBatchesEqualOneRead)
+{
+    LoadParams();
+    const auto build = [this]() {
+        context = RoomBookContext();
+        ReadParamMap_BuildZone(zoneMap);
+        ReadParamMap_BuildOpening(openingMap);
+        for (const auto& type : {std::make_pair(17, std::vector<const char*>{"Z-PROPS", "Z-OLD"}),
+                                 std::make_pair(4, std::vector<const char*>{"WIN-1"}),
+                                 std::make_pair(5, std::vector<const char*>{"D-1"}),
+                                 std::make_pair(1, std::vector<const char*>{"W-1", "W-2", "W-3"}),
+                                 std::make_pair(8, std::vector<const char*>{"S-1"})})
+            for (const char* id : type.second) ElementsByType_Add(Id(id), type.first, context.elementsByType);
+        RoomBook_BuildReadRequests(context, openingMap, zoneMap);
+    };
+    build();
+    CompositeTablesByElement composites;
+    ListDataByElement listData;
+    ParamHelpers::ElementsReadWithComponents(context.requests, composites, listData, true, false);
+    const std::string expected = ReadState(context.requests, composites);
+    ASSERT_NE(expected.find("{@material:layers,20}"), std::string::npos);
+    for (const USize batchSize : {USize(1), USize(2), USize(64)}) {
+        SCOPED_TRACE(batchSize);
+        build();
+        CompositeTablesByElement batchComposites;
+        ListDataByElement batchListData;
+        RoomBook_ReadRequests(context.requests, batchComposites, batchListData, batchSize);
+        EXPECT_EQ(ReadState(context.requests, batchComposites), expected);
+    }
+}

@@ -179,7 +179,7 @@ TEST_F(SurfaceContactsRoomTest, BeamPartProblemsSkipThePartWithTheirReport)
          },
          "Surface finish: Unsupported beam segment ownership", "APIERR_BADPARS"},
         {"unreadable",
-         [](RoomBookContext& c, OtdRoom&) { c.readCache.elements.Put(Id("B-LOW"), FailedRead(Id("B-LOW"))); },
+         [](RoomBookContext& c, OtdRoom&) { c.readCache.elements.Put(Id("B-LOW"), std::make_shared<const ElementRead>(FailedRead(Id("B-LOW")))); },
          "Surface finish: Failed to read beam", "APIERR_BADID"},
         {"no height", [](RoomBookContext&, OtdRoom& r) { r.height = 0.0; },
          "Surface finish: Beam finish rejected: beamEmptyPart", "APIERR_BADPARS"},
@@ -212,7 +212,7 @@ TEST_F(SurfaceContactsRoomTest, BeamPartProblemsSkipThePartWithTheirReport)
 TEST_F(SurfaceContactsRoomTest, UnreadableWallLosesItsStripsAndItsFaceIsSkipped)
 {
     OtdRoom& room = Room();
-    context.readCache.elements.Put(Id("W-S"), FailedRead(Id("W-S")));
+    context.readCache.elements.Put(Id("W-S"), std::make_shared<const ElementRead>(FailedRead(Id("W-S"))));
     ASSERT_TRUE(Assign());
     EXPECT_EQ(WallsOf(room, Id("W-S")), 0u);
     EXPECT_EQ(WallsOf(room, Id("W-E")), 1u);

@@ -103,7 +103,7 @@ TEST_F(SurfaceReadingTest, UnreadableSlabStopsTheRun)
     ElementRead failed;
     failed.element.header.guid = Id("S-B");
     failed.errorCode = APIERR_BADID;
-    context.readCache.elements.Put(Id("S-B"), failed);
+    context.readCache.elements.Put(Id("S-B"), std::make_shared<const ElementRead>(failed));
     EXPECT_FALSE(RoomSurfaces_ReadWallsAndProfiles(context, zones));
     EXPECT_TRUE(Contains(Host::GetReportText(), "Cannot read slab; stopped before writing"));
 }
@@ -115,7 +115,7 @@ TEST_F(SurfaceReadingTest, UnreadableWallIsLeftOutOfThePartition)
     ElementRead failed;
     failed.element.header.guid = Id("W-BN");
     failed.errorCode = APIERR_BADID;
-    context.readCache.elements.Put(Id("W-BN"), failed);
+    context.readCache.elements.Put(Id("W-BN"), std::make_shared<const ElementRead>(failed));
     ASSERT_TRUE(RoomSurfaces_ReadWallsAndProfiles(context, zones));
     EXPECT_TRUE(Contains(Host::GetReportText(), "Cannot read base wall; wall skipped"));
     const OtdRoom& room = context.rooms.Get(Id("Z-B"));

@@ -47,12 +47,17 @@ bool CollectAndCalculate(RoomBookContext& context, GS::Array<API_Guid>& zones, G
     ReadParamMap_BuildOpening(openingMap);
     ReadParamMap_BuildZone(zoneMap);
     RoomBook_BuildReadRequests(context, openingMap, zoneMap);
+    // The collection's tables of elements and zones have become the requests.
+    context.links = {};
+    context.elementsByType = {};
+    context.zoneSlabs = {};
+    context.meshFloorSources = {};
 
     title = GS::UniString::Printf("Read data from %d elements(s)", static_cast<int>(context.requests.GetSize()));
     if (StepProgress(title, counter)) return false;
     CompositeTablesByElement composites;
     ListDataByElement listData;
-    ParamHelpers::ElementsReadWithComponents(context.requests, composites, listData, true, false);
+    RoomBook_ReadRequests(context.requests, composites, listData);
     MatarialToFavorite_Collect(context.favorites);
     bool hasExisting = false;
     FinishLinks_ReadZoneFinishes(context.existingFinishes, zones, context.classItems, context.classMap, hasExisting,
@@ -83,16 +88,27 @@ bool RunStages(GS::Array<RoomBookFinishResult>* results, GS::Array<API_Guid>& zo
     if (!CollectAndCalculate(context, zones, title, counter, refused)) return !ACAPI_ProcessWindow_IsProcessCanceled();
 
     zones.Clear();
-    context.layerDict.Clear();
+    // Each stage lets go of what the later ones do not read, so that the run's peak, while
+    // drawing and linking, holds little beside what it adds to the project.
+    RoomBookContext_ReleaseCalculation(context);
     ZoneResultContext zoneResults;
     if (!QueueZoneResults(context, zones, zoneResults, title, counter)) return false;
     ZoneResult_WriteByType(context.rooms, context.requests, zoneResults);
-    context.requests.Clear();
+    context.requests = {};
     // With no zone to draw the check is skipped: the stage still removes what no room claims.
     if (!zones.IsEmpty() && !FinishConfig_IsValid(context.classMap, context.classItems)) return true;
-    const GSErrCode err = Roombook_Draw(context.existingFinishes, context.remainingFinishes, context.rooms,
-                                        context.stories, context, refused, zoneResults.queue, context.relationKinds,
-                                        context.relationKindCount, counter, results);
+    LinkTable links;
+    GSErrCode err = Roombook_DrawPieces(context.existingFinishes, context.remainingFinishes, context.rooms,
+                                        context.stories, context, refused, zoneResults.queue, links, counter, results);
+    if (err == NoError) {
+        const Int32* kinds = context.relationKinds;
+        const Int32 kindCount = context.relationKindCount;
+        context = RoomBookContext();
+        refused = {};
+        zoneResults.formats = {};
+        zoneResults.byType = {};
+        err = FinishLinks_Write(links, zoneResults.queue, kinds, kindCount, counter) ? NoError : APIERR_CANCEL;
+    }
     // The same code stands for elements that could not be made editable.
     return err != APIERR_CANCEL || !ACAPI_ProcessWindow_IsProcessCanceled();
 }

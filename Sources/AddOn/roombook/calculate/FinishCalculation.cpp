@@ -178,6 +178,8 @@ bool RoomBook_CalcFinishing(RoomBookContext& context, const OpeningParamMap& ope
         if (OtdRoom_CalcFinishing(context, entry.key, room, openingMap, zoneMap, composites, hasExistingFinishes, memo,
                                   discovery) == RoomOutcome::Stop)
             return false;
+        // No other room's calculation reads them: the run holds one room's work tables at a time.
+        OtdRoom_ReleaseCalculation(room);
     }
     return true;
 }

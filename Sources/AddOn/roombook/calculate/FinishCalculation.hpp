@@ -11,7 +11,8 @@
 namespace Roombook {
 
 // True when every room was processed; false when the user cancelled or a stage asked the run to
-// stop, so that nothing is written and the existing finishes stay.
+// stop, so that nothing is written and the existing finishes stay. A room's work tables
+// (OtdRoom_ReleaseCalculation) are dropped once it is calculated.
 bool RoomBook_CalcFinishing(RoomBookContext& context, const OpeningParamMap& openingMap, const ZoneParamMap& zoneMap,
                             const CompositesByElement& composites, bool hasExistingFinishes, GS::UniString& title,
                             Int32& counter);

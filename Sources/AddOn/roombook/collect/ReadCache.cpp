@@ -11,13 +11,13 @@ namespace Roombook {
 ElementRead ReadCache_GetElement(const API_Guid& guid, ReadCache* cache)
 {
     if (cache != nullptr)
-        if (const ElementRead* known = cache->elements.GetPtr(guid)) return *known;
+        if (const auto* known = cache->elements.GetPtr(guid)) return **known;
     ElementRead read;
     read.element = API_Element();
     read.element.header.guid = guid;
     read.errorCode = ACAPI_Element_Get(&read.element);
     read.element.header.guid = guid;  // a failed read still names the element asked for
-    if (cache != nullptr) cache->elements.Add(guid, read);
+    if (cache != nullptr) cache->elements.Add(guid, std::make_shared<const ElementRead>(read));
     return read;
 }
 

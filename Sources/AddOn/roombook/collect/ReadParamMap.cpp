@@ -1,5 +1,6 @@
 #include "roombook/collect/ReadParamMap.hpp"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "GS/HashSet.hpp"
@@ -221,6 +222,24 @@ void RoomBook_BuildReadRequests(RoomBookContext& context, const OpeningParamMap&
             AddParamDict2ParamDictByElement(guid, onlySwitches ? switchesOnly : requests, context.requests);
         }
     }
+}
+
+void RoomBook_ReadRequests(ParamDictByElement& requests, CompositeTablesByElement& composites,
+                           ListDataByElement& listData, USize batchSize)
+{
+    ParamDictByElement batch;
+    const auto readBatch = [&]() {
+        ParamHelpers::ElementsReadWithComponents(batch, composites, listData, true, false);
+        // A copy holds its values in a table of their count.
+        for (const auto& entry : batch) requests.Get(entry.key) = ParamDict(entry.value);
+        batch = ParamDictByElement();
+    };
+    for (auto& entry : requests) {
+        batch.Add(entry.key, std::move(entry.value));
+        entry.value = ParamDict();
+        if (batch.GetSize() >= std::max<USize>(batchSize, 1)) readBatch();
+    }
+    if (!batch.IsEmpty()) readBatch();
 }
 
 bool ReadParamMap_FillFromElement(const API_Guid& elemGuid, const ParamDictByElement& results, ReadParamMap& map)

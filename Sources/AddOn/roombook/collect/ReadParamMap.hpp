@@ -3,6 +3,7 @@
 // first. A candidate holding "{@" is a raw key; any other is a marker word looked for in the
 // descriptions of the project's property definitions and replaced by the property's raw key.
 #include "API/APIGuid.hpp"
+#include "ElementsReadWrite.hpp"
 #include "GS/HashTable.hpp"
 #include "GS/UniString.hpp"
 #include "ParamValue.hpp"
@@ -36,6 +37,12 @@ void ReadParamMap_AddRequests(ParamDict& requests, const ReadParamMap& map);
 // of the partition in every room that lists it is asked only for its two element switches.
 void RoomBook_BuildReadRequests(RoomBookContext& context, const OpeningParamMap& openingMap,
                                 const ZoneParamMap& zoneMap);
+
+// Reads the requests as ParamHelpers::ElementsReadWithComponents does (composites per element,
+// list data shared), batchSize elements at a time, each element's values then kept without the
+// spare room their table grew while they were read.
+void RoomBook_ReadRequests(ParamDictByElement& requests, CompositeTablesByElement& composites,
+                           ListDataByElement& listData, USize batchSize = 64);
 
 // Each entry not yet found takes the value of its first candidate the element's read values hold
 // valid; true when any entry took one.

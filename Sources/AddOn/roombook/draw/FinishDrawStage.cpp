@@ -1,5 +1,7 @@
 #include "roombook/draw/FinishDrawStage.hpp"
 
+#include <algorithm>
+
 #include "API/Attributes.hpp"
 #include "API/ElementRecords.hpp"
 #include "API/ErrorCodes.hpp"
@@ -140,6 +142,84 @@ GSErrCode FinishLayer_Open(API_AttributeIndex index)
     return NoError;
 }
 
+// The link each parent chose for an element, kept as property key and parent only: the full
+// values (each holding the element's property record) are read back a batch at a time while
+// writing, instead of all of them waiting for the write at once.
+using ChosenLinks = GS::HashTable<API_Guid, GS::Array<GS::Pair<GS::UniString, API_Guid>>>;
+
+// A later parent's link to the same property replaces the earlier one, as in one write queue.
+void ChosenLinks_Take(const ParamDictByElement& linked, const API_Guid& parent, ChosenLinks& chosen)
+{
+    for (const auto& element : linked) {
+        GS::Array<GS::Pair<GS::UniString, API_Guid>>& keys = chosen[element.key];
+        for (const auto& value : element.value) {
+            bool replaced = false;
+            for (auto& key : keys)
+                if (key.first == value.key) {
+                    key.second = parent;
+                    replaced = true;
+                }
+            if (!replaced) keys.Push(GS::Pair<GS::UniString, API_Guid>(value.key, parent));
+        }
+    }
+}
+
+// The batch's link values as LinkSubelementsToParent made them: each element's property read as
+// it stood before any link was written (an element is written only in its own batch), then
+// given the parent's GUID.
+void ChosenLinks_WriteBatch(const GS::Array<API_Guid>& batch, const ChosenLinks& chosen, ParamDictByElement& queue)
+{
+    const ParamDict& definitions = PropertyCache::Instance().propertyDict;
+    ParamDictByElement reads;
+    for (const API_Guid& element : batch) {
+        const auto* keys = chosen.GetPtr(element);
+        if (keys == nullptr) continue;
+        ParamDict wanted;
+        for (const auto& key : *keys)
+            if (const ParamValue* definition = definitions.GetPtr(key.first)) wanted.Add(key.first, *definition);
+        AddParamDict2ParamDictByElement(element, wanted, reads);
+    }
+    ParamHelpers::ElementsRead(reads);
+    ParamDictByElement writes;
+    for (const API_Guid& element : batch) {
+        ParamDict* queued = queue.GetPtr(element);
+        ParamDict values = queued != nullptr ? std::move(*queued) : ParamDict();
+        if (queued != nullptr) *queued = ParamDict();
+        const auto* keys = chosen.GetPtr(element);
+        const ParamDict* read = reads.GetPtr(element);
+        if (keys != nullptr && read != nullptr)
+            for (const auto& key : *keys) {
+                const ParamValue* current = read->GetPtr(key.first);
+                if (current == nullptr) continue;
+                ParamValue link = *current;
+                link.val.uniStringValue = APIGuidToString(key.second);
+                link.val.type = API_PropertyStringValueType;
+                link.isValid = true;
+                values.Put(key.first, link);
+            }
+        writes.Add(element, std::move(values));
+    }
+    ParamHelpers::ElementsWrite(writes);
+}
+
+// The queue and the links in the order one queue holding both would be written: the queued
+// elements, then those only linked.
+void ChosenLinks_Write(const ChosenLinks& chosen, ParamDictByElement& queue, USize batchSize)
+{
+    GS::Array<API_Guid> order;
+    for (const auto& entry : queue) order.Push(entry.key);
+    for (const auto& entry : chosen)
+        if (!queue.ContainsKey(entry.key)) order.Push(entry.key);
+    GS::Array<API_Guid> batch;
+    for (const API_Guid& element : order) {
+        batch.Push(element);
+        if (batch.GetSize() < batchSize) continue;
+        ChosenLinks_WriteBatch(batch, chosen, queue);
+        batch.Clear();
+    }
+    if (!batch.IsEmpty()) ChosenLinks_WriteBatch(batch, chosen, queue);
+}
+
 }  // namespace
 
 // Inside the drawing step, so that an undo puts the layers back as they were.
@@ -251,7 +331,7 @@ GSErrCode Roombook_DrawRooms(DrawRoomsScope& scope)
 }
 
 bool FinishLinks_Write(const LinkTable& links, ParamDictByElement& queue, const Int32* kinds, Int32 kindCount,
-                       Int32& counter)
+                       Int32& counter, USize batchSize)
 {
     // Once the elements stand, a cancel is not taken until they are linked: an element without
     // its zone link is one the next run cannot find.
@@ -260,6 +340,7 @@ bool FinishLinks_Write(const LinkTable& links, ParamDictByElement& queue, const 
 
     GS::Array<API_Guid> toSync;
     GS::HashSet<API_Guid> collected;
+    ChosenLinks chosen;
     for (const Int32 kind : WritingOrder(kinds, kindCount)) {
         const auto* parents = links.GetPtr(kind);
         if (parents == nullptr) continue;
@@ -268,25 +349,30 @@ bool FinishLinks_Write(const LinkTable& links, ParamDictByElement& queue, const 
             StepProgress(title, counter);
             API_Elem_Head head;
             head.guid = parent.key;
-            if (!LinkSubelementsToParent(head, parent.value, queue, linkName, true)) continue;
+            ParamDictByElement linked;
+            if (!LinkSubelementsToParent(head, parent.value, linked, linkName, true)) continue;
+            ChosenLinks_Take(linked, parent.key, chosen);
             for (const API_Guid& element : parent.value)
                 if (collected.Add(element)) toSync.Push(element);
         }
     }
 
-    if (!queue.IsEmpty()) {
+    USize written = queue.GetSize();
+    for (const auto& entry : chosen)
+        if (!queue.ContainsKey(entry.key)) ++written;
+    if (written > 0) {
         const GS::UniString text = GS::UniString::Printf("Write GUID base and GUID zone to %d finishing element(s)",
-                                                         static_cast<int>(queue.GetSize()));
+                                                         static_cast<int>(written));
         ShowPhase(text, counter);
         ACAPI_CallUndoableCommand("Write property to finishing element", [&]() -> GSErrCode {
-            ParamHelpers::ElementsWrite(queue);
+            ChosenLinks_Write(chosen, queue, std::max<USize>(batchSize, 1));
             return NoError;
         });
     }
 
     if (toSync.IsEmpty()) return true;
-    const GS::UniString text = GS::UniString::Printf("Sync %d finishing element with base and zone",
-                                                     static_cast<int>(queue.GetSize()));
+    const GS::UniString text =
+        GS::UniString::Printf("Sync %d finishing element with base and zone", static_cast<int>(written));
     const bool cancelled = ShowPhase(text, counter);
     SyncSettings settings;
     settings.Load(false);
@@ -297,11 +383,11 @@ bool FinishLinks_Write(const LinkTable& links, ParamDictByElement& queue, const 
     return !ACAPI_ProcessWindow_IsProcessCanceled();
 }
 
-GSErrCode Roombook_Draw(FinishLinkTable& existing, GS::Array<API_Guid>& remainingFinishes,
-                   GS::HashTable<API_Guid, OtdRoom>& rooms, const GS::Array<Story>& stories,
-                   RoomBookContext& context, const GS::HashTable<API_Guid, bool>& toPrepare,
-                   ParamDictByElement& queue, const Int32* kinds, Int32 kindCount, Int32& counter,
-                   GS::Array<RoomBookFinishResult>* results)
+GSErrCode Roombook_DrawPieces(FinishLinkTable& existing, GS::Array<API_Guid>& remainingFinishes,
+                              GS::HashTable<API_Guid, OtdRoom>& rooms, const GS::Array<Story>& stories,
+                              RoomBookContext& context, const GS::HashTable<API_Guid, bool>& toPrepare,
+                              ParamDictByElement& queue, LinkTable& links, Int32& counter,
+                              GS::Array<RoomBookFinishResult>* results)
 {
     FloorsAsRoofs_Prepare(stories, rooms);
     FloorEdgeStrips_Deduplicate(rooms);
@@ -326,7 +412,6 @@ GSErrCode Roombook_Draw(FinishLinkTable& existing, GS::Array<API_Guid>& remainin
         (meshFinishes.Contains(guid) ? keptMeshFinishes : obsolete).Push(guid);
     }
 
-    LinkTable links;
     SkirtingTargets skirting;
     const GS::UniString title = "Draw finishing element(s)";
     const GS::UniString undoName = GetMessageText(DrawUndoMessage);
@@ -341,6 +426,19 @@ GSErrCode Roombook_Draw(FinishLinkTable& existing, GS::Array<API_Guid>& remainin
         return err;
     }
     if (results != nullptr) *results = drawn;
+    return NoError;
+}
+
+GSErrCode Roombook_Draw(FinishLinkTable& existing, GS::Array<API_Guid>& remainingFinishes,
+                        GS::HashTable<API_Guid, OtdRoom>& rooms, const GS::Array<Story>& stories,
+                        RoomBookContext& context, const GS::HashTable<API_Guid, bool>& toPrepare,
+                        ParamDictByElement& queue, const Int32* kinds, Int32 kindCount, Int32& counter,
+                        GS::Array<RoomBookFinishResult>* results)
+{
+    LinkTable links;
+    const GSErrCode err = Roombook_DrawPieces(existing, remainingFinishes, rooms, stories, context, toPrepare, queue,
+                                              links, counter, results);
+    if (err != NoError) return err;
     return FinishLinks_Write(links, queue, kinds, kindCount, counter) ? NoError : APIERR_CANCEL;
 }
 

@@ -23,6 +23,13 @@ GSErrCode Roombook_Draw(FinishLinkTable& existing, GS::Array<API_Guid>& remainin
                    RoomBookContext& context, const GS::HashTable<API_Guid, bool>& toPrepare,
                    ParamDictByElement& queue, const Int32* kinds, Int32 kindCount, Int32& counter,
                    GS::Array<RoomBookFinishResult>* results);
+// Roombook_Draw up to the links: the drawing command alone, its links (parent → finishing
+// elements, by kind) added to links for FinishLinks_Write.
+GSErrCode Roombook_DrawPieces(FinishLinkTable& existing, GS::Array<API_Guid>& remainingFinishes,
+                              GS::HashTable<API_Guid, OtdRoom>& rooms, const GS::Array<Story>& stories,
+                              RoomBookContext& context, const GS::HashTable<API_Guid, bool>& toPrepare,
+                              ParamDictByElement& queue, LinkTable& links, Int32& counter,
+                              GS::Array<RoomBookFinishResult>* results);
 
 // The two zone-independent properties a drawn floor's skirting goes to. An empty name: not
 // searched yet; " ": searched and not found.
@@ -62,11 +69,15 @@ GSErrCode Roombook_DrawRooms(DrawRoomsScope& scope);
 void OtdSlab_QueueSkirtingInfo(ParamDictByElement& queue, ParamValue& typeTarget, ParamValue& lengthTarget,
                                const OtdSlab& piece);
 
+// How many elements FinishLinks_Write reads back and writes at a time.
+constexpr USize LinkBatchSize = 256;
+
 // Queues the zone and base-element links of the drawn elements and writes the queue in an undo
 // step of its own, which a cancel does not stop; the changed elements are synchronised while
-// monitoring is on. False when the user cancelled that synchronisation.
+// monitoring is on. False when the user cancelled that synchronisation. The links are chosen
+// first and written batchSize elements at a time, with the result of one queue written at once.
 bool FinishLinks_Write(const LinkTable& links, ParamDictByElement& queue, const Int32* kinds, Int32 kindCount,
-                       Int32& counter);
+                       Int32& counter, USize batchSize = LinkBatchSize);
 
 // The existing finishing elements of the drawable mesh floor pieces; with onlyFailed only of the
 // pieces whose error code is not 0.

@@ -14,4 +14,41 @@ void ElementsByType_Add(const API_Guid& elementGuid, Int32 elementType, Elements
     table[elementType].Push(elementGuid);
 }
 
+// Assigning empty tables, not clearing them, hands their storage back.
+void OtdRoom_ReleaseCalculation(OtdRoom& room)
+{
+    room.wallEdges = {};
+    room.outlineEdges = {};
+    room.candidates = {};
+    room.partition = {};
+    room.wallParts = {};
+    room.beamParts = {};
+    room.floorSlabs = {};
+    room.ceilingSlabs = {};
+    room.surfaceSources = {};
+    room.meshFloorSources = {};
+    room.straightWallPieces = {};
+    room.profileWallPieces = {};
+    room.profileSections = {};
+    room.surfaceWalls = {};
+    room.profileRegion = {};
+    room.profileFloorSources = {};
+    room.slabCandidates = {};
+}
+
+void RoomBookContext_ReleaseCalculation(RoomBookContext& context)
+{
+    for (auto& entry : context.rooms) OtdRoom_ReleaseCalculation(entry.value);
+    context.readCache.snapshots = {};
+    context.readCache.elements = {};
+    context.readCache.roomRelations = {};
+    context.links = {};
+    context.layerDict = {};
+    context.favorites = {};
+    context.elementsByType = {};
+    context.openings = {};
+    context.zoneSlabs = {};
+    context.meshFloorSources = {};
+}
+
 }  // namespace Roombook

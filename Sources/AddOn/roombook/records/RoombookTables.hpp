@@ -2,6 +2,7 @@
 // What a zone-finishing run holds: its rooms, the memo of its host reads and the tables that
 // tie elements, zones and finishing elements together.
 #include <array>
+#include <memory>
 
 #include "API/APIGuid.hpp"
 #include "API/ElementRecords.hpp"
@@ -72,7 +73,9 @@ struct RoomRelationValues {
 // failed read keeps failing the same way.
 struct ReadCache {
     GS::HashTable<API_Guid, RoomSurfaceSnapshot> snapshots;
-    GS::HashTable<API_Guid, ElementRead> elements;
+    // An element record is large: each stands in an allocation of its own, so that the table's
+    // growth moves and over-reserves pointers, not records.
+    GS::HashTable<API_Guid, std::shared_ptr<const ElementRead>> elements;
     GS::HashTable<API_Guid, ClassificationRead> classifications;
     GS::HashTable<API_Guid, RoomRelationValues> roomRelations;
     GS::HashTable<API_Guid, GS::Array<ConnectedElementsRead>> connected;
@@ -151,6 +154,10 @@ struct OtdRoom {
     bool createReveal = true;
 };
 
+// Drops what only collection and calculation read (sources, candidates, partitions, work
+// pieces), keeping the final pieces, materials, flags and keys the results and drawing use.
+void OtdRoom_ReleaseCalculation(OtdRoom& room);
+
 // ---- the run ----
 
 struct RoomBookContext {
@@ -175,5 +182,9 @@ struct RoomBookContext {
     // Off, the passes over pairs weigh every pair, as the tests that compare both ways need.
     bool planPrefilters = true;
 };
+
+// Drops, once every room is calculated, the rooms' work tables and the run's tables and reads
+// only collection and calculation use; the drawing's reads (connections, classifications) stay.
+void RoomBookContext_ReleaseCalculation(RoomBookContext& context);
 
 }  // namespace Roombook
