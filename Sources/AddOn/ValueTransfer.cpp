@@ -47,7 +47,8 @@ void QueueFirst(const API_Guid& target, const ParamValue& value, ParamDictByElem
                 const QueueKeys& keys)
 {
     const API_Guid& elemGuid = value.fromGuid != APINULLGuid ? value.fromGuid : target;
-    if (ParamValue* present = writeQueue.ContainsKey(elemGuid) ? writeQueue[elemGuid].GetPtr(value.rawName) : nullptr) {
+    ParamDict* queued = writeQueue.GetPtr(elemGuid);
+    if (ParamValue* present = queued != nullptr ? queued->GetPtr(value.rawName) : nullptr) {
         // A value that only holds the target never displaces one queued before it.
         if (value.holdsTarget) return;
         const GS::HashSet<GS::UniString>* replaceable =
@@ -61,8 +62,14 @@ void QueueFirst(const API_Guid& target, const ParamValue& value, ParamDictByElem
         }
         return;
     }
-    AddParamValue2ParamDictByElement(elemGuid, value, writeQueue);
     if (keys.queuedHere != nullptr) (*keys.queuedHere)[elemGuid].Add(value.rawName);
+    if (queued != nullptr) {
+        queued->Put(value.rawName, value);
+        return;
+    }
+    ParamDict values;
+    values.Add(value.rawName, value);
+    writeQueue.Add(elemGuid, std::move(values));
 }
 
 bool ShowsDefault(const ParamValue& value)
@@ -70,19 +77,21 @@ bool ShowsDefault(const ParamValue& value)
     return value.property != nullptr && value.property->definition.guid == DefinitionGuid(value) && value.property->isDefault;
 }
 
+// Related lists are short: a search through the order costs less than a set beside it.
+bool Listed(const GS::Array<API_Guid>& order, const API_Guid& guid)
+{
+    for (const API_Guid& listed : order)
+        if (listed == guid) return true;
+    return false;
+}
+
 GS::Array<API_Guid> TargetOrder(const WriteGroups& writeGroups, const GS::Array<API_Guid>& related)
 {
     GS::Array<API_Guid> order;
-    GS::HashSet<API_Guid> listed;
-    for (const API_Guid& guid : related) {
-        order.Push(guid);
-        listed.Add(guid);
-    }
-    for (const auto& group : writeGroups) {
-        if (group.key == APINULLGuid || listed.Contains(group.key)) continue;
-        order.Push(group.key);
-        listed.Add(group.key);
-    }
+    order.EnsureCapacity(related.GetSize() + writeGroups.GetSize());
+    order.Append(related);
+    for (const auto& group : writeGroups)
+        if (group.key != APINULLGuid && !Listed(order, group.key)) order.Push(group.key);
     return order;
 }
 
@@ -99,8 +108,9 @@ void ComputeTargetWrites(const API_Guid& self, const API_Guid& target, const GS:
                          const ParamDictByElement& readRequests, ParamDictByElement& writeQueue,
                          WrittenProperties& writtenProperties, const QueueKeys& keys)
 {
-    GS::HashSet<GS::UniString> done;
-    GS::HashSet<GS::UniString> pendingReset;
+    // A group holds a few rules: plain lists in rule order serve as its sets.
+    GS::Array<GS::UniString> done;
+    GS::Array<GS::UniString> pendingReset;
     for (const WriteData& write : group) {
         const GS::UniString& key = write.paramTo.rawName;
         if (done.Contains(key)) continue;
@@ -123,8 +133,8 @@ void ComputeTargetWrites(const API_Guid& self, const API_Guid& target, const GS:
             QueueFirst(target, dst, writeQueue, keys);
             if (dst.fromInfo) QueueProjectInfo(dst, writeQueue, keys);
             if (DefinitionGuid(dst) != APINULLGuid) writtenProperties.Put(DefinitionGuid(dst), key);
-            done.Add(key);
-            pendingReset.Delete(key);
+            done.Push(key);
+            pendingReset.DeleteFirst(key);
         } else if (equal && !skip) {
             // A target other elements may write too (project information, another element's
             // value) goes to the first element of the run even when it would not change it, so
@@ -135,10 +145,10 @@ void ComputeTargetWrites(const API_Guid& self, const API_Guid& target, const GS:
                 dst.holdsTarget = true;
                 QueueFirst(target, dst, writeQueue, keys);
             }
-            done.Add(key);
-            pendingReset.Delete(key);
+            done.Push(key);
+            pendingReset.DeleteFirst(key);
         } else if (skip && write.ignoreDefault && DefinitionGuid(dst) != APINULLGuid && !ShowsDefault(dst)) {
-            pendingReset.Add(key);
+            if (!pendingReset.Contains(key)) pendingReset.Push(key);
         }
     }
 
