@@ -1,5 +1,7 @@
 #include "ValueTransfer.hpp"
 
+#include <utility>
+
 #include "API/Properties.hpp"
 #include "GS/HashSet.hpp"
 #include "Helpers.hpp"
@@ -43,10 +45,9 @@ struct QueueKeys {
 };
 
 // A later rule never replaces what an earlier one queued for the same key of the element.
-void QueueFirst(const API_Guid& target, const ParamValue& value, ParamDictByElement& writeQueue,
-                const QueueKeys& keys)
+void QueueFirst(const API_Guid& target, ParamValue value, ParamDictByElement& writeQueue, const QueueKeys& keys)
 {
-    const API_Guid& elemGuid = value.fromGuid != APINULLGuid ? value.fromGuid : target;
+    const API_Guid elemGuid = value.fromGuid != APINULLGuid ? value.fromGuid : target;
     ParamDict* queued = writeQueue.GetPtr(elemGuid);
     if (ParamValue* present = queued != nullptr ? queued->GetPtr(value.rawName) : nullptr) {
         // A value that only holds the target never displaces one queued before it.
@@ -56,19 +57,20 @@ void QueueFirst(const API_Guid& target, const ParamValue& value, ParamDictByElem
         const bool different = !(*present == value);
         if (replaceable != nullptr && replaceable->Contains(value.rawName)) {
             if (different && keys.trace != nullptr) keys.trace->replacedDifferent = true;
-            *present = value;
+            *present = std::move(value);
         } else if (different && keys.trace != nullptr) {
             keys.trace->conflicts.Add(elemGuid);
         }
         return;
     }
     if (keys.queuedHere != nullptr) (*keys.queuedHere)[elemGuid].Add(value.rawName);
+    const GS::UniString key = value.rawName;
     if (queued != nullptr) {
-        queued->Put(value.rawName, value);
+        queued->Put(key, std::move(value));
         return;
     }
     ParamDict values;
-    values.Add(value.rawName, value);
+    values.Add(key, std::move(value));
     writeQueue.Add(elemGuid, std::move(values));
 }
 
@@ -101,7 +103,7 @@ void QueueProjectInfo(const ParamValue& value, ParamDictByElement& writeQueue, c
 {
     ParamValue shared = value;
     shared.fromGuid = APINULLGuid;
-    QueueFirst(APINULLGuid, shared, writeQueue, keys);
+    QueueFirst(APINULLGuid, std::move(shared), writeQueue, keys);
 }
 
 void ComputeTargetWrites(const API_Guid& self, const API_Guid& target, const GS::Array<WriteData>& group,
@@ -130,9 +132,15 @@ void ComputeTargetWrites(const API_Guid& self, const API_Guid& target, const GS:
         bool equal = false;
         if (TransferParamValue(src, dst, write.formatstring, write, skip, equal)) {
             dst.holdsTarget = false;
-            QueueFirst(target, dst, writeQueue, keys);
-            if (dst.fromInfo) QueueProjectInfo(dst, writeQueue, keys);
-            if (DefinitionGuid(dst) != APINULLGuid) writtenProperties.Put(DefinitionGuid(dst), key);
+            const API_Guid definition = DefinitionGuid(dst);
+            if (dst.fromInfo) {
+                const ParamValue info = dst;
+                QueueFirst(target, std::move(dst), writeQueue, keys);
+                QueueProjectInfo(info, writeQueue, keys);
+            } else {
+                QueueFirst(target, std::move(dst), writeQueue, keys);
+            }
+            if (definition != APINULLGuid) writtenProperties.Put(definition, key);
             done.Push(key);
             pendingReset.DeleteFirst(key);
         } else if (equal && !skip) {
@@ -143,7 +151,7 @@ void ComputeTargetWrites(const API_Guid& self, const API_Guid& target, const GS:
                 QueueProjectInfo(dst, writeQueue, keys);
             } else if (target != self && self != APINULLGuid) {
                 dst.holdsTarget = true;
-                QueueFirst(target, dst, writeQueue, keys);
+                QueueFirst(target, std::move(dst), writeQueue, keys);
             }
             done.Push(key);
             pendingReset.DeleteFirst(key);
@@ -161,7 +169,7 @@ void ComputeTargetWrites(const API_Guid& self, const API_Guid& target, const GS:
         reset.isValid = true;
         reset.resetToDefault = true;
         reset.holdsTarget = false;
-        QueueFirst(target, reset, writeQueue, keys);
+        QueueFirst(target, std::move(reset), writeQueue, keys);
     }
 }
 
