@@ -1,6 +1,9 @@
 #include "ValueTransfer.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
+#include <vector>
 
 #include "API/Properties.hpp"
 #include "GS/HashSet.hpp"
@@ -106,16 +109,40 @@ void QueueProjectInfo(const ParamValue& value, ParamDictByElement& writeQueue, c
     QueueFirst(APINULLGuid, std::move(shared), writeQueue, keys);
 }
 
+// The keys of a group's few rules, in rule order; a key's hash is compared before its text,
+// which rules' keys mostly share a long start of. The keys are the rules' own.
+class KeyList {
+public:
+    bool Contains(std::size_t hash, const GS::UniString& key) const { return Find(hash, key) != keys_.end(); }
+    void Add(std::size_t hash, const GS::UniString& key) { keys_.emplace_back(hash, &key); }
+    void Delete(std::size_t hash, const GS::UniString& key)
+    {
+        const auto found = Find(hash, key);
+        if (found != keys_.end()) keys_.erase(found);
+    }
+    auto begin() const { return keys_.begin(); }
+    auto end() const { return keys_.end(); }
+
+private:
+    using Entry = std::pair<std::size_t, const GS::UniString*>;
+    std::vector<Entry>::const_iterator Find(std::size_t hash, const GS::UniString& key) const
+    {
+        return std::find_if(keys_.begin(), keys_.end(),
+                            [&](const Entry& e) { return e.first == hash && *e.second == key; });
+    }
+    std::vector<Entry> keys_;
+};
+
 void ComputeTargetWrites(const API_Guid& self, const API_Guid& target, const GS::Array<WriteData>& group,
                          const ParamDictByElement& readRequests, ParamDictByElement& writeQueue,
                          WrittenProperties& writtenProperties, const QueueKeys& keys)
 {
-    // A group holds a few rules: plain lists in rule order serve as its sets.
-    GS::Array<GS::UniString> done;
-    GS::Array<GS::UniString> pendingReset;
+    KeyList done;
+    KeyList pendingReset;
     for (const WriteData& write : group) {
         const GS::UniString& key = write.paramTo.rawName;
-        if (done.Contains(key)) continue;
+        const std::size_t hash = key.Hash();
+        if (done.Contains(hash, key)) continue;
         const ParamDict* targetValues = readRequests.GetPtr(write.guidTo);
         if (targetValues == nullptr) continue;
         const ParamValue* current = targetValues->GetPtr(key);
@@ -141,8 +168,8 @@ void ComputeTargetWrites(const API_Guid& self, const API_Guid& target, const GS:
                 QueueFirst(target, std::move(dst), writeQueue, keys);
             }
             if (definition != APINULLGuid) writtenProperties.Put(definition, key);
-            done.Push(key);
-            pendingReset.DeleteFirst(key);
+            done.Add(hash, key);
+            pendingReset.Delete(hash, key);
         } else if (equal && !skip) {
             // A target other elements may write too (project information, another element's
             // value) goes to the first element of the run even when it would not change it, so
@@ -153,17 +180,17 @@ void ComputeTargetWrites(const API_Guid& self, const API_Guid& target, const GS:
                 dst.holdsTarget = true;
                 QueueFirst(target, std::move(dst), writeQueue, keys);
             }
-            done.Push(key);
-            pendingReset.DeleteFirst(key);
+            done.Add(hash, key);
+            pendingReset.Delete(hash, key);
         } else if (skip && write.ignoreDefault && DefinitionGuid(dst) != APINULLGuid && !ShowsDefault(dst)) {
-            if (!pendingReset.Contains(key)) pendingReset.Push(key);
+            if (!pendingReset.Contains(hash, key)) pendingReset.Add(hash, key);
         }
     }
 
     const ParamDict* targetValues = readRequests.GetPtr(target);
-    for (const GS::UniString& key : pendingReset) {
-        if (done.Contains(key) || targetValues == nullptr) continue;
-        const ParamValue* current = targetValues->GetPtr(key);
+    for (const auto& [hash, key] : pendingReset) {
+        if (done.Contains(hash, *key) || targetValues == nullptr) continue;
+        const ParamValue* current = targetValues->GetPtr(*key);
         if (current == nullptr) continue;
         ParamValue reset = *current;
         reset.isValid = true;
