@@ -33,14 +33,6 @@ void ConvertToFormat(ParamValue& value, const FormatString& format)
     ConvertByFormatString(value);
 }
 
-void KeepElementAndRule(const ParamValue& from, ParamValue& to)
-{
-    to.fromGuid = from.fromGuid;
-    to.toQRCode = from.toQRCode;
-    to.ruleNumber = from.ruleNumber;
-    to.hasRuleNumber = from.hasRuleNumber;
-}
-
 struct QueueKeys {
     QueuedKeys* queuedHere = nullptr;
     const QueuedKeys* mayReplace = nullptr;
@@ -289,9 +281,17 @@ void UpdateParamDictValues(const ParamDict& source, ParamDict& target)
     for (auto& entry : target) {
         const ParamValue* value = source.GetPtr(entry.key);
         if (value == nullptr) continue;
-        ParamValue updated = *value;
-        KeepElementAndRule(entry.value, updated);
-        entry.value = updated;
+        // The target keeps its element and rule settings; the rest is the source's.
+        ParamValue& target = entry.value;
+        const API_Guid fromGuid = target.fromGuid;
+        const bool toQRCode = target.toQRCode;
+        const Int32 ruleNumber = target.ruleNumber;
+        const bool hasRuleNumber = target.hasRuleNumber;
+        target = *value;
+        target.fromGuid = fromGuid;
+        target.toQRCode = toQRCode;
+        target.ruleNumber = ruleNumber;
+        target.hasRuleNumber = hasRuleNumber;
     }
 }
 
