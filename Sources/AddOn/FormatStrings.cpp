@@ -1,7 +1,9 @@
 #include "FormatStrings.hpp"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <string>
+#include <system_error>
 
 #include "Definitions.hpp"
 #include "Helpers.hpp"
@@ -216,23 +218,26 @@ GS::UniString NumToString(double value, const FormatString& format)
         y = round_up_to_multiple(whole, format.roundStep);
     }
     const int precision = (format.decimals >= 0 && format.decimals <= 17) ? format.decimals : 6;
-    char buffer[128];
-    const int written = std::snprintf(buffer, sizeof(buffer), "%.*f", precision, y);
-    if (written <= 0 || written > 127) return FormatText::Zero;
+    // As printf's "%.*f" prints it, without its locale: the point is replaced below anyway.
+    // More than 127 characters count as nothing printed.
+    char buffer[127];
+    const std::to_chars_result printed =
+        std::to_chars(buffer, buffer + sizeof(buffer), y, std::chars_format::fixed, precision);
+    if (printed.ec != std::errc() || printed.ptr == buffer) return FormatText::Zero;
 
-    std::string printed(buffer, static_cast<std::size_t>(written));
-    const std::size_t separator = printed.find_first_of(".,");
-    if (separator == std::string::npos) return GS::UniString(printed);
+    // Sign, digits and point only, each its own UTF-16 unit.
+    std::u16string text(buffer, printed.ptr);
+    const std::size_t separator = text.find(u'.');
+    if (separator == std::u16string::npos) return GS::UniString(std::move(text));
     if (format.trimZeros) {
-        while (printed.size() > separator + 1 && printed.back() == '0') printed.pop_back();
-        if (printed.size() == separator + 1) {
-            printed.pop_back();
-            return GS::UniString(printed);
+        while (text.size() > separator + 1 && text.back() == u'0') text.pop_back();
+        if (text.size() == separator + 1) {
+            text.pop_back();
+            return GS::UniString(std::move(text));
         }
     }
-    GS::UniString result(printed);
-    result[separator] = format.delimiter.IsEmpty() ? u'.' : format.delimiter[0];
-    return result;
+    text[separator] = format.delimiter.IsEmpty() ? u'.' : format.delimiter[0];
+    return GS::UniString(std::move(text));
 }
 
 GS::UniString ParamValueToString(const ParamValue& value) { return ParamValueToString(value, value.val.formatstring); }

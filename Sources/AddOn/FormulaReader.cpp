@@ -21,12 +21,12 @@ bool IsOneExpression(const GS::UniString& text)
     return close != GS::MaxUIndex && close + 1 == text.GetLength();
 }
 
-ParamValueData Converted(const GS::UniString& name, const GS::UniString& text, const FormatString& format)
+ParamValueData Converted(const GS::UniString& text, const FormatString& format)
 {
-    ParamValue converted;
-    ConvertStringToParamValue(converted, name, text);
-    converted.val.formatstring = format;
-    return converted.val;
+    ParamValueData converted;
+    SetStringContent(converted, text);
+    converted.formatstring = format;
+    return converted;
 }
 
 bool Evaluate(const ValueContext& context, const ParamDict& params, ParamValue& value)
@@ -38,12 +38,12 @@ bool Evaluate(const ValueContext& context, const ParamDict& params, ParamValue& 
                              ? WithFormat(value.val.uniStringValue, format)
                              : value.val.uniStringValue;
     if (!ReplaceParamInExpression(context, params, text) || !EvalExpression(context, text)) return false;
-    value.val = Converted(value.name, text, format);
+    value.val = Converted(text, format);
 
     // The whole result evaluated once more gives the number; the text stays as first printed.
     GS::UniString whole = WithFormat("<" + text + ">", format);
     if (EvalExpression(context, whole)) {
-        value.val = Converted(value.name, whole, format);
+        value.val = Converted(whole, format);
         value.val.uniStringValue = text;
     }
     value.type = value.val.type;

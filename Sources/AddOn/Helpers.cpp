@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "API/ErrorCodes.hpp"
 #include "EscapeCodes.hpp"
@@ -168,10 +169,28 @@ GS::UniString FromUserBytes(const std::string& bytes)
 
 }  // namespace
 
+namespace {
+
+// ASCII reads the same in every code page: such a text, as a number mostly is, is its own bytes.
+bool AsciiBytes(const GS::UniString& text, std::string& bytes)
+{
+    const USize length = text.GetLength();
+    bytes.resize(length);
+    for (UIndex i = 0; i < length; ++i) {
+        const GS::UniChar c = text[i];
+        if (c >= 0x80) return false;
+        bytes[i] = static_cast<char>(c);
+    }
+    return true;
+}
+
+}  // namespace
+
 bool UniStringToDouble(const GS::UniString& text, double& value)
 {
     if (text.IsEmpty()) return false;
-    const std::string bytes = ToUserBytes(text);
+    std::string bytes;
+    if (!AsciiBytes(text, bytes)) bytes = ToUserBytes(text);
     constexpr std::size_t BufferSize = 64;
     char buffer[BufferSize] = {};
     std::size_t copied = 0;

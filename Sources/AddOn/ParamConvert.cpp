@@ -114,7 +114,14 @@ bool ConvertStringToParamValue(ParamValue& pvalue, const GS::UniString& name, co
 {
     SetNameAndKey(pvalue, name, ParamPrefix::Gdl);
     SetType(pvalue, API_PropertyStringValueType);
-    ParamValueData& v = pvalue.val;
+    SetStringContent(pvalue.val, value);
+    pvalue.isValid = true;
+    return true;
+}
+
+void SetStringContent(ParamValueData& v, const GS::UniString& value)
+{
+    v.type = API_PropertyStringValueType;
     v.uniStringValue = value;
     v.boolValue = !value.IsEmpty();
     double number = 0.0;
@@ -128,8 +135,6 @@ bool ConvertStringToParamValue(ParamValue& pvalue, const GS::UniString& name, co
     }
     v.rawDoubleValue = v.doubleValue;
     v.hasRawDouble = true;
-    pvalue.isValid = true;
-    return true;
 }
 
 bool ConvertAttributeToParamValue(ParamValue& pvalue, const GS::UniString& name, const API_Attr_Head& attribute)

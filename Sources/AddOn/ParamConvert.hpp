@@ -28,6 +28,9 @@ bool ConvertDoubleToParamValue(ParamValue& pvalue, const GS::UniString& name, do
 // A text that reads as a number ("," as decimal point) is numeric; another non-empty text
 // counts as 1.
 bool ConvertStringToParamValue(ParamValue& pvalue, const GS::UniString& name, const GS::UniString& value);
+// The content ConvertStringToParamValue gives a text, type included, for a caller that keeps
+// nothing else of the value.
+void SetStringContent(ParamValueData& data, const GS::UniString& text);
 // A text value carrying the attribute's name, with its index as the number (key prefix
 // "{@attrib:").
 bool ConvertAttributeToParamValue(ParamValue& pvalue, const GS::UniString& name, const API_Attr_Head& attribute);

@@ -1,5 +1,7 @@
 #include "PropertyCache.hpp"
 
+#include <utility>
+
 #include "API/Environment.hpp"
 #include "API/ErrorCodes.hpp"
 #include "API/Preferences.hpp"
@@ -333,7 +335,7 @@ bool ApplyCachedParamValue(const GS::UniString& rawKey, ParamValue& value)
     cached.toQRCode = value.toQRCode;
     cached.ruleNumber = value.ruleNumber;
     cached.hasRuleNumber = value.hasRuleNumber;
-    value = cached;
+    value = std::move(cached);
     return true;
 }
 

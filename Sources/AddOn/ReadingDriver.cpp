@@ -190,8 +190,8 @@ ParamReadPlan PlanParamDictRead(const API_Guid& elemGuid, API_ElemTypeID typeId,
         if (value.allLayers) plan.layerTemplateAsked = true;
         if (value.fromListData) plan.listDataAsked = true;
         if (!plan.needFullElement && NeedsFullElement(value, typeId)) plan.needFullElement = true;
-        plan.requestedKinds.Put(kind, true);
-        if (value.val.hasFormula) plan.requestedKinds.Put(ParamKind::Formula, true);
+        plan.requestedKinds.Add(kind);
+        if (value.val.hasFormula) plan.requestedKinds.Add(ParamKind::Formula);
     }
 
     plan.materialAllowed = IsStructuredType(typeId);
@@ -206,10 +206,10 @@ ParamReadPlan PlanParamDictRead(const API_Guid& elemGuid, API_ElemTypeID typeId,
             AddEmptyParamToParamDict(context, dict, ListDataThickness);
             if (ParamValue* added = dict.GetPtr(key); added != nullptr && added->fromGuid == APINULLGuid)
                 added->fromGuid = elemGuid;
-            plan.requestedKinds.Put(ParamKind::Listdata, true);
+            plan.requestedKinds.Add(ParamKind::Listdata);
         }
     }
-    if (listDataPerElement && gdlAllowed) plan.requestedKinds.Put(ParamKind::Listdata, true);
+    if (listDataPerElement && gdlAllowed) plan.requestedKinds.Add(ParamKind::Listdata);
     return plan;
 }
 

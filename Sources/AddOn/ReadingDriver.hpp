@@ -10,10 +10,30 @@
 #include "ListData.hpp"
 #include "ParamValue.hpp"
 
+// Source kinds, as a plan marks them for every value of a read: bits for the kinds there are.
+class KindSet {
+public:
+    void Add(short kind)
+    {
+        if (kind >= 0 && kind < 64)
+            bits |= UInt64(1) << kind;
+        else if (!others.Contains(kind))
+            others.Push(kind);
+    }
+    bool ContainsKey(short kind) const
+    {
+        return kind >= 0 && kind < 64 ? (bits >> kind & 1) != 0 : others.Contains(kind);
+    }
+
+private:
+    UInt64 bits = 0;
+    GS::Array<short> others;
+};
+
 // What one read needs, decided from the keys and the element type before anything is read.
 struct ParamReadPlan {
     API_ElemTypeID typeId = API_ZombieElemID;
-    GS::HashTable<short, bool> requestedKinds;
+    KindSet requestedKinds;
     bool layerTemplateAsked = false;
     bool listDataAsked = false;
     bool needFullElement = false;

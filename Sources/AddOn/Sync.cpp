@@ -568,7 +568,7 @@ bool SyncData(const API_Guid& elemGuid, const SyncSettings& syncSettings, GS::Ar
     }
 
     GS::Array<API_PropertyDefinition> definitions;
-    const GSErrCode err = ACAPI_Element_GetPropertyDefinitions(elemGuid, API_PropertyDefinitionFilter_All, definitions);
+    const GSErrCode err = SyncPlan::ElementDefinitions(elemGuid, type, definitions);
     if (err != NoError) {
         report_error("SyncData", "ACAPI_Element_GetPropertyDefinitions", err, elemGuid);
         return false;

@@ -1,7 +1,9 @@
 #include "SyncPlan.hpp"
 
+#include "API/Classifications.hpp"
 #include "Definitions.hpp"
 #include "GS/HashTable.hpp"
+#include "GS/Pair.hpp"
 #include "PropertyCache.hpp"
 #include "PropertyDefinitions.hpp"
 #include "Sync.hpp"
@@ -54,9 +56,20 @@ struct CacheState {
 // Bounds a run over elements that hardly ever share their rules.
 constexpr USize MaxPlans = 4096;
 
+using ClassificationItems = GS::Array<GS::Pair<API_Guid, API_Guid>>;
+
+// The definitions elements of one type with the same classification items are given.
+struct KnownDefinitions {
+    API_ElemTypeID type = API_ZombieElemID;
+    ClassificationItems items;
+    GS::Array<API_PropertyDefinition> definitions;
+};
+
 struct PlanMemo {
     bool enabled = true;
     bool active = false;
+    GS::HashTable<UInt64, GS::Array<KnownDefinitions>> definitions;
+    USize definitionSets = 0;
     GS::HashTable<UInt64, GS::Array<Plan>> byKey;
     USize plans = 0;
     UInt32 made = 0;
@@ -93,6 +106,21 @@ UInt64 KeyOf(API_ElemTypeID type, const Switches& switches, const GS::Array<API_
     for (const API_PropertyDefinition& definition : definitions) h = Mix(h, GuidBits(definition.guid));
     for (const auto& link : links) h = Mix(h, link.value.val.uniStringValue.Hash());
     return h;
+}
+
+UInt64 ItemsKey(API_ElemTypeID type, const ClassificationItems& items)
+{
+    UInt64 h = static_cast<UInt64>(type);
+    for (const auto& item : items) h = Mix(Mix(h, GuidBits(item.first)), GuidBits(item.second));
+    return h;
+}
+
+bool SameItems(const ClassificationItems& a, const ClassificationItems& b)
+{
+    if (a.GetSize() != b.GetSize()) return false;
+    for (UIndex i = 0; i < a.GetSize(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
 }
 
 // Link values read as the GUID rules read them: a rule whose link is empty or invalid is
@@ -296,9 +324,36 @@ bool ElementRules(const API_Guid& elemGuid, API_ElemTypeID type, const GS::Array
     return hasRules;
 }
 
+GSErrCode ElementDefinitions(const API_Guid& elemGuid, API_ElemTypeID type,
+                             GS::Array<API_PropertyDefinition>& definitions)
+{
+    PlanMemo& memo = Memo();
+    const auto ask = [&]() {
+        return ACAPI_Element_GetPropertyDefinitions(elemGuid, API_PropertyDefinitionFilter_All, definitions);
+    };
+    if (!memo.enabled || !memo.active) return ask();
+    ClassificationItems items;
+    if (ACAPI_Element_GetClassificationItems(elemGuid, items) != NoError) return ask();
+    const UInt64 key = ItemsKey(type, items);
+    if (const GS::Array<KnownDefinitions>* known = memo.definitions.GetPtr(key))
+        for (const KnownDefinitions& entry : *known)
+            if (entry.type == type && SameItems(entry.items, items)) {
+                definitions = entry.definitions;
+                return NoError;
+            }
+    const GSErrCode err = ask();
+    if (err != NoError || memo.definitionSets >= MaxPlans) return err;
+    if (!memo.definitions.ContainsKey(key)) memo.definitions.Add(key, GS::Array<KnownDefinitions>());
+    memo.definitions[key].Push({type, std::move(items), definitions});
+    ++memo.definitionSets;
+    return NoError;
+}
+
 void BeginRun()
 {
     PlanMemo& memo = Memo();
+    memo.definitions.Clear();
+    memo.definitionSets = 0;
     memo.byKey.Clear();
     memo.plans = 0;
     memo.made = 0;
@@ -310,6 +365,8 @@ void BeginRun()
 void EndRun()
 {
     PlanMemo& memo = Memo();
+    memo.definitions.Clear();
+    memo.definitionSets = 0;
     memo.byKey.Clear();
     memo.plans = 0;
     memo.active = false;

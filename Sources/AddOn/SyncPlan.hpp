@@ -27,6 +27,12 @@ bool ElementRules(const API_Guid& elemGuid, API_ElemTypeID type, const GS::Array
                   const Switches& switches, const ParamDict& linkedValues, const GS::Array<API_Guid>& related,
                   WriteGroups& writeGroups, ParamDictByElement& readRequests);
 
+// The definitions the host makes available for the element. Within a run they are asked of the
+// host once for each element type and set of classification items, which are all the host's
+// availability goes by; outside a run, every time.
+GSErrCode ElementDefinitions(const API_Guid& elemGuid, API_ElemTypeID type,
+                             GS::Array<API_PropertyDefinition>& definitions);
+
 // A run of "Sync all": plans are made and reused only between these two, as within one run
 // neither the definitions nor the property cache they were read with change.
 void BeginRun();

@@ -35,12 +35,19 @@ void TakeElement(RunWrites& writes, ParamDictByElement& queue, const API_Guid& e
     GS::Array<GS::UniString>& written = writes.writtenKeys[elemGuid];
     const UIndex writtenBefore = written.GetSize();
     ParamDict kept;
-    for (auto& entry : values) {
-        bool known = false;
-        for (UIndex i = 0; i < writtenBefore && !known; ++i) known = written[i] == entry.key;
-        if (known) continue;
-        written.Push(entry.key);
-        kept.Add(entry.key, std::move(entry.value));
+    if (writtenBefore == 0) {
+        // Nothing written for the element yet: every value stays, in its order.
+        written.EnsureCapacity(values.GetSize());
+        for (const auto& entry : values) written.Push(entry.key);
+        kept = std::move(values);
+    } else {
+        for (auto& entry : values) {
+            bool known = false;
+            for (UIndex i = 0; i < writtenBefore && !known; ++i) known = written[i] == entry.key;
+            if (known) continue;
+            written.Push(entry.key);
+            kept.Add(entry.key, std::move(entry.value));
+        }
     }
     if (ParamHelpers::HoldsValuesToWrite(kept)) SyncMemo::NoteQueued(elemGuid, kept, writes.queued);
     batch.Add(elemGuid, std::move(kept));

@@ -1,5 +1,10 @@
 #include "ValueTransfer.hpp"
 
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
 #include "API/Properties.hpp"
 #include "GS/HashSet.hpp"
 #include "Helpers.hpp"
@@ -28,14 +33,6 @@ void ConvertToFormat(ParamValue& value, const FormatString& format)
     ConvertByFormatString(value);
 }
 
-void KeepElementAndRule(const ParamValue& from, ParamValue& to)
-{
-    to.fromGuid = from.fromGuid;
-    to.toQRCode = from.toQRCode;
-    to.ruleNumber = from.ruleNumber;
-    to.hasRuleNumber = from.hasRuleNumber;
-}
-
 struct QueueKeys {
     QueuedKeys* queuedHere = nullptr;
     const QueuedKeys* mayReplace = nullptr;
@@ -43,11 +40,11 @@ struct QueueKeys {
 };
 
 // A later rule never replaces what an earlier one queued for the same key of the element.
-void QueueFirst(const API_Guid& target, const ParamValue& value, ParamDictByElement& writeQueue,
-                const QueueKeys& keys)
+void QueueFirst(const API_Guid& target, ParamValue value, ParamDictByElement& writeQueue, const QueueKeys& keys)
 {
-    const API_Guid& elemGuid = value.fromGuid != APINULLGuid ? value.fromGuid : target;
-    if (ParamValue* present = writeQueue.ContainsKey(elemGuid) ? writeQueue[elemGuid].GetPtr(value.rawName) : nullptr) {
+    const API_Guid elemGuid = value.fromGuid != APINULLGuid ? value.fromGuid : target;
+    ParamDict* queued = writeQueue.GetPtr(elemGuid);
+    if (ParamValue* present = queued != nullptr ? queued->GetPtr(value.rawName) : nullptr) {
         // A value that only holds the target never displaces one queued before it.
         if (value.holdsTarget) return;
         const GS::HashSet<GS::UniString>* replaceable =
@@ -55,14 +52,21 @@ void QueueFirst(const API_Guid& target, const ParamValue& value, ParamDictByElem
         const bool different = !(*present == value);
         if (replaceable != nullptr && replaceable->Contains(value.rawName)) {
             if (different && keys.trace != nullptr) keys.trace->replacedDifferent = true;
-            *present = value;
+            *present = std::move(value);
         } else if (different && keys.trace != nullptr) {
             keys.trace->conflicts.Add(elemGuid);
         }
         return;
     }
-    AddParamValue2ParamDictByElement(elemGuid, value, writeQueue);
     if (keys.queuedHere != nullptr) (*keys.queuedHere)[elemGuid].Add(value.rawName);
+    const GS::UniString key = value.rawName;
+    if (queued != nullptr) {
+        queued->Put(key, std::move(value));
+        return;
+    }
+    ParamDict values;
+    values.Add(key, std::move(value));
+    writeQueue.Add(elemGuid, std::move(values));
 }
 
 bool ShowsDefault(const ParamValue& value)
@@ -70,19 +74,21 @@ bool ShowsDefault(const ParamValue& value)
     return value.property != nullptr && value.property->definition.guid == DefinitionGuid(value) && value.property->isDefault;
 }
 
+// Related lists are short: a search through the order costs less than a set beside it.
+bool Listed(const GS::Array<API_Guid>& order, const API_Guid& guid)
+{
+    for (const API_Guid& listed : order)
+        if (listed == guid) return true;
+    return false;
+}
+
 GS::Array<API_Guid> TargetOrder(const WriteGroups& writeGroups, const GS::Array<API_Guid>& related)
 {
     GS::Array<API_Guid> order;
-    GS::HashSet<API_Guid> listed;
-    for (const API_Guid& guid : related) {
-        order.Push(guid);
-        listed.Add(guid);
-    }
-    for (const auto& group : writeGroups) {
-        if (group.key == APINULLGuid || listed.Contains(group.key)) continue;
-        order.Push(group.key);
-        listed.Add(group.key);
-    }
+    order.EnsureCapacity(related.GetSize() + writeGroups.GetSize());
+    order.Append(related);
+    for (const auto& group : writeGroups)
+        if (group.key != APINULLGuid && !Listed(order, group.key)) order.Push(group.key);
     return order;
 }
 
@@ -92,18 +98,43 @@ void QueueProjectInfo(const ParamValue& value, ParamDictByElement& writeQueue, c
 {
     ParamValue shared = value;
     shared.fromGuid = APINULLGuid;
-    QueueFirst(APINULLGuid, shared, writeQueue, keys);
+    QueueFirst(APINULLGuid, std::move(shared), writeQueue, keys);
 }
+
+// The keys of a group's few rules, in rule order; a key's hash is compared before its text,
+// which rules' keys mostly share a long start of. The keys are the rules' own.
+class KeyList {
+public:
+    bool Contains(std::size_t hash, const GS::UniString& key) const { return Find(hash, key) != keys_.end(); }
+    void Add(std::size_t hash, const GS::UniString& key) { keys_.emplace_back(hash, &key); }
+    void Delete(std::size_t hash, const GS::UniString& key)
+    {
+        const auto found = Find(hash, key);
+        if (found != keys_.end()) keys_.erase(found);
+    }
+    auto begin() const { return keys_.begin(); }
+    auto end() const { return keys_.end(); }
+
+private:
+    using Entry = std::pair<std::size_t, const GS::UniString*>;
+    std::vector<Entry>::const_iterator Find(std::size_t hash, const GS::UniString& key) const
+    {
+        return std::find_if(keys_.begin(), keys_.end(),
+                            [&](const Entry& e) { return e.first == hash && *e.second == key; });
+    }
+    std::vector<Entry> keys_;
+};
 
 void ComputeTargetWrites(const API_Guid& self, const API_Guid& target, const GS::Array<WriteData>& group,
                          const ParamDictByElement& readRequests, ParamDictByElement& writeQueue,
                          WrittenProperties& writtenProperties, const QueueKeys& keys)
 {
-    GS::HashSet<GS::UniString> done;
-    GS::HashSet<GS::UniString> pendingReset;
+    KeyList done;
+    KeyList pendingReset;
     for (const WriteData& write : group) {
         const GS::UniString& key = write.paramTo.rawName;
-        if (done.Contains(key)) continue;
+        const std::size_t hash = key.Hash();
+        if (done.Contains(hash, key)) continue;
         const ParamDict* targetValues = readRequests.GetPtr(write.guidTo);
         if (targetValues == nullptr) continue;
         const ParamValue* current = targetValues->GetPtr(key);
@@ -120,11 +151,17 @@ void ComputeTargetWrites(const API_Guid& self, const API_Guid& target, const GS:
         bool equal = false;
         if (TransferParamValue(src, dst, write.formatstring, write, skip, equal)) {
             dst.holdsTarget = false;
-            QueueFirst(target, dst, writeQueue, keys);
-            if (dst.fromInfo) QueueProjectInfo(dst, writeQueue, keys);
-            if (DefinitionGuid(dst) != APINULLGuid) writtenProperties.Put(DefinitionGuid(dst), key);
-            done.Add(key);
-            pendingReset.Delete(key);
+            const API_Guid definition = DefinitionGuid(dst);
+            if (dst.fromInfo) {
+                const ParamValue info = dst;
+                QueueFirst(target, std::move(dst), writeQueue, keys);
+                QueueProjectInfo(info, writeQueue, keys);
+            } else {
+                QueueFirst(target, std::move(dst), writeQueue, keys);
+            }
+            if (definition != APINULLGuid) writtenProperties.Put(definition, key);
+            done.Add(hash, key);
+            pendingReset.Delete(hash, key);
         } else if (equal && !skip) {
             // A target other elements may write too (project information, another element's
             // value) goes to the first element of the run even when it would not change it, so
@@ -133,25 +170,25 @@ void ComputeTargetWrites(const API_Guid& self, const API_Guid& target, const GS:
                 QueueProjectInfo(dst, writeQueue, keys);
             } else if (target != self && self != APINULLGuid) {
                 dst.holdsTarget = true;
-                QueueFirst(target, dst, writeQueue, keys);
+                QueueFirst(target, std::move(dst), writeQueue, keys);
             }
-            done.Add(key);
-            pendingReset.Delete(key);
+            done.Add(hash, key);
+            pendingReset.Delete(hash, key);
         } else if (skip && write.ignoreDefault && DefinitionGuid(dst) != APINULLGuid && !ShowsDefault(dst)) {
-            pendingReset.Add(key);
+            if (!pendingReset.Contains(hash, key)) pendingReset.Add(hash, key);
         }
     }
 
     const ParamDict* targetValues = readRequests.GetPtr(target);
-    for (const GS::UniString& key : pendingReset) {
-        if (done.Contains(key) || targetValues == nullptr) continue;
-        const ParamValue* current = targetValues->GetPtr(key);
+    for (const auto& [hash, key] : pendingReset) {
+        if (done.Contains(hash, *key) || targetValues == nullptr) continue;
+        const ParamValue* current = targetValues->GetPtr(*key);
         if (current == nullptr) continue;
         ParamValue reset = *current;
         reset.isValid = true;
         reset.resetToDefault = true;
         reset.holdsTarget = false;
-        QueueFirst(target, reset, writeQueue, keys);
+        QueueFirst(target, std::move(reset), writeQueue, keys);
     }
 }
 
@@ -244,9 +281,17 @@ void UpdateParamDictValues(const ParamDict& source, ParamDict& target)
     for (auto& entry : target) {
         const ParamValue* value = source.GetPtr(entry.key);
         if (value == nullptr) continue;
-        ParamValue updated = *value;
-        KeepElementAndRule(entry.value, updated);
-        entry.value = updated;
+        // The target keeps its element and rule settings; the rest is the source's.
+        ParamValue& target = entry.value;
+        const API_Guid fromGuid = target.fromGuid;
+        const bool toQRCode = target.toQRCode;
+        const Int32 ruleNumber = target.ruleNumber;
+        const bool hasRuleNumber = target.hasRuleNumber;
+        target = *value;
+        target.fromGuid = fromGuid;
+        target.toQRCode = toQRCode;
+        target.ruleNumber = ruleNumber;
+        target.hasRuleNumber = hasRuleNumber;
     }
 }
 

@@ -1,10 +1,13 @@
 // Format texts, number texts and the texts of values and host properties.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "AddOnTest.hpp"
 #include "FormatStrings.hpp"
+#include "Helpers.hpp"
 #include "Host.hpp"
 #include "PropertyCache.hpp"
 
@@ -115,6 +118,43 @@ TEST_F(FormatStringsTest, NumToString)
         {1e200, Format(".3m"), "0"},  // longer than the buffer
     };
     for (const Case& c : cases) EXPECT_EQ(NumToString(c.value, c.format), c.text) << c.value;
+}
+
+// The text printf's "%.*f" gives, its point the format's delimiter, as numbers were once printed.
+std::string PrintfText(double value, const FormatString& format)
+{
+    if (std::fabs(value) < 1e-8) return "0";
+    const double y = round_to_digits(value * format.factor, format.decimals);
+    const int precision = (format.decimals >= 0 && format.decimals <= 17) ? format.decimals : 6;
+    char buffer[128];
+    const int written = std::snprintf(buffer, sizeof(buffer), "%.*f", precision, y);
+    if (written <= 0 || written > 127) return "0";
+    std::string printed(buffer, static_cast<std::size_t>(written));
+    const std::size_t separator = printed.find_first_of(".,");
+    if (separator == std::string::npos) return printed;
+    if (format.trimZeros) {
+        while (printed.size() > separator + 1 && printed.back() == '0') printed.pop_back();
+        if (printed.size() == separator + 1) return printed.substr(0, separator);
+    }
+    printed[separator] = static_cast<char>(format.delimiter.IsEmpty() ? u'.' : format.delimiter[0]);
+    return printed;
+}
+
+TEST_F(FormatStringsTest, NumToStringPrintsAsPrintfDoes)
+{
+    const double values[] = {0.125,   0.135,     2.675,    1.005,     -0.0005,  -2.5,     1e-7,   123456789.123456,
+                             1e15,    -1e15,     9.995,    0.1 + 0.2, 1.0 / 3.0, 2.0 / 3.0, 1e100, 1.7976931348623157e308,
+                             5e-324,  0.0000105, 42.0,     -7.25e-3};
+    for (const char* text : {"1mm", ".3m", "03m", "2cmp", "km", "1gm", "0m", "10mm", "2", "x", "dm"}) {
+        FormatString format = Format(text);
+        for (Int32 decimals : {0, 1, 3, 6, 17, 20, -1}) {
+            format.decimals = decimals;
+            for (const double value : values) {
+                const std::string expected = PrintfText(value, format);
+                EXPECT_EQ(NumToString(value, format).ToUtf8(), expected) << text << " " << decimals << " " << value;
+            }
+        }
+    }
 }
 
 TEST_F(FormatStringsTest, IsFormatString)

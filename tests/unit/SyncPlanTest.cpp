@@ -8,6 +8,7 @@
 
 #include "AddOnTest.hpp"
 #include "Host.hpp"
+#include "HostCalls.hpp"
 #include "Project.hpp"
 #include "PropertyCache.hpp"
 #include "PropertyCacheRefresh.hpp"
@@ -73,6 +74,19 @@ TEST_F(SyncPlanTest, RunsGiveTheSameProjectAndReportWithAndWithoutPlans)
         const std::string planned = RunTwice(fixture, true);
         EXPECT_EQ(FirstDifference(planned, alone), "");
     }
+}
+
+TEST_F(SyncPlanTest, DefinitionsAreAskedOnceForEachTypeAndClassification)
+{
+    const auto definitionReads = [&](bool plans) {
+        const Int32 before = Host::GetHostCallCount("ACAPI_Element_GetPropertyDefinitions");
+        RunTwice("sync_plan.json", plans);
+        return Host::GetHostCallCount("ACAPI_Element_GetPropertyDefinitions") - before;
+    };
+    const Int32 alone = definitionReads(false);
+    const Int32 planned = definitionReads(true);
+    EXPECT_GT(planned, 0);
+    EXPECT_LT(planned, alone);
 }
 
 TEST_F(SyncPlanTest, ElementsSharingTypeClassificationAndRulesShareOnePlan)
