@@ -274,7 +274,9 @@ bool OnlyHeld(const ParamDictByElement& queue, const API_Guid& target, const GS:
 void NoteRun(SyncMemo::ElementRun run, const ParamDictByElement& readRequests, const ParamDictByElement& queue,
              const QueuedKeys& queuedHere, const QueuedKeys& queuedLater, const QueueTrace& trace, bool unsettled)
 {
-    for (const auto& element : readRequests) run.sources.Push(element.key);
+    // The element itself is always a source; most read nothing else, and then need no list.
+    for (const auto& element : readRequests)
+        if (element.key != run.guid) run.sources.Push(element.key);
     GS::HashTable<API_Guid, bool> held;
     for (const QueuedKeys* keys : {&queuedHere, &queuedLater})
         for (const auto& target : *keys) {
@@ -443,6 +445,7 @@ void SyncAll(SyncSettings& syncSettings)
     }
     const bool cancelled = stop == ReadStop::Cancelled;
     const bool written = ran ? err == NoError : !RunWrites_Any(writes, queue);
+    syncedElements = {};  // the memo's end of run needs room more than this
     // A run whose writes did not all happen teaches nothing about settled elements.
     SyncMemo::EndRun(writes.queued, writes.reported, writes.reclassified, cancelled || !written);
     // The reclassified elements are synchronised on the project as written: no plan of this run holds.

@@ -159,6 +159,17 @@ struct State {
     GS::HashTable<Int32, UInt64> libraryParts;
 };
 
+// Let go, not only emptied: a large run's tables would otherwise stay allocated until the next.
+void ForgetRun(State& state)
+{
+    state.runs = {};
+    state.writer = {};
+    state.sharedTargets = {};
+    state.conflicts = {};
+    state.definitions = {};
+    state.libraryParts = {};
+}
+
 State& TheState()
 {
     static State state;
@@ -467,12 +478,18 @@ void EndRun(const QueuedElements& queue, const GS::HashSet<API_Guid>& reportedWr
     State& state = TheState();
     if (!state.active) return;
     state.active = false;
-    if (cancelled) return;
+    if (cancelled) {
+        ForgetRun(state);
+        return;
+    }
 
     GS::HashSet<API_Guid> excluded;
     for (const API_Guid& guid : reclassified) excluded.Add(guid);
     GS::HashTable<API_Guid, Settled> settled = std::move(state.kept);
-    for (const ElementRun& run : state.runs) {
+    // Each run's lists go as soon as it is decided, so the settled table grows into their room.
+    const UInt32 runs = state.runs.GetSize();
+    for (UIndex i = 0; i < runs; ++i) {
+        const ElementRun run = std::move(state.runs[i]);
         if (run.unsettled || (run.readsExpressions && queue.ContainsKey(run.guid))) continue;
         if (excluded.Contains(run.guid) || reportedWrites.Contains(run.guid) || state.conflicts.Contains(run.guid))
             continue;
@@ -511,12 +528,7 @@ void EndRun(const QueuedElements& queue, const GS::HashSet<API_Guid>& reportedWr
     state.settled = std::move(settled);
     state.fingerprint = state.runFingerprint;
     state.known = true;
-    state.runs.Clear();
-    state.writer.Clear();
-    state.sharedTargets.Clear();
-    state.conflicts.Clear();
-    state.definitions.Clear();
-    state.libraryParts.Clear();
+    ForgetRun(state);
 }
 
 void Clear()

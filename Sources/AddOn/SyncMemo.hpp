@@ -26,7 +26,7 @@ struct ElementRun {
     API_Guid guid;
     API_ElemTypeID type = API_ZombieElemID;
     GS::Array<API_Guid> related;  // as the element was given them
-    GS::Array<API_Guid> sources;  // every element whose values were read, itself included
+    GS::Array<API_Guid> sources;  // every other element whose values were read
     bool unsettled = false;       // its own outcome says a second run could differ
     bool readsExpressions = false;
     // Every target it queued values for, once each. onlyHeld: a target of another element it

@@ -126,6 +126,9 @@ void RunWrites_Finish(RunWrites& writes, ParamDictByElement& queue)
         if (seen.Add(guid)) once.Push(guid);
     writes.reclassified = std::move(once);
     writes.suspension.reset();
+    // Nothing is written after this: what only the writes needed goes before the run's end adds its own.
+    writes.writtenKeys = {};
+    writes.entryOrder = {};
 }
 
 bool RunWrites_Any(const RunWrites& writes, const ParamDictByElement& queue)
