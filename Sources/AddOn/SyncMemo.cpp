@@ -415,12 +415,7 @@ void BeginRun(const PropertyCache& cache, const SyncSettings& settings)
     if (!state.known || state.fingerprint != state.runFingerprint) state.settled.Clear();
     state.active = state.enabled;
     state.kept.Clear();
-    state.runs.Clear();
-    state.writer.Clear();
-    state.sharedTargets.Clear();
-    state.conflicts.Clear();
-    state.definitions.Clear();
-    state.libraryParts.Clear();
+    ForgetRun(state);
 }
 
 bool IsRunActive() { return TheState().active; }
