@@ -167,10 +167,6 @@ GS::UniString FromUserBytes(const std::string& bytes)
     return text;
 }
 
-}  // namespace
-
-namespace {
-
 // ASCII reads the same in every code page: such a text, as a number mostly is, is its own bytes.
 bool AsciiBytes(const GS::UniString& text, std::string& bytes)
 {

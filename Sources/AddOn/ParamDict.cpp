@@ -1,5 +1,7 @@
 #include "ParamDict.hpp"
 
+#include <utility>
+
 #include "Definitions.hpp"
 #include "FormatStrings.hpp"
 #include "ParamConvert.hpp"
@@ -84,13 +86,19 @@ void AddParamValue2ParamDict(const API_Guid& elemGuid, ParamValue& value, ParamD
 void AddParamValue2ParamDictByElement(const API_Guid& elemGuid, const ParamValue& value,
                                       ParamDictByElement& byElement)
 {
+    AddParamValue2ParamDictByElement(elemGuid, ParamValue(value), byElement);
+}
+
+void AddParamValue2ParamDictByElement(const API_Guid& elemGuid, ParamValue&& value, ParamDictByElement& byElement)
+{
+    const GS::UniString key = value.rawName;
     if (ParamDict* dict = byElement.GetPtr(elemGuid)) {
-        dict->Put(value.rawName, value);
+        dict->Put(key, std::move(value));
         return;
     }
     ParamDict dict;
-    dict.Add(value.rawName, value);
-    byElement.Add(elemGuid, dict);
+    dict.Add(key, std::move(value));
+    byElement.Add(elemGuid, std::move(dict));
 }
 
 void AddParamValue2ParamDictByElement(const ParamValue& value, ParamDictByElement& byElement)

@@ -36,6 +36,7 @@ void AddParamValue2ParamDict(const API_Guid& elemGuid, ParamValue& value, ParamD
 // Puts the value into the element's dictionary, replacing what is stored under its rawName.
 void AddParamValue2ParamDictByElement(const API_Guid& elemGuid, const ParamValue& value,
                                       ParamDictByElement& byElement);
+void AddParamValue2ParamDictByElement(const API_Guid& elemGuid, ParamValue&& value, ParamDictByElement& byElement);
 // The element is the value's fromGuid.
 void AddParamValue2ParamDictByElement(const ParamValue& value, ParamDictByElement& byElement);
 

@@ -8,27 +8,20 @@
 #include "GS/HashTable.hpp"
 #include "GS/UniString.hpp"
 #include "ListData.hpp"
+#include "ParamKeys.hpp"
 #include "ParamValue.hpp"
 
-// Source kinds, as a plan marks them for every value of a read: bits for the kinds there are.
-class KindSet {
-public:
+// Source kinds (ParamKind), as a plan marks them for every value of a read: a bit each.
+struct KindSet {
+    UInt64 bits = 0;
+
     void Add(short kind)
     {
-        if (kind >= 0 && kind < 64)
-            bits |= UInt64(1) << kind;
-        else if (!others.Contains(kind))
-            others.Push(kind);
+        if (kind >= 0 && kind < 64) bits |= UInt64(1) << kind;
     }
-    bool ContainsKey(short kind) const
-    {
-        return kind >= 0 && kind < 64 ? (bits >> kind & 1) != 0 : others.Contains(kind);
-    }
-
-private:
-    UInt64 bits = 0;
-    GS::Array<short> others;
+    bool ContainsKey(short kind) const { return kind >= 0 && kind < 64 && (bits >> kind & 1) != 0; }
 };
+static_assert(ParamKind::Story < 64, "every source kind has its bit");
 
 // What one read needs, decided from the keys and the element type before anything is read.
 struct ParamReadPlan {

@@ -349,13 +349,18 @@ GSErrCode ElementDefinitions(const API_Guid& elemGuid, API_ElemTypeID type,
     return NoError;
 }
 
-void BeginRun()
+void ForgetPlans(PlanMemo& memo)
 {
-    PlanMemo& memo = Memo();
     memo.definitions.Clear();
     memo.definitionSets = 0;
     memo.byKey.Clear();
     memo.plans = 0;
+}
+
+void BeginRun()
+{
+    PlanMemo& memo = Memo();
+    ForgetPlans(memo);
     memo.made = 0;
     memo.reused = 0;
     memo.active = true;
@@ -365,10 +370,7 @@ void BeginRun()
 void EndRun()
 {
     PlanMemo& memo = Memo();
-    memo.definitions.Clear();
-    memo.definitionSets = 0;
-    memo.byKey.Clear();
-    memo.plans = 0;
+    ForgetPlans(memo);
     memo.active = false;
 }
 

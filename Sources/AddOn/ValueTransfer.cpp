@@ -59,14 +59,7 @@ void QueueFirst(const API_Guid& target, ParamValue value, ParamDictByElement& wr
         return;
     }
     if (keys.queuedHere != nullptr) (*keys.queuedHere)[elemGuid].Add(value.rawName);
-    const GS::UniString key = value.rawName;
-    if (queued != nullptr) {
-        queued->Put(key, std::move(value));
-        return;
-    }
-    ParamDict values;
-    values.Add(key, std::move(value));
-    writeQueue.Add(elemGuid, std::move(values));
+    AddParamValue2ParamDictByElement(elemGuid, std::move(value), writeQueue);
 }
 
 bool ShowsDefault(const ParamValue& value)

@@ -38,7 +38,6 @@ void OtdRoom_ReleaseCalculation(OtdRoom& room)
 
 void RoomBookContext_ReleaseCalculation(RoomBookContext& context)
 {
-    for (auto& entry : context.rooms) OtdRoom_ReleaseCalculation(entry.value);
     context.readCache.snapshots = {};
     context.readCache.elements = {};
     context.readCache.roomRelations = {};

@@ -183,8 +183,9 @@ struct RoomBookContext {
     bool planPrefilters = true;
 };
 
-// Drops, once every room is calculated, the rooms' work tables and the run's tables and reads
-// only collection and calculation use; the drawing's reads (connections, classifications) stay.
+// Drops, once every room is calculated (each room has dropped its own work tables), the run's
+// tables and reads only collection and calculation use; the drawing's reads (connections,
+// classifications) stay.
 void RoomBookContext_ReleaseCalculation(RoomBookContext& context);
 
 }  // namespace Roombook
