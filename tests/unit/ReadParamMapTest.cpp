@@ -291,7 +291,8 @@ std::string ReadState(const ParamDictByElement& requests, const CompositeTablesB
             out += "  " + entry.key.ToUtf8() + " " + std::to_string(value.isValid) + " " +
                    std::to_string(value.val.type) + " " + value.val.uniStringValue.ToUtf8() + " " +
                    std::to_string(value.val.doubleValue) + " " + std::to_string(value.val.intValue) + " " +
-                   std::to_string(value.val.boolValue) + "\n";
+                   std::to_string(value.val.boolValue) + " " + APIGuidToString(DefinitionGuid(value)).ToUtf8() +
+                   " " + DefinitionOf(value).description.ToUtf8() + "\n";
         }
     }
     for (const auto& element : composites)
@@ -336,4 +337,28 @@ TEST_F(ReadParamMapTest, RequestsReadInBatchesEqualOneRead)
         RoomBook_ReadRequests(context.requests, batchComposites, batchListData, batchSize);
         EXPECT_EQ(ReadState(context.requests, batchComposites), expected);
     }
+
+    // Values of elements other than zones drop their host property records and nothing else
+    // the calculation reads.
+    build();
+    GS::HashSet<API_Guid> zones;
+    zones.Add(Id("Z-PROPS"));
+    zones.Add(Id("Z-OLD"));
+    CompositeTablesByElement keptComposites;
+    ListDataByElement keptListData;
+    RoomBook_ReadRequests(context.requests, keptComposites, keptListData, 2, &zones);
+    EXPECT_EQ(ReadState(context.requests, keptComposites), expected);
+    bool zoneKeptProperty = false;
+    bool wallHadDefinition = false;
+    for (const auto& element : context.requests)
+        for (const auto& entry : element.value) {
+            if (zones.Contains(element.key)) {
+                zoneKeptProperty = zoneKeptProperty || entry.value.property != nullptr;
+            } else {
+                EXPECT_EQ(entry.value.property, nullptr) << entry.key.ToUtf8();
+                wallHadDefinition = wallHadDefinition || entry.value.definition != nullptr;
+            }
+        }
+    EXPECT_TRUE(zoneKeptProperty);
+    EXPECT_TRUE(wallHadDefinition);
 }

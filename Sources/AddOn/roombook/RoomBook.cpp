@@ -57,7 +57,10 @@ bool CollectAndCalculate(RoomBookContext& context, GS::Array<API_Guid>& zones, G
     if (StepProgress(title, counter)) return false;
     CompositeTablesByElement composites;
     ListDataByElement listData;
-    RoomBook_ReadRequests(context.requests, composites, listData);
+    // Zone values are written back as read; the others only feed the calculation.
+    GS::HashSet<API_Guid> zoneGuids;
+    for (const auto& room : context.rooms) zoneGuids.Add(room.key);
+    RoomBook_ReadRequests(context.requests, composites, listData, 64, &zoneGuids);
     MatarialToFavorite_Collect(context.favorites);
     bool hasExisting = false;
     FinishLinks_ReadZoneFinishes(context.existingFinishes, zones, context.classItems, context.classMap, hasExisting,

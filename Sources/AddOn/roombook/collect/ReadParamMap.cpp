@@ -123,6 +123,23 @@ bool ReadsMaterialLayers(Int32 elementType)
     return elementType == 1 || elementType == 2 || elementType == 3 || elementType == 8 || elementType == 10;
 }
 
+using SharedDefinitions = GS::HashTable<API_Guid, DefinitionRef>;
+
+// The host's property record of each element, its definition included, is most of a read
+// value; the calculation reads only the value and the definition, the same for every element.
+void DropHostProperty(ParamValue& value, SharedDefinitions& definitions)
+{
+    if (value.property == nullptr) return;
+    const API_Guid& guid = DefinitionGuid(value);
+    if (const DefinitionRef* shared = definitions.GetPtr(guid)) {
+        value.definition = *shared;
+    } else {
+        SetDefinition(value, DefinitionOf(value));
+        definitions.Add(guid, value.definition);
+    }
+    value.property = nullptr;
+}
+
 }  // namespace
 
 void ReadParamMap_BuildZone(ZoneParamMap& map) { BuildMap(ZoneEntries, map); }
@@ -225,13 +242,18 @@ void RoomBook_BuildReadRequests(RoomBookContext& context, const OpeningParamMap&
 }
 
 void RoomBook_ReadRequests(ParamDictByElement& requests, CompositeTablesByElement& composites,
-                           ListDataByElement& listData, USize batchSize)
+                           ListDataByElement& listData, USize batchSize, const GS::HashSet<API_Guid>* keepWhole)
 {
     ParamDictByElement batch;
+    SharedDefinitions definitions;
     const auto readBatch = [&]() {
         ParamHelpers::ElementsReadWithComponents(batch, composites, listData, true, false);
-        // A copy holds its values in a table of their count.
-        for (const auto& entry : batch) requests.Get(entry.key) = ParamDict(entry.value);
+        for (auto& entry : batch) {
+            if (keepWhole != nullptr && !keepWhole->Contains(entry.key))
+                for (auto& value : entry.value) DropHostProperty(value.value, definitions);
+            // A copy holds its values in a table of their count.
+            requests.Get(entry.key) = ParamDict(entry.value);
+        }
         batch = ParamDictByElement();
     };
     for (auto& entry : requests) {

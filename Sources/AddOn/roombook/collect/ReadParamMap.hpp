@@ -4,6 +4,7 @@
 // descriptions of the project's property definitions and replaced by the property's raw key.
 #include "API/APIGuid.hpp"
 #include "ElementsReadWrite.hpp"
+#include "GS/HashSet.hpp"
 #include "GS/HashTable.hpp"
 #include "GS/UniString.hpp"
 #include "ParamValue.hpp"
@@ -40,9 +41,11 @@ void RoomBook_BuildReadRequests(RoomBookContext& context, const OpeningParamMap&
 
 // Reads the requests as ParamHelpers::ElementsReadWithComponents does (composites per element,
 // list data shared), batchSize elements at a time, each element's values then kept without the
-// spare room their table grew while they were read.
+// spare room their table grew while they were read. Given keepWhole, the values of every other
+// element keep no host property record, their definitions one shared record per definition.
 void RoomBook_ReadRequests(ParamDictByElement& requests, CompositeTablesByElement& composites,
-                           ListDataByElement& listData, USize batchSize = 64);
+                           ListDataByElement& listData, USize batchSize = 64,
+                           const GS::HashSet<API_Guid>* keepWhole = nullptr);
 
 // Each entry not yet found takes the value of its first candidate the element's read values hold
 // valid; true when any entry took one.
