@@ -338,8 +338,9 @@ TEST_F(ReadParamMapTest, RequestsReadInBatchesEqualOneRead)
         EXPECT_EQ(ReadState(context.requests, batchComposites), expected);
     }
 
-    // Values of elements other than zones drop their host property records and nothing else
-    // the calculation reads.
+    // Elements other than zones keep their valid values and switch entries, without host
+    // property records; zones keep everything.
+    const ParamDictByElement whole = context.requests;
     build();
     GS::HashSet<API_Guid> zones;
     zones.Add(Id("Z-PROPS"));
@@ -347,7 +348,17 @@ TEST_F(ReadParamMapTest, RequestsReadInBatchesEqualOneRead)
     CompositeTablesByElement keptComposites;
     ListDataByElement keptListData;
     RoomBook_ReadRequests(context.requests, keptComposites, keptListData, 2, &zones);
-    EXPECT_EQ(ReadState(context.requests, keptComposites), expected);
+    ParamDictByElement filtered = whole;
+    for (auto& element : filtered) {
+        if (zones.Contains(element.key)) continue;
+        GS::Array<GS::UniString> unread;
+        for (const auto& entry : element.value)
+            if (!entry.value.isValid && !entry.key.BeginsWith("{@flag:") && !entry.key.BeginsWith("{@material:"))
+                unread.Push(entry.key);
+        for (const GS::UniString& key : unread) element.value.Delete(key);
+    }
+    EXPECT_EQ(ReadState(context.requests, keptComposites), ReadState(filtered, composites));
+    EXPECT_LT(ReadState(context.requests, keptComposites).size(), expected.size());
     bool zoneKeptProperty = false;
     bool wallHadDefinition = false;
     for (const auto& element : context.requests)

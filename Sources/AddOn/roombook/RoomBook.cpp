@@ -47,6 +47,13 @@ bool CollectAndCalculate(RoomBookContext& context, GS::Array<API_Guid>& zones, G
     ReadParamMap_BuildOpening(openingMap);
     ReadParamMap_BuildZone(zoneMap);
     RoomBook_BuildReadRequests(context, openingMap, zoneMap);
+    // Zone values are written back as read, opening values looked up by candidate; the values of
+    // the other elements only feed the calculation.
+    GS::HashSet<API_Guid> keepWhole;
+    for (const auto& room : context.rooms) keepWhole.Add(room.key);
+    for (const Int32 openingType : {4, 5})
+        if (const GS::Array<API_Guid>* openings = context.elementsByType.GetPtr(openingType))
+            for (const API_Guid& guid : *openings) keepWhole.Add(guid);
     // The collection's tables of elements and zones have become the requests.
     context.links = {};
     context.elementsByType = {};
@@ -57,10 +64,7 @@ bool CollectAndCalculate(RoomBookContext& context, GS::Array<API_Guid>& zones, G
     if (StepProgress(title, counter)) return false;
     CompositeTablesByElement composites;
     ListDataByElement listData;
-    // Zone values are written back as read; the others only feed the calculation.
-    GS::HashSet<API_Guid> zoneGuids;
-    for (const auto& room : context.rooms) zoneGuids.Add(room.key);
-    RoomBook_ReadRequests(context.requests, composites, listData, 64, &zoneGuids);
+    RoomBook_ReadRequests(context.requests, composites, listData, 64, &keepWhole);
     MatarialToFavorite_Collect(context.favorites);
     bool hasExisting = false;
     FinishLinks_ReadZoneFinishes(context.existingFinishes, zones, context.classItems, context.classMap, hasExisting,

@@ -140,6 +140,26 @@ void DropHostProperty(ParamValue& value, SharedDefinitions& definitions)
     value.property = nullptr;
 }
 
+// The calculation takes an element's missing value for one not read; only the rule's and the
+// switches' entries count by their presence.
+bool CountsWhenInvalid(const GS::UniString& key)
+{
+    return key.BeginsWith("{@flag:") || key.BeginsWith("{@material:");
+}
+
+void KeepReadValues(ParamDict& values, SharedDefinitions& definitions)
+{
+    GS::Array<GS::UniString> unread;
+    for (auto& entry : values) {
+        if (!entry.value.isValid && !CountsWhenInvalid(entry.key)) {
+            unread.Push(entry.key);
+            continue;
+        }
+        DropHostProperty(entry.value, definitions);
+    }
+    for (const GS::UniString& key : unread) values.Delete(key);
+}
+
 }  // namespace
 
 void ReadParamMap_BuildZone(ZoneParamMap& map) { BuildMap(ZoneEntries, map); }
@@ -249,8 +269,7 @@ void RoomBook_ReadRequests(ParamDictByElement& requests, CompositeTablesByElemen
     const auto readBatch = [&]() {
         ParamHelpers::ElementsReadWithComponents(batch, composites, listData, true, false);
         for (auto& entry : batch) {
-            if (keepWhole != nullptr && !keepWhole->Contains(entry.key))
-                for (auto& value : entry.value) DropHostProperty(value.value, definitions);
+            if (keepWhole != nullptr && !keepWhole->Contains(entry.key)) KeepReadValues(entry.value, definitions);
             // A copy holds its values in a table of their count.
             requests.Get(entry.key) = ParamDict(entry.value);
         }
