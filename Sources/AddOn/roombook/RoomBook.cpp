@@ -47,13 +47,10 @@ bool CollectAndCalculate(RoomBookContext& context, GS::Array<API_Guid>& zones, G
     ReadParamMap_BuildOpening(openingMap);
     ReadParamMap_BuildZone(zoneMap);
     RoomBook_BuildReadRequests(context, openingMap, zoneMap);
-    // Zone values are written back as read, opening values looked up by candidate; the values of
-    // the other elements only feed the calculation.
+    // Zone values are written back as read; the values of the other elements only feed the
+    // calculation.
     GS::HashSet<API_Guid> keepWhole;
     for (const auto& room : context.rooms) keepWhole.Add(room.key);
-    for (const Int32 openingType : {4, 5})
-        if (const GS::Array<API_Guid>* openings = context.elementsByType.GetPtr(openingType))
-            for (const API_Guid& guid : *openings) keepWhole.Add(guid);
     // The collection's tables of elements and zones have become the requests.
     context.links = {};
     context.elementsByType = {};
@@ -64,7 +61,8 @@ bool CollectAndCalculate(RoomBookContext& context, GS::Array<API_Guid>& zones, G
     if (StepProgress(title, counter)) return false;
     CompositeTablesByElement composites;
     ListDataByElement listData;
-    RoomBook_ReadRequests(context.requests, composites, listData, 64, &keepWhole);
+    RoomBook_ReadRequests(context.requests, composites, listData, 64,
+                          context.trimReadValues ? &keepWhole : nullptr);
     MatarialToFavorite_Collect(context.favorites);
     bool hasExisting = false;
     FinishLinks_ReadZoneFinishes(context.existingFinishes, zones, context.classItems, context.classMap, hasExisting,
@@ -88,9 +86,10 @@ bool QueueZoneResults(RoomBookContext& context, GS::Array<API_Guid>& zonesToDraw
 // False when the user's cancel stopped the run: before drawing nothing is written, while drawing
 // the drawing is rolled back, once drawn only the closing synchronisation is left out.
 bool RunStages(GS::Array<RoomBookFinishResult>* results, GS::Array<API_Guid>& zones, GS::UniString& title,
-               Int32& counter)
+               Int32& counter, bool trimReadValues)
 {
     RoomBookContext context;
+    context.trimReadValues = trimReadValues;
     GS::HashTable<API_Guid, bool> refused;
     if (!CollectAndCalculate(context, zones, title, counter, refused)) return !ACAPI_ProcessWindow_IsProcessCanceled();
 
@@ -122,7 +121,7 @@ bool RunStages(GS::Array<RoomBookFinishResult>* results, GS::Array<API_Guid>& zo
 
 }  // namespace
 
-void RoomBook(GS::Array<RoomBookFinishResult>* results, const GS::Array<API_Guid>& zoneList)
+void RoomBook(GS::Array<RoomBookFinishResult>* results, const GS::Array<API_Guid>& zoneList, bool trimReadValues)
 {
     if (results != nullptr) *results = GS::Array<RoomBookFinishResult>();
     GS::Array<API_Guid> zones = zoneList;
@@ -134,7 +133,7 @@ void RoomBook(GS::Array<RoomBookFinishResult>* results, const GS::Array<API_Guid
     FinishLayerCombination_Activate();
     if (zones.IsEmpty() && !RoomBook_GetZones(zones)) return;
     title = GS::UniString::Printf("Collect info from %d room(s)", static_cast<int>(zones.GetSize()));
-    if (!RunStages(results, zones, title, counter))
+    if (!RunStages(results, zones, title, counter, trimReadValues))
         report_error("RoomBook", "Execution interrupted by user", NoError, APINULLGuid);
 }
 

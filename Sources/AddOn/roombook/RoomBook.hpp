@@ -6,8 +6,10 @@
 #include "roombook/results/FinishResults.hpp"
 
 // An empty zone list means the selected editable zones, else all editable zones. The results,
-// when given, are emptied first and filled only by a drawing stage that succeeded.
-void RoomBook(GS::Array<Roombook::RoomBookFinishResult>* results, const GS::Array<API_Guid>& zones);
+// when given, are emptied first and filled only by a drawing stage that succeeded. Without
+// trimReadValues every element keeps all its read values (tests compare both ways).
+void RoomBook(GS::Array<Roombook::RoomBookFinishResult>* results, const GS::Array<API_Guid>& zones,
+              bool trimReadValues = true);
 void RoomBook_FromMenu(GS::Array<Roombook::RoomBookFinishResult>* results = nullptr);
 // False when no zone can be used.
 bool RoomBook_GetZones(GS::Array<API_Guid>& zones);

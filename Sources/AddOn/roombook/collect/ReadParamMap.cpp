@@ -147,16 +147,16 @@ bool CountsWhenInvalid(const GS::UniString& key)
     return key.BeginsWith("{@flag:") || key.BeginsWith("{@material:");
 }
 
+// An element keeps one value at least: an opening with values, even none read, takes its
+// wall's thickness for its reveal depth.
 void KeepReadValues(ParamDict& values, SharedDefinitions& definitions)
 {
     GS::Array<GS::UniString> unread;
     for (auto& entry : values) {
-        if (!entry.value.isValid && !CountsWhenInvalid(entry.key)) {
-            unread.Push(entry.key);
-            continue;
-        }
         DropHostProperty(entry.value, definitions);
+        if (!entry.value.isValid && !CountsWhenInvalid(entry.key)) unread.Push(entry.key);
     }
+    if (!unread.IsEmpty() && unread.GetSize() == values.GetSize()) unread.Delete(0);
     for (const GS::UniString& key : unread) values.Delete(key);
 }
 
