@@ -1,5 +1,7 @@
 #include "roombook/RoomBook.hpp"
 
+#include <utility>
+
 #include "API/AttributeList.hpp"
 #include "API/Database.hpp"
 #include "API/ElementFilter.hpp"
@@ -113,7 +115,7 @@ bool RunStages(GS::Array<RoomBookFinishResult>* results, GS::Array<API_Guid>& zo
         refused = {};
         zoneResults.formats = {};
         zoneResults.byType = {};
-        err = FinishLinks_Write(links, zoneResults.queue, kinds, kindCount, counter) ? NoError : APIERR_CANCEL;
+        err = FinishLinks_Write(std::move(links), zoneResults.queue, kinds, kindCount, counter) ? NoError : APIERR_CANCEL;
     }
     // The same code stands for elements that could not be made editable.
     return err != APIERR_CANCEL || !ACAPI_ProcessWindow_IsProcessCanceled();

@@ -330,7 +330,7 @@ GSErrCode Roombook_DrawRooms(DrawRoomsScope& scope)
     return DeleteElements(replaced, "Cannot remove obsolete Mesh finishes");
 }
 
-bool FinishLinks_Write(const LinkTable& links, ParamDictByElement& queue, const Int32* kinds, Int32 kindCount,
+bool FinishLinks_Write(LinkTable links, ParamDictByElement& queue, const Int32* kinds, Int32 kindCount,
                        Int32& counter, USize batchSize)
 {
     // Once the elements stand, a cancel is not taken until they are linked: an element without
@@ -356,6 +356,9 @@ bool FinishLinks_Write(const LinkTable& links, ParamDictByElement& queue, const 
                 if (collected.Add(element)) toSync.Push(element);
         }
     }
+    // The synchronisation at the end is the run's peak: it needs the elements alone.
+    links = LinkTable();
+    collected = GS::HashSet<API_Guid>();
 
     USize written = queue.GetSize();
     for (const auto& entry : chosen)
@@ -369,6 +372,8 @@ bool FinishLinks_Write(const LinkTable& links, ParamDictByElement& queue, const 
             return NoError;
         });
     }
+    chosen = ChosenLinks();
+    queue = ParamDictByElement();
 
     if (toSync.IsEmpty()) return true;
     const GS::UniString text =

@@ -75,8 +75,9 @@ constexpr USize LinkBatchSize = 256;
 // Queues the zone and base-element links of the drawn elements and writes the queue in an undo
 // step of its own, which a cancel does not stop; the changed elements are synchronised while
 // monitoring is on. False when the user cancelled that synchronisation. The links are chosen
-// first and written batchSize elements at a time, with the result of one queue written at once.
-bool FinishLinks_Write(const LinkTable& links, ParamDictByElement& queue, const Int32* kinds, Int32 kindCount,
+// first and written batchSize elements at a time, with the result of one queue written at once;
+// the queue is left empty.
+bool FinishLinks_Write(LinkTable links, ParamDictByElement& queue, const Int32* kinds, Int32 kindCount,
                        Int32& counter, USize batchSize = LinkBatchSize);
 
 // The existing finishing elements of the drawable mesh floor pieces; with onlyFailed only of the
