@@ -8,6 +8,7 @@
 #include "AddOnTest.hpp"
 #include "ElementsReadWrite.hpp"
 #include "Host.hpp"
+#include "ParamDict.hpp"
 #include "PropertyCache.hpp"
 #include "roombook/collect/ReadParamMap.hpp"
 
@@ -203,6 +204,34 @@ TEST_F(ReadParamMapTest, WithoutPartitionlessWallsEveryWallGetsTheLayerRequests)
     EXPECT_FALSE(context.requests.ContainsKey(Id("Z-PROPS")));
 }
 
+// Listed under two types, an element asks for what both ask, the second type's keys after the
+// first's and marked as its own.
+TEST_F(ReadParamMapTest, AnElementListedTwiceAsksForBothTypes)
+{
+    LoadParams();
+    ReadParamMap_BuildZone(zoneMap);
+    ReadParamMap_BuildOpening(openingMap);
+    ElementsByType_Add(Id("WIN-1"), 4, context.elementsByType);
+    ElementsByType_Add(Id("W-1"), 1, context.elementsByType);
+    RoomBook_BuildReadRequests(context, openingMap, zoneMap);
+    ParamDictByElement expected;
+    expected.Add(Id("WIN-1"), context.requests.Get(Id("WIN-1")));
+    AddParamDict2ParamDictByElement(Id("WIN-1"), context.requests.Get(Id("W-1")), expected);
+    const ParamDict& want = expected.Get(Id("WIN-1"));
+
+    context = RoomBookContext();
+    ElementsByType_Add(Id("WIN-1"), 4, context.elementsByType);
+    ElementsByType_Add(Id("WIN-1"), 4, context.elementsByType);
+    ElementsByType_Add(Id("WIN-1"), 1, context.elementsByType);
+    RoomBook_BuildReadRequests(context, openingMap, zoneMap);
+    ASSERT_EQ(context.requests.GetSize(), 1u);
+    const ParamDict& merged = context.requests.Get(Id("WIN-1"));
+    ASSERT_EQ(Keys(merged), Keys(want));
+    EXPECT_TRUE(merged.ContainsKey("{@material:layers,20}"));
+    for (const auto& entry : merged)
+        EXPECT_EQ(entry.value.fromGuid, want.Get(entry.key).fromGuid) << entry.key.ToUtf8();
+}
+
 TEST_F(ReadParamMapTest, FillTakesTheFirstValidCandidate)
 {
     LoadParams();
@@ -307,11 +336,12 @@ std::string ReadState(const ParamDictByElement& requests, const CompositeTablesB
 
 }  // namespace
 
-// Read a batch at a time, the requests and composites are those of one read of the whole table.
+// Read a batch at a time, from the table or from the forms, the requests and composites are
+// those of one read of the whole table.
 TEST_F(ReadParamMapTest, RequestsReadInBatchesEqualOneRead)
 {
     LoadParams();
-    const auto build = [this]() {
+    const auto build = [this](RequestForms* forms = nullptr) {
         context = RoomBookContext();
         ReadParamMap_BuildZone(zoneMap);
         ReadParamMap_BuildOpening(openingMap);
@@ -321,7 +351,11 @@ TEST_F(ReadParamMapTest, RequestsReadInBatchesEqualOneRead)
                                  std::make_pair(1, std::vector<const char*>{"W-1", "W-2", "W-3"}),
                                  std::make_pair(8, std::vector<const char*>{"S-1"})})
             for (const char* id : type.second) ElementsByType_Add(Id(id), type.first, context.elementsByType);
-        RoomBook_BuildReadRequests(context, openingMap, zoneMap);
+        if (forms != nullptr) {
+            RoomBook_BuildRequestForms(context, openingMap, zoneMap, *forms);
+        } else {
+            RoomBook_BuildReadRequests(context, openingMap, zoneMap);
+        }
     };
     build();
     CompositeTablesByElement composites;
@@ -331,6 +365,15 @@ TEST_F(ReadParamMapTest, RequestsReadInBatchesEqualOneRead)
     ASSERT_NE(expected.find("{@material:layers,20}"), std::string::npos);
     for (const USize batchSize : {USize(1), USize(2), USize(64)}) {
         SCOPED_TRACE(batchSize);
+        RequestForms forms;
+        build(&forms);
+        EXPECT_LT(forms.forms.GetSize(), forms.formOf.GetSize());
+        ParamDictByElement fromForms;
+        CompositeTablesByElement formComposites;
+        ListDataByElement formListData;
+        RoomBook_ReadRequestForms(forms, fromForms, formComposites, formListData, batchSize);
+        EXPECT_EQ(ReadState(fromForms, formComposites), expected);
+
         build();
         CompositeTablesByElement batchComposites;
         ListDataByElement batchListData;
@@ -355,6 +398,7 @@ TEST_F(ReadParamMapTest, RequestsReadInBatchesEqualOneRead)
         for (const auto& entry : element.value)
             if (!entry.value.isValid && !entry.key.BeginsWith("{@flag:") && !entry.key.BeginsWith("{@material:"))
                 unread.Push(entry.key);
+        if (!unread.IsEmpty() && unread.GetSize() == element.value.GetSize()) unread.Delete(0);
         for (const GS::UniString& key : unread) element.value.Delete(key);
     }
     EXPECT_EQ(ReadState(context.requests, keptComposites), ReadState(filtered, composites));

@@ -48,7 +48,8 @@ bool CollectAndCalculate(RoomBookContext& context, GS::Array<API_Guid>& zones, G
     ZoneParamMap zoneMap;
     ReadParamMap_BuildOpening(openingMap);
     ReadParamMap_BuildZone(zoneMap);
-    RoomBook_BuildReadRequests(context, openingMap, zoneMap);
+    RequestForms forms;
+    RoomBook_BuildRequestForms(context, openingMap, zoneMap, forms);
     // Zone values are written back as read; the values of the other elements only feed the
     // calculation.
     GS::HashSet<API_Guid> keepWhole;
@@ -59,12 +60,16 @@ bool CollectAndCalculate(RoomBookContext& context, GS::Array<API_Guid>& zones, G
     context.zoneSlabs = {};
     context.meshFloorSources = {};
 
-    title = GS::UniString::Printf("Read data from %d elements(s)", static_cast<int>(context.requests.GetSize()));
+    title = GS::UniString::Printf("Read data from %d elements(s)", static_cast<int>(forms.formOf.GetSize()));
     if (StepProgress(title, counter)) return false;
     CompositeTablesByElement composites;
     ListDataByElement listData;
-    RoomBook_ReadRequests(context.requests, composites, listData, 64,
-                          context.trimReadValues ? &keepWhole : nullptr);
+    if (context.leanReading) {
+        RoomBook_ReadRequestForms(forms, context.requests, composites, listData, 64, &keepWhole);
+    } else {
+        RequestForms_AddRequests(forms, context.requests);
+        RoomBook_ReadRequests(context.requests, composites, listData);
+    }
     MatarialToFavorite_Collect(context.favorites);
     bool hasExisting = false;
     FinishLinks_ReadZoneFinishes(context.existingFinishes, zones, context.classItems, context.classMap, hasExisting,
@@ -88,10 +93,10 @@ bool QueueZoneResults(RoomBookContext& context, GS::Array<API_Guid>& zonesToDraw
 // False when the user's cancel stopped the run: before drawing nothing is written, while drawing
 // the drawing is rolled back, once drawn only the closing synchronisation is left out.
 bool RunStages(GS::Array<RoomBookFinishResult>* results, GS::Array<API_Guid>& zones, GS::UniString& title,
-               Int32& counter, bool trimReadValues)
+               Int32& counter, bool leanReading)
 {
     RoomBookContext context;
-    context.trimReadValues = trimReadValues;
+    context.leanReading = leanReading;
     GS::HashTable<API_Guid, bool> refused;
     if (!CollectAndCalculate(context, zones, title, counter, refused)) return !ACAPI_ProcessWindow_IsProcessCanceled();
 
@@ -123,7 +128,7 @@ bool RunStages(GS::Array<RoomBookFinishResult>* results, GS::Array<API_Guid>& zo
 
 }  // namespace
 
-void RoomBook(GS::Array<RoomBookFinishResult>* results, const GS::Array<API_Guid>& zoneList, bool trimReadValues)
+void RoomBook(GS::Array<RoomBookFinishResult>* results, const GS::Array<API_Guid>& zoneList, bool leanReading)
 {
     if (results != nullptr) *results = GS::Array<RoomBookFinishResult>();
     GS::Array<API_Guid> zones = zoneList;
@@ -135,7 +140,7 @@ void RoomBook(GS::Array<RoomBookFinishResult>* results, const GS::Array<API_Guid
     FinishLayerCombination_Activate();
     if (zones.IsEmpty() && !RoomBook_GetZones(zones)) return;
     title = GS::UniString::Printf("Collect info from %d room(s)", static_cast<int>(zones.GetSize()));
-    if (!RunStages(results, zones, title, counter, trimReadValues))
+    if (!RunStages(results, zones, title, counter, leanReading))
         report_error("RoomBook", "Execution interrupted by user", NoError, APINULLGuid);
 }
 

@@ -7,9 +7,10 @@
 
 // An empty zone list means the selected editable zones, else all editable zones. The results,
 // when given, are emptied first and filled only by a drawing stage that succeeded. Without
-// trimReadValues every element keeps all its read values (tests compare both ways).
+// leanReading every element's requests are made at once and keep all their read values (tests
+// compare both ways).
 void RoomBook(GS::Array<Roombook::RoomBookFinishResult>* results, const GS::Array<API_Guid>& zones,
-              bool trimReadValues = true);
+              bool leanReading = true);
 void RoomBook_FromMenu(GS::Array<Roombook::RoomBookFinishResult>* results = nullptr);
 // False when no zone can be used.
 bool RoomBook_GetZones(GS::Array<API_Guid>& zones);

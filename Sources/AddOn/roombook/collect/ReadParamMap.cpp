@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 #include "GS/HashSet.hpp"
 #include "ParamDict.hpp"
@@ -160,6 +161,22 @@ void KeepReadValues(ParamDict& values, SharedDefinitions& definitions)
     for (const GS::UniString& key : unread) values.Delete(key);
 }
 
+// An element met again takes the keys of its new form it lacks, as its dictionary would.
+void AddForm(const API_Guid& guid, UIndex form, RequestForms& forms)
+{
+    const UIndex* present = forms.formOf.GetPtr(guid);
+    if (present == nullptr) {
+        forms.formOf.Add(guid, form);
+        return;
+    }
+    if (*present == form) return;
+    ParamDictByElement merged;
+    merged.Add(guid, forms.forms[*present]);
+    AddParamDict2ParamDictByElement(guid, forms.forms[form], merged);
+    forms.forms.Push(merged.Get(guid));
+    forms.formOf.Put(guid, forms.forms.GetSize() - 1);
+}
+
 }  // namespace
 
 void ReadParamMap_BuildZone(ZoneParamMap& map) { BuildMap(ZoneEntries, map); }
@@ -213,8 +230,8 @@ void ReadParamMap_AddRequests(ParamDict& requests, const ReadParamMap& map)
             AddEmptyParamToParamDict(context, requests, candidate);
 }
 
-void RoomBook_BuildReadRequests(RoomBookContext& context, const OpeningParamMap& openingMap,
-                                const ZoneParamMap& zoneMap)
+void RoomBook_BuildRequestForms(RoomBookContext& context, const OpeningParamMap& openingMap,
+                                const ZoneParamMap& zoneMap, RequestForms& forms)
 {
     GS::HashSet<API_Guid> partitionless;  // left out of the partition of some room
     GS::HashSet<API_Guid> partitioned;    // in the partition of some room
@@ -251,18 +268,43 @@ void RoomBook_BuildReadRequests(RoomBookContext& context, const OpeningParamMap&
         }
         if (requests.IsEmpty()) continue;
 
-        ParamDict switchesOnly;
         const bool splitWalls = elementType == 1 && !partitionless.IsEmpty();
-        if (splitWalls) switchesOnly = ElementSwitchRequests(requests);
+        const UIndex whole = forms.forms.GetSize();
+        const UIndex switchesOnly = whole + 1;
+        if (splitWalls) {
+            const ParamDict switches = ElementSwitchRequests(requests);
+            forms.forms.Push(std::move(requests));
+            forms.forms.Push(switches);
+        } else {
+            forms.forms.Push(std::move(requests));
+        }
         for (const API_Guid& guid : *elements) {
             const bool onlySwitches = splitWalls && partitionless.Contains(guid) && !partitioned.Contains(guid);
-            AddParamDict2ParamDictByElement(guid, onlySwitches ? switchesOnly : requests, context.requests);
+            AddForm(guid, onlySwitches ? switchesOnly : whole, forms);
         }
     }
 }
 
-void RoomBook_ReadRequests(ParamDictByElement& requests, CompositeTablesByElement& composites,
-                           ListDataByElement& listData, USize batchSize, const GS::HashSet<API_Guid>* keepWhole)
+void RoomBook_BuildReadRequests(RoomBookContext& context, const OpeningParamMap& openingMap,
+                                const ZoneParamMap& zoneMap)
+{
+    RequestForms forms;
+    RoomBook_BuildRequestForms(context, openingMap, zoneMap, forms);
+    RequestForms_AddRequests(forms, context.requests);
+}
+
+void RequestForms_AddRequests(const RequestForms& forms, ParamDictByElement& requests)
+{
+    for (const auto& entry : forms.formOf) requests.Add(entry.key, forms.forms[entry.value]);
+}
+
+namespace {
+
+// Reads the elements' requests batchSize elements at a time; takeRequests(guid) gives an element's.
+template <typename Take>
+void ReadInBatches(const GS::Array<API_Guid>& elements, const Take& takeRequests, ParamDictByElement& requests,
+                   CompositeTablesByElement& composites, ListDataByElement& listData, USize batchSize,
+                   const GS::HashSet<API_Guid>* keepWhole)
 {
     ParamDictByElement batch;
     SharedDefinitions definitions;
@@ -271,16 +313,41 @@ void RoomBook_ReadRequests(ParamDictByElement& requests, CompositeTablesByElemen
         for (auto& entry : batch) {
             if (keepWhole != nullptr && !keepWhole->Contains(entry.key)) KeepReadValues(entry.value, definitions);
             // A copy holds its values in a table of their count.
-            requests.Get(entry.key) = ParamDict(entry.value);
+            requests.Put(entry.key, ParamDict(entry.value));
         }
         batch = ParamDictByElement();
     };
-    for (auto& entry : requests) {
-        batch.Add(entry.key, std::move(entry.value));
-        entry.value = ParamDict();
+    for (const API_Guid& guid : elements) {
+        batch.Add(guid, takeRequests(guid));
         if (batch.GetSize() >= std::max<USize>(batchSize, 1)) readBatch();
     }
     if (!batch.IsEmpty()) readBatch();
+}
+
+}  // namespace
+
+void RoomBook_ReadRequests(ParamDictByElement& requests, CompositeTablesByElement& composites,
+                           ListDataByElement& listData, USize batchSize, const GS::HashSet<API_Guid>* keepWhole)
+{
+    GS::Array<API_Guid> elements;
+    for (const auto& entry : requests) elements.Push(entry.key);
+    const auto take = [&requests](const API_Guid& guid) {
+        ParamDict& held = requests.Get(guid);
+        ParamDict taken = std::move(held);
+        held = ParamDict();
+        return taken;
+    };
+    ReadInBatches(elements, take, requests, composites, listData, batchSize, keepWhole);
+}
+
+void RoomBook_ReadRequestForms(const RequestForms& forms, ParamDictByElement& requests,
+                               CompositeTablesByElement& composites, ListDataByElement& listData, USize batchSize,
+                               const GS::HashSet<API_Guid>* keepWhole)
+{
+    GS::Array<API_Guid> elements;
+    for (const auto& entry : forms.formOf) elements.Push(entry.key);
+    const auto take = [&forms](const API_Guid& guid) { return forms.forms[forms.formOf.Get(guid)]; };
+    ReadInBatches(elements, take, requests, composites, listData, batchSize, keepWhole);
 }
 
 bool ReadParamMap_FillFromElement(const API_Guid& elemGuid, const ParamDictByElement& results, ReadParamMap& map)

@@ -33,6 +33,19 @@ void ReadParamMap_ResolveNames(ReadParamMap& map, const ParamDict& propertyDict)
 // An empty request for every candidate of every entry.
 void ReadParamMap_AddRequests(ParamDict& requests, const ReadParamMap& map);
 
+// A run's requests before they are read: elements of one type ask alike, so each holds the index
+// of its form (in the order they were added) and a copy is made only while its batch is read.
+struct RequestForms {
+    GS::Array<ParamDict> forms;
+    GS::HashTable<API_Guid, UIndex> formOf;
+};
+
+// The forms of RoomBook_BuildReadRequests, which also sets the layer rule and dictionary.
+void RoomBook_BuildRequestForms(RoomBookContext& context, const OpeningParamMap& openingMap,
+                                const ZoneParamMap& zoneMap, RequestForms& forms);
+// Each element's requests, a copy of its form, added to requests.
+void RequestForms_AddRequests(const RequestForms& forms, ParamDictByElement& requests);
+
 // Fills the run's request table: zone parameters for zones, opening parameters for windows and
 // doors, the material-layer requests for walls, columns, beams, slabs and meshes. A wall left out
 // of the partition in every room that lists it is asked only for its two element switches.
@@ -47,6 +60,12 @@ void RoomBook_BuildReadRequests(RoomBookContext& context, const OpeningParamMap&
 void RoomBook_ReadRequests(ParamDictByElement& requests, CompositeTablesByElement& composites,
                            ListDataByElement& listData, USize batchSize = 64,
                            const GS::HashSet<API_Guid>* keepWhole = nullptr);
+
+// As RoomBook_ReadRequests, each element's requests taken from its form; requests gets the
+// elements in the forms' order.
+void RoomBook_ReadRequestForms(const RequestForms& forms, ParamDictByElement& requests,
+                               CompositeTablesByElement& composites, ListDataByElement& listData,
+                               USize batchSize = 64, const GS::HashSet<API_Guid>* keepWhole = nullptr);
 
 // Each entry not yet found takes the value of its first candidate the element's read values hold
 // valid; true when any entry took one.

@@ -181,8 +181,9 @@ struct RoomBookContext {
     Int32 relationKindCount = 0;
     // Off, the passes over pairs weigh every pair, as the tests that compare both ways need.
     bool planPrefilters = true;
-    // Off, every element keeps all its read values, as the tests that compare both ways need.
-    bool trimReadValues = true;
+    // Off, every element's requests are made at once and keep all their read values, as the
+    // tests that compare both ways need.
+    bool leanReading = true;
 };
 
 // Drops, once every room is calculated (each room has dropped its own work tables), the run's

@@ -1,6 +1,7 @@
-// A finishing run keeps of the values it read for walls, slabs, columns, beams and openings only
-// what the calculation looks at; on every finishing project, the guide's examples among them,
-// the run writes the same project and the same report as one that keeps all it read.
+// A finishing run copies the requests of an element only while its batch is read, and keeps of
+// the values read for walls, slabs, columns, beams and openings only what the calculation looks
+// at; on every finishing project, the guide's examples among them, the run writes the same
+// project and the same report as one that makes every request at once and keeps all it read.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,14 +13,14 @@
 
 namespace {
 
-class RoomBookTrimTest : public TestHost::AddOnTest {
+class RoomBookLeanReadingTest : public TestHost::AddOnTest {
 protected:
     struct Outcome {
         std::string project;
         std::string report;
     };
 
-    Outcome RunOn(const std::string& path, bool trim)
+    Outcome RunOn(const std::string& path, bool lean)
     {
         TearDown();
         SetUp();
@@ -28,7 +29,7 @@ protected:
         // The settings are read once a process; read before the report starts, both runs report alike.
         GetSyncSettingsInstance(false);
         Host::ClearReport();
-        RoomBook(nullptr, GS::Array<API_Guid>(), trim);
+        RoomBook(nullptr, GS::Array<API_Guid>(), lean);
         return {Host::SaveProjectText(), Host::GetReportText()};
     }
 };
@@ -47,16 +48,16 @@ std::vector<std::string> FinishingProjects()
     return paths;
 }
 
-TEST_F(RoomBookTrimTest, TrimmedReadValuesChangeNothingARunWrites)
+TEST_F(RoomBookLeanReadingTest, LeanReadingChangesNothingARunWrites)
 {
     const std::vector<std::string> paths = FinishingProjects();
     ASSERT_GT(paths.size(), 20u);
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         const Outcome whole = RunOn(path, false);
-        const Outcome trimmed = RunOn(path, true);
-        EXPECT_EQ(trimmed.report, whole.report);
-        EXPECT_EQ(trimmed.project, whole.project);
+        const Outcome lean = RunOn(path, true);
+        EXPECT_EQ(lean.report, whole.report);
+        EXPECT_EQ(lean.project, whole.project);
     }
 }
 
