@@ -55,8 +55,8 @@ void RoomBook_BuildReadRequests(RoomBookContext& context, const OpeningParamMap&
 // Reads the requests as ParamHelpers::ElementsReadWithComponents does (composites per element,
 // list data shared), batchSize elements at a time, each element's values then kept without the
 // spare room their table grew while they were read. Given keepWhole, every other element keeps
-// only its valid values and its rule and switch entries, without host property records, their
-// definitions one shared record per definition.
+// only its valid values and its rule and switch entries (one value at least), without host
+// property records, their definitions one shared record per definition.
 void RoomBook_ReadRequests(ParamDictByElement& requests, CompositeTablesByElement& composites,
                            ListDataByElement& listData, USize batchSize = 64,
                            const GS::HashSet<API_Guid>* keepWhole = nullptr);
