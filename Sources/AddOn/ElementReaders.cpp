@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "API/ElementMemo.hpp"
 #include "API/ErrorCodes.hpp"
@@ -75,15 +76,20 @@ bool ParamDictGetPropertyValues(const API_Guid& elemGuid, ParamDict& dict,
         report_error("ParamDictGetPropertyValues", "ACAPI_Element_GetPropertyValues", err, elemGuid);
         return false;
     }
-    return AddPropertyValuesToParamDict(dict, properties, elemGuid);
+    return AddPropertyValuesToParamDict(dict, std::move(properties), elemGuid);
 }
 
 bool AddPropertyValuesToParamDict(ParamDict& dict, const GS::Array<API_Property>& properties,
                                   const API_Guid& elemGuid)
 {
+    return AddPropertyValuesToParamDict(dict, GS::Array<API_Property>(properties), elemGuid);
+}
+
+bool AddPropertyValuesToParamDict(ParamDict& dict, GS::Array<API_Property>&& properties, const API_Guid& elemGuid)
+{
     bool put = false;
     const ValueContext context = GetPropertyValueContext();
-    for (const API_Property& property : properties) {
+    for (API_Property& property : properties) {
         ParamValue value;
         const PreparedProperty* prepared = PrepareProperty(context, property.definition, value);
         const GS::UniString& askedKey = prepared != nullptr ? prepared->key : value.rawName;
@@ -94,8 +100,8 @@ bool AddPropertyValuesToParamDict(ParamDict& dict, const GS::Array<API_Property>
         const bool descriptionGivesFormat = prepared != nullptr && prepared->descriptionGivesFormat;
         if (requested != nullptr && !requested->val.formatstring.isEmpty && !descriptionGivesFormat)
             value.val.formatstring = requested->val.formatstring;
-        const bool converted = prepared != nullptr ? ConvertPropertyContent(context, value, property)
-                                                   : ConvertToParamValue(context, value, property);
+        const bool converted = prepared != nullptr ? ConvertPropertyContent(context, value, std::move(property))
+                                                   : ConvertToParamValue(context, value, std::move(property));
         if (!converted) continue;
         if (requested != nullptr) {
             TakeClassificationItem(value);

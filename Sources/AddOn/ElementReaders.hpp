@@ -12,6 +12,8 @@ bool ParamDictGetPropertyValues(const API_Guid& elemGuid, ParamDict& dict,
 // Also puts values whose base key alone is in the dictionary.
 bool AddPropertyValuesToParamDict(ParamDict& dict, const GS::Array<API_Property>& properties,
                                   const API_Guid& elemGuid);
+// The same, the values taking the properties over.
+bool AddPropertyValuesToParamDict(ParamDict& dict, GS::Array<API_Property>&& properties, const API_Guid& elemGuid);
 // The element's "Sync_GUID" values; entries already in the dictionary stay.
 bool SubGuid_GetParamValue(const API_Guid& elemGuid, const GS::Array<API_PropertyDefinition>& definitions,
                            ParamDict& linkedValues);

@@ -1,5 +1,7 @@
 #include "FormulaReader.hpp"
 
+#include <utility>
+
 #include "Definitions.hpp"
 #include "Formula.hpp"
 #include "ParamConvert.hpp"
@@ -38,13 +40,14 @@ bool Evaluate(const ValueContext& context, const ParamDict& params, ParamValue& 
                              ? WithFormat(value.val.uniStringValue, format)
                              : value.val.uniStringValue;
     if (!ReplaceParamInExpression(context, params, text) || !EvalExpression(context, text)) return false;
-    value.val = Converted(text, format);
 
     // The whole result evaluated once more gives the number; the text stays as first printed.
     GS::UniString whole = WithFormat("<" + text + ">", format);
     if (EvalExpression(context, whole)) {
         value.val = Converted(whole, format);
-        value.val.uniStringValue = text;
+        value.val.uniStringValue = std::move(text);
+    } else {
+        value.val = Converted(text, format);
     }
     value.type = value.val.type;
     value.isValid = true;

@@ -3,6 +3,7 @@
 #include "ParamConvertHost.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include "Definitions.hpp"
 #include "EscapeCodes.hpp"
@@ -450,17 +451,29 @@ bool ConvertToParamValue(const ValueContext& context, ParamValue& pvalue, const 
 
 bool ConvertToParamValue(const ValueContext& context, ParamValue& pvalue, const API_Property& property)
 {
+    return ConvertToParamValue(context, pvalue, API_Property(property));
+}
+
+bool ConvertToParamValue(const ValueContext& context, ParamValue& pvalue, API_Property&& property)
+{
     NameAndTag(context, pvalue, property.definition);
-    return ConvertPropertyContent(context, pvalue, property);
+    return ConvertPropertyContent(context, pvalue, std::move(property));
 }
 
 bool ConvertPropertyContent(const ValueContext& context, ParamValue& pvalue, const API_Property& property)
 {
+    return ConvertPropertyContent(context, pvalue, API_Property(property));
+}
+
+bool ConvertPropertyContent(const ValueContext& context, ParamValue& pvalue, API_Property&& taken)
+{
+    // The value keeps the property; what follows reads the value's own record.
+    SetProperty(pvalue, std::move(taken));
+    const API_Property& property = PropertyOf(pvalue);
     const API_PropertyDefinition& definition = property.definition;
     pvalue.isValid = property.status == API_Property_HasValue;
     const bool readDefault = property.isDefault && property.status == API_Property_NotEvaluated;
     const API_PropertyValue& value = readDefault ? definition.defaultValue.basicValue : property.value;
-    SetProperty(pvalue, property);
     if (!pvalue.isValid && definition.guid == APINULLGuid) return false;
 
     ParamValueData& v = pvalue.val;

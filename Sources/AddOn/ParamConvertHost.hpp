@@ -17,6 +17,8 @@ bool ConvertToParamValue(const ValueContext& context, ParamValue& pvalue, const 
 // The property's value, or its definition's default when the host did not evaluate it. Reals
 // take the format of their measure type from the units preferences.
 bool ConvertToParamValue(const ValueContext& context, ParamValue& pvalue, const API_Property& property);
+// The same, taking the property over rather than copying it into the value.
+bool ConvertToParamValue(const ValueContext& context, ParamValue& pvalue, API_Property&& property);
 // A value without content that knows its definition; it stays invalid.
 bool ConvertToParamValue(const ValueContext& context, ParamValue& pvalue, const API_PropertyDefinition& definition);
 
@@ -38,6 +40,7 @@ void TakePrepared(ParamValue& pvalue, const PreparedProperty& prepared);
 // The rest of ConvertToParamValue(pvalue, property) for a value that already has its key, name
 // and tags.
 bool ConvertPropertyContent(const ValueContext& context, ParamValue& pvalue, const API_Property& property);
+bool ConvertPropertyContent(const ValueContext& context, ParamValue& pvalue, API_Property&& property);
 // Marks a property value by its definition's description: classification targets, the
 // reserved "sync_name" properties and building-material properties.
 void TagPropertyByDescription(const ValueContext& context, ParamValue& pvalue,

@@ -152,8 +152,21 @@ SyncFlags ReadSyncFlags(const API_Guid& elemGuid, const GS::Array<API_PropertyDe
     return flags;
 }
 
-// Whether anything the element read is queued already: only then can a second pass over its
-// rules compute anything the first did not.
+// Whether anything the element's rules take from is queued already: only then can a second pass
+// over them compute anything the first did not. The targets they read are queued as a rule of
+// theirs leaves them, and a formula is not worked out again by a pass, so neither counts.
+bool ReadsQueuedSources(const WriteGroups& writeGroups, const ParamDictByElement& queue)
+{
+    for (const auto& group : writeGroups)
+        for (const WriteData& write : group.value)
+            for (const API_Guid* source : {&write.guidFrom, &write.paramFrom.fromGuid}) {
+                const ParamDict* queued = queue.GetPtr(*source);
+                if (queued != nullptr && queued->ContainsKey(write.paramFrom.rawName)) return true;
+            }
+    return false;
+}
+
+// Whether anything the element read is queued already.
 bool ReadsQueuedValues(const ParamDictByElement& readRequests, const ParamDictByElement& queue)
 {
     for (const auto& element : readRequests) {
@@ -218,7 +231,9 @@ bool SettleChains(const API_Guid& elemGuid, const WriteGroups& writeGroups, cons
                   const QueuedKeys& queuedHere, QueuedKeys& queuedLater, QueueTrace& trace)
 {
     // With nothing it read queued, another pass would compute the first one's values again.
-    if (!ReadsQueuedValues(readRequests, queue)) return true;
+    const bool mayMove = SyncPlan::ShortcutsEnabled() ? ReadsQueuedSources(writeGroups, queue)
+                                                      : ReadsQueuedValues(readRequests, queue);
+    if (!mayMove) return true;
     const UInt32 bound = RuleCount(writeGroups);
     QueuedKeys ownKeys;
     for (UInt32 pass = 1;; ++pass) {

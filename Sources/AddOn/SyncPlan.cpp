@@ -376,6 +376,8 @@ void EndRun()
 
 void SetEnabled(bool enabled) { Memo().enabled = enabled; }
 
+bool ShortcutsEnabled() { return Memo().enabled; }
+
 UInt32 PlansMade() { return Memo().made; }
 
 UInt32 PlansReused() { return Memo().reused; }

@@ -38,8 +38,10 @@ GSErrCode ElementDefinitions(const API_Guid& elemGuid, API_ElemTypeID type,
 void BeginRun();
 void EndRun();
 
-// Tests only: off, every element's rules are worked out on their own, as they are outside a run.
+// Tests only: off, every element's rules are worked out on their own, as they are outside a run,
+// and get a second pass whenever anything they read is queued, not only their sources.
 void SetEnabled(bool enabled);
+bool ShortcutsEnabled();
 // Tests only: plans made and elements that reused one since the run began.
 UInt32 PlansMade();
 UInt32 PlansReused();

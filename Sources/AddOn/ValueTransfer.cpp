@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -138,11 +139,10 @@ void ComputeTargetWrites(const API_Guid& self, const API_Guid& target, const GS:
         const ParamValue* source = sourceValues->GetPtr(write.paramFrom.rawName);
         if (source == nullptr) continue;
 
-        ParamValue src = *source;
         ParamValue dst = *current;
         bool skip = false;
         bool equal = false;
-        if (TransferParamValue(src, dst, write.formatstring, write, skip, equal)) {
+        if (TransferParamValue(*source, dst, write.formatstring, write, skip, equal)) {
             dst.holdsTarget = false;
             const API_Guid definition = DefinitionGuid(dst);
             if (dst.fromInfo) {
@@ -202,30 +202,34 @@ void ComputeWriteValues(const WriteGroups& writeGroups, const GS::Array<API_Guid
     }
 }
 
-bool TransferParamValue(ParamValue& src, ParamValue& dst, const FormatString& format, const WriteData& ignore,
-                        bool& skip, bool& equal)
+bool TransferParamValue(const ParamValue& source, ParamValue& dst, const FormatString& format,
+                        const WriteData& ignore, bool& skip, bool& equal)
 {
-    if (!src.isValid) {
+    if (!source.isValid) {
         if (ignore.ignoreDefault) skip = true;
         return false;
     }
-    if (src.fromClassification && dst.fromClassification) {
-        if (src.val.guidValue == APINULLGuid || src.val.guidValue == dst.val.guidValue) return false;
-        dst.val = src.val;
+    if (source.fromClassification && dst.fromClassification) {
+        if (source.val.guidValue == APINULLGuid || source.val.guidValue == dst.val.guidValue) return false;
+        dst.val = source.val;
         dst.isValid = true;
         return true;
     }
     if (!dst.isValid && !dst.fromProperty && !dst.fromPropertyDefinition) return false;
 
-    const FormatString* chosen = !format.isEmpty                   ? &format
-                                 : !dst.val.formatstring.isEmpty ? &dst.val.formatstring
-                                 : !src.val.formatstring.isEmpty ? &src.val.formatstring
-                                                                 : nullptr;
+    const FormatString* chosen = !format.isEmpty                    ? &format
+                                 : !dst.val.formatstring.isEmpty    ? &dst.val.formatstring
+                                 : !source.val.formatstring.isEmpty ? &source.val.formatstring
+                                                                    : nullptr;
+    // The read value stays as read for the other rules: only a copy takes the common format.
+    std::optional<ParamValue> converted;
     if (chosen != nullptr) {
         const FormatString common = *chosen;
         ConvertToFormat(dst, common);
-        ConvertToFormat(src, common);
+        converted.emplace(source);
+        ConvertToFormat(*converted, common);
     }
+    const ParamValue& src = converted ? *converted : source;
     if (IsValueIgnored(ignore, src)) {
         skip = true;
         return false;

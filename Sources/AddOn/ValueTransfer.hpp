@@ -38,7 +38,7 @@ void ComputeWriteValues(const WriteGroups& writeGroups, const GS::Array<API_Guid
 // Brings src and dst to one format and copies src into dst when they differ; true when dst
 // changed. skip: src is ignored (or invalid under "def"); equal: dst already holds src's
 // value. Only the ignore fields of `ignore` are used.
-bool TransferParamValue(ParamValue& src, ParamValue& dst, const FormatString& format, const WriteData& ignore,
+bool TransferParamValue(const ParamValue& src, ParamValue& dst, const FormatString& format, const WriteData& ignore,
                         bool& skip, bool& equal);
 
 // By the ignore fields of `ignore`: empty texts, zero numbers and the ignore texts, which

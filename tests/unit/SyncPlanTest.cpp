@@ -1,6 +1,7 @@
 // "Sync all" works out the rules of elements sharing type, definitions and switches once and
-// reuses them: the project and the report come out byte for byte as when every element's rules
-// are worked out on their own.
+// reuses them, and passes over an element's rules again only when something they take from is
+// queued: the project and the report come out byte for byte as when every element's rules are
+// worked out on their own and passed over again whenever anything they read is queued.
 #include <gtest/gtest.h>
 
 #include <sstream>
