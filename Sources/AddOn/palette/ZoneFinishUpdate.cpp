@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "API/Attributes.hpp"
 #include "API/ElementRecords.hpp"
@@ -220,7 +221,7 @@ void PrepareZone(UpdateRun& run, const rapidjson::Value& type, ZoneUpdate& recor
         run.autoMaterialWrites.Put(zone, single);
     }
     plan.Put(typeValue->rawName, *typeValue);
-    run.verifyValues.Put(zone, plan);
+    run.verifyValues.Put(zone, std::move(plan));
     record.stopField.Clear();
     record.hasPlan = true;
 }
@@ -465,7 +466,7 @@ bool VerifyZoneFinishWrites(const API_Guid& zoneGuid, const ParamDict& expected,
         entry.value.property.reset();
     }
     ParamDictByElement reading;
-    reading.Put(zoneGuid, request);
+    reading.Put(zoneGuid, std::move(request));
     ParamHelpers::ElementsRead(reading);
     ParamDict* read = reading.GetPtr(zoneGuid);
     if (read == nullptr) {

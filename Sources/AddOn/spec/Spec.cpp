@@ -322,6 +322,16 @@ void PlanModifications(SpecRun& run)
     if (run.interactive) ACAPI_UserInput_SetElementHighlight(highlight);
 }
 
+// The rows and values of the run are written by now; the synchronisation after it needs the room.
+void ReleasePlans(SpecRun& run)
+{
+    run.writeSet = {};
+    run.createPlans = {};
+    run.modifyPlans = {};
+    run.placeMaps = {};
+    run.errorElements = {};
+}
+
 // Step 22: everything the run changes, as one undo step.
 GSErrCode SpecRun_UpdateElements(SpecRun& run)
 {
@@ -376,6 +386,7 @@ GSErrCode SpecAll(SpecRun& run)
     }
     ParamHelpers::ElementsReadWithComponents(run.read.params, run.read.composites, run.read.listData, true, true);
     ProcessRules(run);
+    run.read = {};  // the rows hold what they need of it; creation needs the room
     CountPlans(run);
 
     const GroupSuspensionGuard suspension;  // switched back on every return below
@@ -432,7 +443,9 @@ GSErrCode SpecAll(SpecRun& run)
                                                               static_cast<int>(planned))});
         }
     }
-    SyncSelected(run.settings, Keys(run.writeSet), false);
+    const GS::Array<API_Guid> written = Keys(run.writeSet);
+    ReleasePlans(run);
+    SyncSelected(run.settings, written, false);
     const double seconds = static_cast<double>(ACAPI_GetClockMilliseconds() - applyTime) / 1000.0 +
                            static_cast<double>(pickTime - start) / 1000.0;
     Report(GS::UniString::Printf("Qty elements - %d ", static_cast<int>(run.sources.GetSize())) +
