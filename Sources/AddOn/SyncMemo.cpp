@@ -1,5 +1,6 @@
 #include "SyncMemo.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -131,6 +132,7 @@ UInt64 HashDict(const ParamDict& dict)
 // What a settled element read, kept as small as will do: the element list it was given as a
 // hash, since the related elements are among its sources anyway.
 struct Settled {
+    API_Guid guid;
     UInt64 stamp = 0;
     UInt64 related = 0;
     // Its type and classification items: elements alike in both have the same definitions.
@@ -141,18 +143,96 @@ struct Settled {
     GS::Array<std::pair<API_Guid, UInt64>> sources;  // the element itself is not repeated here
 };
 
+// Sorted by GUID: a list the size of the project is built once a run, at its end, when memory is
+// scarcest, and a sorted list needs no room beyond its entries.
+using SettledList = GS::Array<Settled>;
+
+const Settled* FindSettled(const SettledList& list, const API_Guid& guid)
+{
+    const std::vector<Settled>& entries = list.AsStd();
+    const auto at = std::lower_bound(entries.begin(), entries.end(), guid,
+                                     [](const Settled& entry, const API_Guid& key) { return entry.guid < key; });
+    return at != entries.end() && at->guid == guid ? &*at : nullptr;
+}
+
+// Sorts the list and keeps, of entries for the same element, the one added last.
+void SortSettled(SettledList& list)
+{
+    list.Sort([](const Settled& a, const Settled& b) { return a.guid < b.guid; });
+    UIndex kept = 0;
+    const UInt32 n = list.GetSize();
+    for (UIndex i = 0; i < n; ++i) {
+        if (kept > 0 && list[kept - 1].guid == list[i].guid)
+            list[kept - 1] = std::move(list[i]);
+        else if (kept++ != i)
+            list[kept - 1] = std::move(list[i]);
+    }
+    list.SetSize(kept);
+}
+
+// Which elements queued values for each target, taken from the run's records at its end.
+struct TargetWriters {
+    struct Entry {
+        API_Guid target;
+        API_Guid writer;      // the first element that queued for it
+        UInt32 order = 0;     // of the record, while sorting
+        bool shared = false;  // another element queued for it too
+    };
+    std::vector<Entry> entries;  // sorted by target
+
+    const Entry* Find(const API_Guid& target) const
+    {
+        const auto at = std::lower_bound(entries.begin(), entries.end(), target,
+                                         [](const Entry& entry, const API_Guid& key) { return entry.target < key; });
+        return at != entries.end() && at->target == target ? &*at : nullptr;
+    }
+    bool Shared(const API_Guid& target) const
+    {
+        const Entry* entry = Find(target);
+        return entry != nullptr && entry->shared;
+    }
+};
+
+// Sorted in place, with no table beside it: this is built when the run's memory peaks.
+TargetWriters CollectWriters(const GS::Array<ElementRun>& runs)
+{
+    TargetWriters writers;
+    std::vector<TargetWriters::Entry>& entries = writers.entries;
+    std::size_t count = 0;
+    for (const ElementRun& run : runs) count += run.targets.GetSize();
+    entries.reserve(count);
+    UInt32 order = 0;
+    for (const ElementRun& run : runs) {
+        for (const ElementRun::Target& target : run.targets) entries.push_back({target.guid, run.guid, order, false});
+        ++order;
+    }
+    // By record within a target, so a target's first entry is the element that queued for it first.
+    std::sort(entries.begin(), entries.end(), [](const TargetWriters::Entry& a, const TargetWriters::Entry& b) {
+        if (a.target == b.target) return a.order < b.order;
+        return a.target < b.target;
+    });
+    std::size_t distinct = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (distinct > 0 && entries[distinct - 1].target == entries[i].target) {
+            if (!(entries[distinct - 1].writer == entries[i].writer)) entries[distinct - 1].shared = true;
+            continue;
+        }
+        entries[distinct++] = entries[i];
+    }
+    entries.resize(distinct);
+    return writers;
+}
+
 struct State {
     bool enabled = true;
-    bool known = false;  // fingerprint holds the value of the run the table was made in
+    bool known = false;  // fingerprint holds the value of the run the list was made in
     UInt64 fingerprint = 0;
-    GS::HashTable<API_Guid, Settled> settled;
+    SettledList settled;
 
     bool active = false;
     UInt64 runFingerprint = 0;
-    GS::HashTable<API_Guid, Settled> kept;  // settled elements this run left out
+    SettledList kept;  // settled elements this run left out
     GS::Array<ElementRun> runs;
-    GS::HashTable<API_Guid, API_Guid> writer;  // target -> the one element that queued for it
-    GS::HashSet<API_Guid> sharedTargets;        // targets more than one element queued for
     GS::HashSet<API_Guid> conflicts;
     // Read once a run: definitions by class key, library parts by index.
     GS::HashTable<UInt64, UInt64> definitions;
@@ -163,8 +243,6 @@ struct State {
 void ForgetRun(State& state)
 {
     state.runs = {};
-    state.writer = {};
-    state.sharedTargets = {};
     state.conflicts = {};
     state.definitions = {};
     state.libraryParts = {};
@@ -424,7 +502,7 @@ bool IsSettled(const API_Guid& elemGuid, const GS::Array<API_Guid>& related)
 {
     State& state = TheState();
     if (!state.active) return false;
-    const Settled* entry = state.settled.GetPtr(elemGuid);
+    const Settled* entry = FindSettled(state.settled, elemGuid);
     if (entry == nullptr || entry->related != HashRelated(related)) return false;
     UInt64 stamp = 0;
     if (!Stamp(elemGuid, stamp) || stamp != entry->stamp) return false;
@@ -432,7 +510,7 @@ bool IsSettled(const API_Guid& elemGuid, const GS::Array<API_Guid>& related)
         if (!Stamp(source.first, stamp) || stamp != source.second) return false;
     UInt64 inputs = 0;
     if (!Inputs(elemGuid, entry->classKey, entry->libraryPart, inputs) || inputs != entry->inputs) return false;
-    state.kept.Put(elemGuid, *entry);
+    state.kept.Push(*entry);
     return true;
 }
 
@@ -440,13 +518,6 @@ void NoteSynced(ElementRun record)
 {
     State& state = TheState();
     if (!state.active) return;
-    for (const ElementRun::Target& target : record.targets) {
-        const API_Guid* first = state.writer.GetPtr(target.guid);
-        if (first == nullptr)
-            state.writer.Add(target.guid, record.guid);
-        else if (*first != record.guid)
-            state.sharedTargets.Add(target.guid);
-    }
     state.runs.Push(std::move(record));
 }
 
@@ -480,8 +551,10 @@ void EndRun(const QueuedElements& queue, const GS::HashSet<API_Guid>& reportedWr
 
     GS::HashSet<API_Guid> excluded;
     for (const API_Guid& guid : reclassified) excluded.Add(guid);
-    GS::HashTable<API_Guid, Settled> settled = std::move(state.kept);
-    // Each run's lists go as soon as it is decided, so the settled table grows into their room.
+    const TargetWriters writers = CollectWriters(state.runs);
+    SettledList settled = std::move(state.kept);
+    settled.EnsureCapacity(settled.GetSize() + state.runs.GetSize());
+    // Each run's lists go as soon as it is decided.
     const UInt32 runs = state.runs.GetSize();
     for (UIndex i = 0; i < runs; ++i) {
         const ElementRun run = std::move(state.runs[i]);
@@ -492,16 +565,16 @@ void EndRun(const QueuedElements& queue, const GS::HashSet<API_Guid>& reportedWr
         // Whatever an element wrote must come from its own rules alone, and nothing it read
         // may have been written in the run: its rules saw the values from before.
         for (const ElementRun::Target& target : run.targets)
-            ok = ok && (target.guid == run.guid || (target.onlyHeld && !state.sharedTargets.Contains(target.guid)));
+            ok = ok && (target.guid == run.guid || (target.onlyHeld && !writers.Shared(target.guid)));
         if (const bool* movesOthers = queue.GetPtr(run.guid)) {
-            const API_Guid* writer = state.writer.GetPtr(run.guid);
-            ok = ok && writer != nullptr && *writer == run.guid && !state.sharedTargets.Contains(run.guid) &&
-                 !*movesOthers;
+            const TargetWriters::Entry* writer = writers.Find(run.guid);
+            ok = ok && writer != nullptr && writer->writer == run.guid && !writer->shared && !*movesOthers;
         }
         for (const API_Guid& source : run.sources) ok = ok && (source == run.guid || !queue.ContainsKey(source));
         if (!ok) continue;
 
         Settled entry;
+        entry.guid = run.guid;
         if (!Stamp(run.guid, entry.stamp) || !ClassKey(run.guid, run.type, entry.classKey) ||
             !LibraryPartOf(run.guid, run.type, entry.libraryPart) ||
             !Inputs(run.guid, entry.classKey, entry.libraryPart, entry.inputs))
@@ -518,8 +591,10 @@ void EndRun(const QueuedElements& queue, const GS::HashSet<API_Guid>& reportedWr
         };
         for (const API_Guid& guid : run.sources) addSource(guid);
         for (const API_Guid& guid : run.related) addSource(guid);
-        if (ok) settled.Put(run.guid, std::move(entry));
+        if (ok) settled.Push(std::move(entry));
     }
+    state.runs = {};
+    SortSettled(settled);
     state.settled = std::move(settled);
     state.fingerprint = state.runFingerprint;
     state.known = true;
@@ -539,7 +614,7 @@ void SetEnabled(bool enabled)
     TheState().enabled = enabled;
 }
 
-bool Remembers(const API_Guid& elemGuid) { return TheState().settled.ContainsKey(elemGuid); }
+bool Remembers(const API_Guid& elemGuid) { return FindSettled(TheState().settled, elemGuid) != nullptr; }
 
 bool ReadsOnlyWatchedSources(const ParamDictByElement& readRequests, API_ElemTypeID type)
 {

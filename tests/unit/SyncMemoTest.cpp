@@ -4,6 +4,7 @@
 // (rules fighting over one value, rules feeding each other in a cycle), the run does what it did before.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "API/Properties.hpp"
@@ -159,6 +160,60 @@ TEST_F(SyncMemoTest, SecondRunDoesWhatItDidBeforeWhereOneRunDoesNotSettle)
                 expected = Host::SaveProjectText();
         }
     }
+}
+
+// Many elements whose GUIDs do not come in the order the run reads them: the memo finds each by
+// its GUID, and runs with it end as runs without it do, before and after a change.
+TEST_F(SyncMemoTest, ManyElementsEndAsWithoutTheMemo)
+{
+    std::string elements;
+    for (int i = 0; i < 40; ++i) {
+        char guid[64];
+        std::snprintf(guid, sizeof guid, "%08x-0000-4000-8000-%012d", static_cast<unsigned>((i * 2654435761u) | 1u), i);
+        if (i > 0) elements += ",";
+        elements += R"({"type": "Wall", "id": "W)" + std::to_string(i) + R"(", "guid": ")" + guid +
+                    R"(", "properties": {"S/A": "a)" + std::to_string(i) + R"(", "S/Link": ")" + kParent + R"("}})";
+    }
+    const std::string json = std::string(R"({"format": "quillmark-project", "version": 1,
+      "propertyGroups": [{"name": "S", "properties": [
+        {"name": "F", "description": "Sync_flag", "type": "boolean", "default": true},
+        {"name": "A", "type": "text"},
+        {"name": "B", "description": "Sync_from{Property:S/A}", "type": "text"},
+        {"name": "Link", "description": "Sync_GUID", "type": "text"},
+        {"name": "FromParent", "description": "Sync_from_GUID{Property:S/Link; Property:S/A}", "type": "text"}]}],
+      "elements": [{"type": "Wall", "id": "P", "guid": ")") + kParent + R"(", "properties": {"S/A": "p"}},)" +
+                             elements + "]}";
+    std::string expected[3];
+    for (const bool remember : {false, true}) {
+        SyncMemo::Clear();
+        LoadText(json);
+        const auto run = [&] {
+            if (!remember) SyncMemo::Clear();
+            Run();
+        };
+        std::string saved[3];
+        run();
+        run();
+        saved[0] = Host::SaveProjectText();
+        SetValue("W7", "A", "changed");
+        const Int32 reads = PropertyReads();
+        run();
+        if (remember) {
+            EXPECT_LT(PropertyReads() - reads, 10) << "unchanged elements are left out";
+        }
+        saved[1] = Host::SaveProjectText();
+        SetValue("P", "A", "p2");  // read by every element
+        run();
+        saved[2] = Host::SaveProjectText();
+        for (int i = 0; i < 3; ++i) {
+            if (remember)
+                EXPECT_EQ(saved[i], expected[i]) << "after step " << i;
+            else
+                expected[i] = saved[i];
+        }
+    }
+    EXPECT_EQ(Value("W7", "B"), "changed");
+    EXPECT_EQ(Value("W3", "FromParent"), "p2");
 }
 
 }  // namespace

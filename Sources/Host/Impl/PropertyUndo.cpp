@@ -33,7 +33,7 @@ bool Holds(const PropertiesBefore& before, const API_Guid& definition)
 
 }  // namespace
 
-Element* PreparePropertyChange(const API_Guid& guid, const API_Guid& definition, bool reset)
+Element* PreparePropertyChange(const API_Guid& guid, const API_Guid& definition, bool reset, UInt32 changes)
 {
     ElementTable& table = Host::GetProject().elements;
     Element* element = table.GetPtrUnlogged(guid);
@@ -50,6 +50,7 @@ Element* PreparePropertyChange(const API_Guid& guid, const API_Guid& definition,
         before.modiStamp = element->modiStamp;
         before.size = size;
         before.kept = size;
+        before.values.reserve(changes);
     }
     const UInt32 position = PositionOf(values, definition);
     const bool stored = position < size;
@@ -60,12 +61,13 @@ Element* PreparePropertyChange(const API_Guid& guid, const API_Guid& definition,
     if (!Holds(before, definition) && !(reset && !stored)) {
         PropertyBefore value;
         value.definition = definition;
-        value.present = stored;
         if (stored) {
             value.position = position;
-            value.value = values.Get(definition);
+            value.stored = static_cast<UInt32>(before.stored.size());
+            if (before.stored.empty()) before.stored.reserve(changes);
+            before.stored.push_back(values.Get(definition));
         }
-        before.values.push_back(std::move(value));
+        before.values.push_back(value);
     }
     if (reset && stored) before.kept = std::min(before.kept, position);
     return element;
@@ -82,12 +84,13 @@ void RestoreProperties(ElementTable& table, PropertiesBeforeMap&& kept)
         while (values.GetSize() > before.kept) values.Delete(std::prev(values.end())->key);
         std::sort(before.values.begin(), before.values.end(),
                   [](const PropertyBefore& a, const PropertyBefore& b) { return a.position < b.position; });
-        for (PropertyBefore& value : before.values) {
-            if (!value.present) continue;
+        for (const PropertyBefore& value : before.values) {
+            if (!value.Present()) continue;
+            Host::Model::PropertyValue& stored = before.stored[value.stored];
             if (value.position < before.kept)
-                values.Get(value.definition) = std::move(value.value);
+                values.Get(value.definition) = std::move(stored);
             else
-                values.Add(value.definition, std::move(value.value));
+                values.Add(value.definition, std::move(stored));
         }
         element->modiStamp = before.modiStamp;
     }
@@ -104,8 +107,9 @@ void DropUnchangedProperties(const ElementTable& table, const ElementTable::Befo
             const Values& values = element->properties;
             for (const PropertyBefore& value : before.values) {
                 const UInt32 position = PositionOf(values, value.definition);
-                const bool stands = value.present ? position == value.position && values.Get(value.definition) == value.value
-                                                  : position == values.GetSize();
+                const bool stands = value.Present() ? position == value.position &&
+                                                          values.Get(value.definition) == before.stored[value.stored]
+                                                    : position == values.GetSize();
                 if (!stands) {
                     same = false;
                     break;
@@ -125,8 +129,14 @@ void HandPropertiesOutward(PropertiesBeforeMap&& inner, const ElementTable::Befo
         if (made) continue;
         // The outer step's values stood earlier; the inner one's fill in the rest.
         PropertiesBefore& before = at->second;
-        for (PropertyBefore& value : entry.second.values)
-            if (!Holds(before, value.definition)) before.values.push_back(std::move(value));
+        for (PropertyBefore value : entry.second.values) {
+            if (Holds(before, value.definition)) continue;
+            if (value.Present()) {
+                before.stored.push_back(std::move(entry.second.stored[value.stored]));
+                value.stored = static_cast<UInt32>(before.stored.size() - 1);
+            }
+            before.values.push_back(value);
+        }
         before.kept = std::min(before.kept, entry.second.kept);
     }
 }

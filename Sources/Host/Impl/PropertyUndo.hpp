@@ -17,17 +17,21 @@ namespace HostImpl {
 using ElementTable = Host::Model::RecordTable<API_Guid, Host::Model::Element>;
 
 struct PropertyBefore {
+    static constexpr UInt32 Absent = 0xFFFFFFFFu;
     API_Guid definition;
-    bool present = false;
-    UInt32 position = 0;  // in the element's values, when present
-    Host::Model::PropertyValue value;
+    UInt32 position = 0;      // in the element's values, when present
+    UInt32 stored = Absent;   // where its value is among the record's stored values; Absent: it had none
+    bool Present() const { return stored != Absent; }
 };
 
+// Values the element had are kept apart from the list of what changed: most writes give an
+// element values it did not have, and those need no room for one.
 struct PropertiesBefore {
     UInt64 modiStamp = 0;
     UInt32 size = 0;  // how many values the element stored
     UInt32 kept = 0;  // the leading values that still stand in their places
     std::vector<PropertyBefore> values;  // in the order first changed
+    std::vector<Host::Model::PropertyValue> stored;
 };
 
 using PropertiesBeforeMap = std::unordered_map<API_Guid, PropertiesBefore>;
@@ -39,7 +43,10 @@ struct PropertyLog {
 
 // The element whose value of the definition is about to change (reset: to be removed), after the
 // innermost open step noted what it needs to put it back; null when the element is missing.
-Host::Model::Element* PreparePropertyChange(const API_Guid& element, const API_Guid& definition, bool reset);
+// changes: how many values the caller is about to change on the element, so that its record is
+// made the size it needs at once.
+Host::Model::Element* PreparePropertyChange(const API_Guid& element, const API_Guid& definition, bool reset,
+                                            UInt32 changes = 1);
 
 // Puts the values and stamps back, quietly for the undo log; after the whole elements the same
 // step kept, since a whole copy taken after a property change holds the changed value.

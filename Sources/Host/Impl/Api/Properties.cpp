@@ -484,7 +484,8 @@ GSErrCode ACAPI_Element_SetProperties(const API_Guid& elemGuid, const GS::Array<
     // The open undo step keeps the values it needs, not the whole element.
     Element* element = nullptr;
     for (PropertyWrite& write : writes) {
-        element = HostImpl::PreparePropertyChange(elemGuid, write.definition, write.reset);
+        element = HostImpl::PreparePropertyChange(elemGuid, write.definition, write.reset,
+                                                  static_cast<UInt32>(writes.size()));
         ApplyProperty(*element, std::move(write));
     }
     // An empty write still moves the stamp, and the step keeps the stamp it had.

@@ -128,8 +128,6 @@ auto GuidFields(const API_Guid& g)
 
 }  // namespace
 
-// Field by field: lookups compare GUIDs far too often to build a GS::Guid each time.
-bool API_Guid::operator==(const API_Guid& other) const { return GuidFields(*this) == GuidFields(other); }
 bool API_Guid::operator<(const API_Guid& other) const { return GuidFields(*this) < GuidFields(other); }
 
 GS::UniString APIGuidToString(const API_Guid& guid) { return APIGuid2GSGuid(guid).ToUniString(); }

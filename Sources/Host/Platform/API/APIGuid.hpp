@@ -13,7 +13,15 @@ struct API_Guid {
     UChar clock_seq_low = 0;
     UChar node[6] = {0, 0, 0, 0, 0, 0};
 
-    bool operator==(const API_Guid& other) const;
+    // Inline: small tables find their keys by comparing them one after another.
+    bool operator==(const API_Guid& other) const
+    {
+        return time_low == other.time_low && time_mid == other.time_mid &&
+               time_hi_and_version == other.time_hi_and_version &&
+               clock_seq_hi_and_reserved == other.clock_seq_hi_and_reserved && clock_seq_low == other.clock_seq_low &&
+               node[0] == other.node[0] && node[1] == other.node[1] && node[2] == other.node[2] &&
+               node[3] == other.node[3] && node[4] == other.node[4] && node[5] == other.node[5];
+    }
     bool operator!=(const API_Guid& other) const { return !(*this == other); }
     bool operator<(const API_Guid& other) const;
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -8,7 +9,8 @@
 
 namespace GS {
 
-// A hash set that enumerates in insertion order.
+// A hash set that enumerates in insertion order; small ones are searched in that order and get
+// their index only once they grow, as GS::HashTable does.
 template <class T, class Hash = std::hash<T>>
 class HashSet {
 public:
@@ -17,23 +19,33 @@ public:
 
     USize GetSize() const { return items_.size(); }
     bool IsEmpty() const { return items_.empty(); }
-    void Clear() { items_.clear(); index_.clear(); }
-    bool Contains(const T& item) const { return index_.count(item) != 0; }
+    void Clear()
+    {
+        items_.clear();
+        index_.clear();
+        indexed_ = false;
+    }
+    bool Contains(const T& item) const { return Find(item) != Missing; }
 
     bool Add(const T& item)
     {
         if (Contains(item)) return false;
-        index_.emplace(item, items_.size());
+        if (indexed_) index_.emplace(item, items_.size());
         items_.push_back(item);
+        if (!indexed_ && items_.size() > IndexFrom) {
+            index_.reserve(items_.size());
+            for (USize i = 0; i < items_.size(); ++i) index_.emplace(items_[i], i);
+            indexed_ = true;
+        }
         return true;
     }
     bool Delete(const T& item)
     {
-        auto it = index_.find(item);
-        if (it == index_.end()) return false;
-        const USize at = it->second;
-        index_.erase(it);
+        const USize at = Find(item);
+        if (at == Missing) return false;
         items_.erase(items_.begin() + at);
+        if (!indexed_) return true;
+        index_.erase(item);
         for (auto& entry : index_)
             if (entry.second > at) --entry.second;
         return true;
@@ -53,8 +65,23 @@ public:
     auto end() const { return items_.end(); }
 
 private:
+    static constexpr USize Missing = static_cast<USize>(-1);
+    static constexpr USize IndexFrom = std::is_trivially_copyable<T>::value ? 16 : 8;
+
+    USize Find(const T& item) const
+    {
+        if (indexed_) {
+            const auto it = index_.find(item);
+            return it == index_.end() ? Missing : it->second;
+        }
+        for (USize i = 0; i < items_.size(); ++i)
+            if (items_[i] == item) return i;
+        return Missing;
+    }
+
     std::vector<T> items_;
-    std::unordered_map<T, USize, Hash> index_;
+    std::unordered_map<T, USize, Hash> index_;  // only once the set has grown past IndexFrom
+    bool indexed_ = false;
 };
 
 }  // namespace GS
