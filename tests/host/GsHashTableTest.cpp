@@ -129,4 +129,29 @@ TEST(GsHashTableTest, SetsFindAndOrderAsAList)
     }
 }
 
+// A key handed in is often the stored one itself (deleting while walking a table's own keys):
+// the rest must stay findable once it is gone, indexed or not.
+TEST(GsHashTableTest, DeletingByTheStoredKeyLeavesTheRestFindable)
+{
+    for (const int size : {5, 30}) {
+        SCOPED_TRACE(size);
+        GS::HashTable<GS::UniString, int> table;
+        GS::HashSet<API_Guid> set;
+        for (int n = 0; n < size; ++n) {
+            table.Add(TextOf(n), n);
+            set.Add(GuidOf(n));
+        }
+        for (int n = 0; n < size; ++n) {
+            ASSERT_TRUE(table.Delete(table.begin()->key));
+            ASSERT_TRUE(set.Delete(*set.begin()));
+            for (int rest = n + 1; rest < size; ++rest) {
+                ASSERT_EQ(table.Get(TextOf(rest)), rest);
+                ASSERT_TRUE(set.Contains(GuidOf(rest)));
+            }
+        }
+        EXPECT_TRUE(table.IsEmpty());
+        EXPECT_TRUE(set.IsEmpty());
+    }
+}
+
 }  // namespace

@@ -43,11 +43,13 @@ public:
     {
         const USize at = Find(item);
         if (at == Missing) return false;
+        // The index goes first: the caller's item may be the stored one the erase moves over.
+        if (indexed_) {
+            index_.erase(item);
+            for (auto& entry : index_)
+                if (entry.second > at) --entry.second;
+        }
         items_.erase(items_.begin() + at);
-        if (!indexed_) return true;
-        index_.erase(item);
-        for (auto& entry : index_)
-            if (entry.second > at) --entry.second;
         return true;
     }
 

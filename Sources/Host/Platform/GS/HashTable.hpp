@@ -107,11 +107,13 @@ public:
     {
         const USize at = Find(key);
         if (at == Missing) return false;
+        // The index goes first: the caller's key may be the stored one the erase moves over.
+        if (indexed_) {
+            index_.erase(key);
+            for (auto& entry : index_)
+                if (entry.second > at) --entry.second;
+        }
         pairs_.erase(pairs_.begin() + at);
-        if (!indexed_) return true;
-        index_.erase(key);
-        for (auto& entry : index_)
-            if (entry.second > at) --entry.second;
         return true;
     }
 
