@@ -35,8 +35,8 @@ void ComputeWriteValues(const WriteGroups& writeGroups, const GS::Array<API_Guid
                         WrittenProperties& writtenProperties, QueuedKeys* queuedHere = nullptr,
                         const QueuedKeys* mayReplace = nullptr, QueueTrace* trace = nullptr);
 
-// Brings src and dst to one format and copies src into dst when they differ; true when dst
-// changed. skip: src is ignored (or invalid under "def"); equal: dst already holds src's
+// Brings dst and a copy of src to one format and copies src into dst when they differ; true
+// when dst changed. skip: src is ignored (or invalid under "def"); equal: dst already holds src's
 // value. Only the ignore fields of `ignore` are used.
 bool TransferParamValue(const ParamValue& src, ParamValue& dst, const FormatString& format, const WriteData& ignore,
                         bool& skip, bool& equal);
